@@ -1,0 +1,163 @@
+// The retained canvas: rectangles, corner-anchored texts and lines, stacked in creation order,
+// each normal, disabled or hidden, with per-item pointer handlers and a grab from press to
+// release. Items live in flat arrays, so moving a line or changing its state allocates nothing.
+// A window toolkit paints it and forwards pointer and key events; the core needs no window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class cl_world;
+
+using item_handle = std::uint32_t;
+
+enum class item_kind : std::uint8_t { rectangle, text, line };
+enum class item_state : std::uint8_t { normal, disabled, hidden };
+enum class text_anchor : std::uint8_t { top_left, top_right };
+enum class pointer_event_kind : std::uint8_t {
+  left_press, left_release, left_drag, right_press, right_release, right_drag
+};
+enum class mouse_button : std::uint8_t { left, right };
+
+struct pointer_event {
+  int x = 0, y = 0;
+};
+
+using pointer_handler = std::function<void(const pointer_event&)>;
+using handler_id = std::uint32_t;  // 0 means "no handler"
+
+struct pixel_rect {
+  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; empty when right < left
+  bool empty() const { return right < left || bottom < top; }
+  void unite(const pixel_rect& r);
+};
+
+class canvas_model {
+ public:
+  canvas_model(int width = 640, int height = 640);
+
+  cl_world* world = nullptr;  // back-reference set by the world's add_canvas
+
+  // The nominal size read by the cameras.
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void set_size(int width, int height);
+
+  item_handle create_rectangle(int x1, int y1, int x2, int y2, const std::string& fill);
+  item_handle create_text(int x, int y, text_anchor anchor, const std::string& text);
+  item_handle create_line(int x1, int y1, int x2, int y2, item_state state);
+  void delete_item(item_handle item);
+
+  void move(item_handle item, int x1, int y1, int x2, int y2);  // rectangles and lines
+  void move_to(item_handle item, int x, int y);                  // texts
+  void set_state(item_handle item, item_state state);
+  void set_fill(item_handle item, const std::string& fill);
+  void set_text(item_handle item, const std::string& text);
+
+  // Pointer handlers: register once, then attach by id; attaching again replaces.
+  handler_id register_handler(pointer_handler handler);
+  void attach(item_handle item, pointer_event_kind kind, handler_id handler);
+  void set_canvas_left_press(std::function<void(const pointer_event&)> handler);
+
+  // Delivery: a press goes to the topmost item under the pointer that is normal, whether or
+  // not it has a handler; every later event of that button, release included, goes there too.
+  void press(mouse_button button, int x, int y);
+  void drag(int x, int y);
+  void release(mouse_button button, int x, int y);
+  std::optional<item_handle> item_at(int x, int y) const;
+
+  // Keys: bound by key name ("Up", "Shift-Up") or by the character typed ("r", "R").
+  void bind_key(const std::string& key_name, std::function<void()> handler);
+  void bind_char(const std::string& character, std::function<void()> handler);
+  bool deliver_key(const std::string& key_name, const std::string& character);
+
+  // Focus and flush are carried out by the toolkit through these hooks.
+  std::function<void()> focus_hook;
+  std::function<void(const pixel_rect& changed)> flush_hook;
+  void focus_set();
+  void flush();  // paints what changed since the last flush, synchronously
+  std::uint64_t flush_count() const { return flush_count_; }
+
+  // Read access for painting and tests, in stacking order (bottom first).
+  struct item_view {
+    item_handle handle;
+    item_kind kind;
+    item_state state;
+    int x1, y1, x2, y2;
+    text_anchor anchor;
+    const std::string* fill;  // rectangles
+    const std::string* text;  // texts
+  };
+  std::size_t item_count() const { return live_count_; }
+  bool exists(item_handle item) const;
+  item_view view(item_handle item) const;
+  template <class F> void for_each_item(F&& f) const;  // f(const item_view&) bottom to top
+  handler_id handler_of(item_handle item, pointer_event_kind kind) const;
+
+  // Text extents come from the toolkit's font; the default is a rough fixed-width guess.
+  std::function<std::pair<int, int>(const std::string&)> text_extent;
+
+  pixel_rect take_dirty();  // the area changed since the last call, then cleared
+  const pixel_rect& dirty() const { return dirty_; }
+  std::size_t bytes_per_item_estimate() const;
+
+ private:
+  struct slot {  // one item, stacked by position in `slots_`
+    std::int32_t x1, y1, x2, y2;
+    std::uint32_t binding;  // index into bindings_; 0 = no handlers
+    std::uint32_t extra;    // index into extras_ for rectangles and texts
+    item_handle handle;
+    item_kind kind;
+    item_state state;
+    bool alive;
+  };
+  struct extra_data {
+    std::string fill;
+    std::string text;
+    text_anchor anchor = text_anchor::top_left;
+  };
+  using binding = std::array<handler_id, 6>;
+
+  slot& slot_of(item_handle item);
+  const slot& slot_of(item_handle item) const;
+  item_handle new_handle();
+  item_handle push(slot s);
+  void compact();
+  void mark_dirty(const slot& s);
+  pixel_rect bounds(const slot& s) const;
+  bool hit(const slot& s, int x, int y) const;
+  void call(item_handle item, pointer_event_kind kind, const pointer_event& e);
+  std::uint32_t bind_transition(std::uint32_t from, pointer_event_kind kind, handler_id h);
+
+  int width_, height_;
+  std::vector<slot> slots_;
+  std::vector<std::uint32_t> slot_index_;  // handle -> position in slots_
+  std::vector<item_handle> free_handles_;
+  std::vector<extra_data> extras_;
+  std::vector<std::uint32_t> free_extras_;
+  std::size_t live_count_ = 0;
+  std::vector<binding> bindings_;
+  std::unordered_map<std::uint64_t, std::uint32_t> binding_cache_;
+  std::vector<pointer_handler> handlers_;
+  std::function<void(const pointer_event&)> canvas_left_press_;
+  std::unordered_map<std::string, std::function<void()>> key_bindings_;
+  std::unordered_map<std::string, std::function<void()>> char_bindings_;
+  struct grab_state {
+    mouse_button button;
+    item_handle item;
+    bool item_alive;
+  };
+  std::optional<grab_state> grab_;
+  pixel_rect dirty_;
+  std::uint64_t flush_count_ = 0;
+};
+
+template <class F> void canvas_model::for_each_item(F&& f) const {
+  for (const slot& s : slots_)
+    if (s.alive) f(view(s.handle));
+}

@@ -1,0 +1,67 @@
+// One view of the world: viewing parameters, a viewport on the shared canvas, and the canvas
+// items it draws (viewport rectangle, name text, status text and one line per face edge).
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graphic_05/canvas_model.h"
+#include "graphic_05/transforms.h"
+
+class cl_world;
+
+class cl_camera {
+ public:
+  cl_camera(std::string camera_name, std::string projection_type, point vrp, point vpn,
+            point vup, point prp, std::array<double, 6> w, std::array<double, 4> s,
+            canvas_model* canvas);
+  cl_camera(const cl_camera&) = delete;
+  cl_camera& operator=(const cl_camera&) = delete;
+
+  // World to the unit cube.
+  matrix composite_parallel() const;
+  // World to the frustum -z <= x, y <= z, zmin <= z <= 1; returns (C, zmin).
+  std::pair<matrix, double> composite_perspective() const;
+  std::pair<int, int> window2viewport_parallel(double x, double y) const;
+  std::pair<int, int> window2viewport_perspective(double x, double y) const;
+
+  void take_picture();
+
+  void left_mouse_click_callback(const pointer_event& e);
+  void left_mouse_release_callback(const pointer_event& e);
+  void left_mouse_down_motion_callback(const pointer_event& e);
+  void right_mouse_click_callback(const pointer_event& e);
+  void right_mouse_release_callback(const pointer_event& e);
+  void right_mouse_down_motion_callback(const pointer_event& e);
+
+  std::string camera_name;
+  std::string projection_type;
+  point vrp, vpn, vup, prp;
+  std::array<double, 6> w;
+  double umin, umax, vmin, vmax, nmin, nmax;
+  std::array<double, 4> s;
+  double xmin, ymin, xmax, ymax;
+  point u_axis;
+
+  canvas_model* canvas;
+  cl_world* world = nullptr;
+
+  std::optional<item_handle> viewport, text, temp_text;
+  std::vector<item_handle> line_handles;
+
+  int viewportLeft = 0, viewportTop = 0, viewportRight = 0, viewportBottom = 0;
+  int x = 0, y = 0;
+
+ private:
+  void viewport_phase();
+  void edge_phase();
+  void attach_gestures(item_handle item);
+  void rebuild_line_pool();
+  template <bool perspective> void walk_edges(const matrix& c, double zmin);
+
+  std::array<handler_id, 6> gesture_handlers_{};
+  std::vector<hpoint> transformed_;  // each vertex once per rendering, reused
+};

@@ -1,0 +1,63 @@
+// The root of the scene: the one loaded object, the cameras in camera-file order and the
+// canvas; the camera-file and scene-file readers and the animated commands.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "graphic_05/canvas_model.h"
+#include "graphic_05/cl_camera.h"
+#include "graphic_05/cl_object_3D.h"
+#include "graphic_05/scene_file.h"
+
+class cl_world {
+ public:
+  cl_world(std::vector<std::unique_ptr<cl_object_3D>> objects = {},
+           std::vector<std::unique_ptr<cl_camera>> cameras = {},
+           std::vector<canvas_model*> canvases = {});
+  cl_world(const cl_world&) = delete;
+  cl_world& operator=(const cl_world&) = delete;
+
+  void add_canvas(canvas_model* canvas);
+  void add_camera(const std::string& camera_name, const std::string& projection_type, point vrp,
+                  point vpn, point vup, point prp, std::array<double, 6> w,
+                  std::array<double, 4> s, canvas_model* canvas);
+  void del_cameras();
+  void del_objects();
+  std::vector<std::string> get_camera_list() const;
+  void load_cameras_file();
+  void take_pictures();
+  void load_file(const std::string& filename);
+
+  void rotate_around_line(const real_arg& angle_d, int steps, const real_triple& A,
+                          const real_triple& B);
+  void rotate_around_axis(const real_arg& angle_d, int steps, const std::string& axis);
+  void scale(const real_arg& sx, const real_arg& sy, const real_arg& sz, int steps);
+  void translate(const real_arg& dx, const real_arg& dy, const real_arg& dz, int steps);
+  void fly(int camera_number_to_fly, double x1, double y1, double z1, double x2, double y2,
+           double z2, int steps);
+  void move_camera_forward(int camera_number_to_fly);
+  void move_camera_backward(int camera_number_to_fly);
+
+  std::vector<std::unique_ptr<cl_object_3D>> objects;
+  std::vector<std::unique_ptr<cl_camera>> cameras;
+  std::vector<canvas_model*> canvases;
+  std::uint64_t number_of_edges = 0;
+  std::uint64_t number_of_vertices = 0;
+  std::uint64_t number_of_faces = 0;
+  bool new_objects_are_loaded_flag = false;
+  int resolution_increment = 0;
+  std::optional<int> resolution;
+  std::string current_filename;
+
+  // Where the camera file is read from; the working directory's "cameras_05.txt".
+  std::string camera_file_path = "cameras_05.txt";
+  std::size_t scene_memory_budget = default_scene_memory_budget();
+
+ private:
+  void move_camera(int camera_number_to_fly, double distance);
+  cl_camera& camera_at(int index);
+};

@@ -1,0 +1,27 @@
+// Console messages: pieces joined with single blanks, one line each, flushed at once.
+// Reals print in the shortest form that reads back to the same double, whole reals with ".0".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "graphic_05/transforms.h"
+
+std::string format_real(double value);
+std::string format_point(const point& p);  // "[x, y, z]"
+
+// One console piece: text, a real, a whole number or a point, already formatted.
+struct piece {
+  std::string text;
+  piece(std::string_view s) : text(s) {}
+  piece(const char* s) : text(s) {}
+  piece(const std::string& s) : text(s) {}
+  piece(double v) : text(format_real(v)) {}
+  piece(int v) : text(std::to_string(v)) {}
+  piece(long v) : text(std::to_string(v)) {}
+  piece(long long v) : text(std::to_string(v)) {}
+  piece(const point& p) : text(format_point(p)) {}
+};
+
+// Writes the pieces joined with single blanks and a newline to standard output.
+void say(std::initializer_list<piece> pieces);

@@ -1,0 +1,36 @@
+// Readers of decimal reals and whole numbers from text; each throws `failure` on bad text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// A decimal real: optional sign ("+" too), fraction, exponent; "inf", "infinity", "nan" in any
+// case. Blanks around the field are allowed. The whole field must be consumed.
+double read_real(std::string_view text);
+
+// The same without surrounding blanks and without throwing: false when the text is no real.
+bool parse_real(std::string_view text, double& out);
+
+// A whole number: blanks, optional sign, decimal digits, blanks. Out of range fails.
+long long read_whole(std::string_view text);
+int read_int(std::string_view text);
+
+// The same for a bare field (no blanks) without throwing: false when not a whole number in range.
+bool parse_whole(std::string_view text, long long& out);
+
+// A command argument given either as a number or as decimal text; read as a real when asked.
+class real_arg {
+ public:
+  real_arg(double v) : value_(v) {}
+  real_arg(int v) : value_(static_cast<double>(v)) {}
+  real_arg(std::string text) : value_(std::move(text)) {}
+  real_arg(const char* text) : value_(std::string(text)) {}
+  double value() const;  // throws `failure` when text does not read as a real
+ private:
+  std::variant<double, std::string> value_;
+};
+
+// Triple text: strip leading and trailing '[' and ']', split at ','; fields keep their blanks.
+std::vector<std::string> split_triple_text(std::string_view text);

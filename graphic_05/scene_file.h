@@ -1,0 +1,30 @@
+// The scene-file reader: v, f, n, e and b records into one vertex list and one face list,
+// tessellating each Bezier patch as soon as its 16th control point is read.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "graphic_05/cl_object_3D.h"
+
+struct scene_data {
+  vertex_matrix vertices;
+  face_list faces;
+  std::uint64_t number_of_edges = 0;
+};
+
+// The world's lasting resolution fields; n records read and write them even when a later line fails.
+struct resolution_fields {
+  int resolution_increment = 0;
+  std::optional<int> resolution;
+};
+
+// Parses a whole scene text. Prints "Resolution = " lines; throws `failure` naming the file and
+// line. Refuses, before allocating, a scene that would need more than `memory_budget` bytes.
+scene_data parse_scene(std::string_view text, const std::string& filename,
+                       resolution_fields& resolution, std::size_t memory_budget);
+
+// The memory a load may use by default: half of the machine's physical memory.
+std::size_t default_scene_memory_budget();

@@ -1,0 +1,49 @@
+// Homogeneous transforms. Matrices act on column vectors (p' = M * p), and a composite is
+// formed right to left: in A * B * C, C acts first.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+struct point {
+  double x = 0, y = 0, z = 0;
+  friend bool operator==(const point&, const point&) = default;
+};
+
+struct hpoint {
+  double x = 0, y = 0, z = 0, w = 1;
+  friend bool operator==(const hpoint&, const hpoint&) = default;
+};
+
+struct matrix {
+  std::array<std::array<double, 4>, 4> m{};  // m[row][column]
+  friend bool operator==(const matrix&, const matrix&) = default;
+};
+
+// 4 rows x N columns, one column per vertex in load order; N may be 0.
+struct vertex_matrix {
+  std::vector<hpoint> columns;
+  std::size_t size() const { return columns.size(); }
+};
+
+matrix operator*(const matrix& a, const matrix& b);
+hpoint operator*(const matrix& a, const hpoint& p);
+vertex_matrix operator*(const matrix& a, const vertex_matrix& v);
+matrix transpose(const matrix& a);
+point cross(const point& a, const point& b);
+
+double degrees_to_radians(double degrees);  // degrees * pi, then / 180
+
+matrix identity_matrix();                                   // I
+matrix translation_matrix(double dx, double dy, double dz);  // T
+matrix scaling_matrix(double sx, double sy, double sz);      // S
+matrix rotation_x_matrix(double theta);                      // Rx
+matrix rotation_y_matrix(double theta);                      // Ry
+matrix rotation_z_matrix(double theta);                      // Rz
+matrix shear_matrix(double shx, double shy);                 // Sh
+
+// Alignment rotations; each is I when its denominator r computes to exactly 0.
+matrix align_x_matrix(const point& d);        // Ax from direction d, uses d.y and d.z
+matrix align_y_matrix(const point& d_ax);     // Ay from d after Ax, uses x and z
+matrix align_z_matrix(const point& u_axay);   // Az from the up vector after Ax then Ay, uses x, y

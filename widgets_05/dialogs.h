@@ -1,0 +1,18 @@
+// The modal dialogs behind a seam, so tests can answer them without blocking.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+struct dialog_seam {
+  // OK/Cancel question; true for OK.
+  std::function<bool(QWidget* parent, const QString& title, const QString& question)> confirm;
+  // File-open dialog with name filters; the chosen path, or the empty text when cancelled.
+  std::function<QString(QWidget* parent, const QStringList& filters)> open_file;
+};
+
+// The toolkit's real modal dialogs.
+dialog_seam standard_dialogs();
