@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -97,6 +98,7 @@ class canvas_model {
   bool exists(item_handle item) const;
   item_view view(item_handle item) const;
   template <class F> void for_each_item(F&& f) const;  // f(const item_view&) bottom to top
+  void reserve(std::size_t more_items);
   handler_id handler_of(item_handle item, pointer_event_kind kind) const;
 
   // Text extents come from the toolkit's font; the default is a rough fixed-width guess.
@@ -123,12 +125,14 @@ class canvas_model {
   };
   using binding = std::array<handler_id, 6>;
 
+  item_view view_of(const slot& s) const;
   slot& slot_of(item_handle item);
   const slot& slot_of(item_handle item) const;
   item_handle new_handle();
   item_handle push(slot s);
   void compact();
-  void mark_dirty(const slot& s);
+  void touch(const slot& s);  // adds the item's drawn area to what the next flush repaints
+  std::uint32_t new_extra(extra_data data);
   pixel_rect bounds(const slot& s) const;
   bool hit(const slot& s, int x, int y) const;
   void call(item_handle item, pointer_event_kind kind, const pointer_event& e);
@@ -143,7 +147,12 @@ class canvas_model {
   std::size_t live_count_ = 0;
   std::vector<binding> bindings_;
   std::unordered_map<std::uint64_t, std::uint32_t> binding_cache_;
-  std::vector<pointer_handler> handlers_;
+  std::deque<pointer_handler> handlers_;  // stable while a handler registers another
+  struct transition_memo {
+    std::uint32_t from = ~0u, to = 0;
+    handler_id handler = 0;
+  };
+  std::array<transition_memo, 6> memo_{};
   std::function<void(const pointer_event&)> canvas_left_press_;
   std::unordered_map<std::string, std::function<void()>> key_bindings_;
   std::unordered_map<std::string, std::function<void()>> char_bindings_;
@@ -159,5 +168,5 @@ class canvas_model {
 
 template <class F> void canvas_model::for_each_item(F&& f) const {
   for (const slot& s : slots_)
-    if (s.alive) f(view(s.handle));
+    if (s.alive) f(view_of(s));
 }

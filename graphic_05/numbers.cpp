@@ -1,0 +1,127 @@
+#include "graphic_05/numbers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "graphic_05/failure.h"
+
+namespace {
+
+std::string_view trim_blanks(std::string_view text) {
+  const auto is_blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == y;
+         });
+}
+
+// Infinities and not-a-number by name, which from_chars also reads but only in some spellings.
+bool parse_special(std::string_view body, bool negative, double& out) {
+  if (equals_ignoring_case(body, "inf") || equals_ignoring_case(body, "infinity")) {
+    out = negative ? -std::numeric_limits<double>::infinity()
+                   : std::numeric_limits<double>::infinity();
+    return true;
+  }
+  if (equals_ignoring_case(body, "nan")) {
+    out = negative ? -std::numeric_limits<double>::quiet_NaN()
+                   : std::numeric_limits<double>::quiet_NaN();
+    return true;
+  }
+  return false;
+}
+
+// from_chars leaves its output alone on out-of-range input; give the IEEE answer instead.
+double out_of_range_value(std::string_view digits, bool negative) {
+  const auto e = digits.find_first_of("eE");
+  const std::string_view mantissa = digits.substr(0, e);
+  bool tiny = mantissa.find_first_not_of("0.") == std::string_view::npos ||
+              mantissa.find_first_not_of('0') == mantissa.find('.');
+  if (e != std::string_view::npos) tiny = digits.substr(e + 1).starts_with('-');
+  double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+  return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+bool parse_real(std::string_view text, double& out) {
+  if (text.empty()) return false;
+  bool negative = false;
+  std::string_view body = text;
+  if (body.front() == '+' || body.front() == '-') {
+    negative = body.front() == '-';
+    body.remove_prefix(1);
+  }
+  if (body.empty() || body.front() == '+' || body.front() == '-') return false;
+  if (parse_special(body, negative, out)) return true;
+  if (!(std::isdigit(static_cast<unsigned char>(body.front())) || body.front() == '.')) return false;
+  double value = 0;
+  auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value,
+                                      std::chars_format::general);
+  if (end != body.data() + body.size()) return false;
+  if (error == std::errc::result_out_of_range)
+    value = out_of_range_value(body, false);
+  else if (error != std::errc())
+    return false;
+  out = negative ? -value : value;
+  return true;
+}
+
+double read_real(std::string_view text) {
+  double value = 0;
+  if (!parse_real(trim_blanks(text), value))
+    throw failure("'" + std::string(text) + "' is not a real number");
+  return value;
+}
+
+bool parse_whole(std::string_view text, long long& out) {
+  if (text.empty()) return false;
+  std::string_view body = text;
+  if (body.front() == '+') {  // from_chars takes '-' but not '+'
+    body.remove_prefix(1);
+    if (body.empty() || !std::isdigit(static_cast<unsigned char>(body.front()))) return false;
+  }
+  auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), out);
+  return error == std::errc() && end == body.data() + body.size();
+}
+
+long long read_whole(std::string_view text) {
+  long long value = 0;
+  if (!parse_whole(trim_blanks(text), value))
+    throw failure("'" + std::string(text) + "' is not a whole number in range");
+  return value;
+}
+
+int read_int(std::string_view text) {
+  const long long value = read_whole(text);
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+    throw failure("'" + std::string(text) + "' is not a whole number in range");
+  return static_cast<int>(value);
+}
+
+double real_arg::value() const {
+  if (const double* v = std::get_if<double>(&value_)) return *v;
+  return read_real(std::get<std::string>(value_));
+}
+
+std::vector<std::string> split_triple_text(std::string_view text) {
+  const auto is_bracket = [](char c) { return c == '[' || c == ']'; };
+  while (!text.empty() && is_bracket(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_bracket(text.back())) text.remove_suffix(1);
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    fields.emplace_back(text.substr(start, comma - start));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return fields;
+}

@@ -1,0 +1,91 @@
+#include "graphic_05/text_file.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "graphic_05/failure.h"
+
+std::string read_text_file(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) throw failure(path + ": is a folder, not a file");
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw failure(path + ": cannot open file: " + std::strerror(errno));
+  std::string text;
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  file.seekg(0, std::ios::beg);
+  if (size > 0) {
+    text.resize(static_cast<std::size_t>(size));
+    file.read(text.data(), size);
+    text.resize(static_cast<std::size_t>(file.gcount()));
+  } else {  // a pipe or special file reports no size: read it as a stream
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  if (file.bad()) throw failure(path + ": cannot read file");
+  if (!is_valid_utf8(text)) throw failure(path + ": cannot decode file as UTF-8 text");
+  return text;
+}
+
+bool is_valid_utf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    int length = 0;
+    std::uint32_t code = 0;
+    if ((c & 0xE0) == 0xC0) length = 2, code = c & 0x1F;
+    else if ((c & 0xF0) == 0xE0) length = 3, code = c & 0x0F;
+    else if ((c & 0xF8) == 0xF0) length = 4, code = c & 0x07;
+    else return false;
+    if (end - p < length) return false;
+    for (int i = 1; i < length; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i] & 0x3F);
+    }
+    static constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      return false;  // overlong forms, beyond Unicode, surrogates
+    p += length;
+  }
+  return true;
+}
+
+bool line_reader::next(std::string_view& line) {
+  if (done_) return false;
+  const std::size_t end = rest_.find_first_of("\r\n");
+  ++number_;
+  if (end == std::string_view::npos) {
+    line = rest_;
+    done_ = true;
+    return true;  // a text ending in a newline gives one last, blank line
+  }
+  line = rest_.substr(0, end);
+  const std::size_t skip = (rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n') ? 2 : 1;
+  rest_.remove_prefix(end + skip);
+  return true;
+}
+
+bool field_reader::next(std::string_view& field) {
+  const auto is_space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
+  };
+  std::size_t i = 0;
+  while (i < rest_.size() && is_space(rest_[i])) ++i;
+  if (i == rest_.size()) {
+    rest_ = {};
+    return false;
+  }
+  std::size_t j = i;
+  while (j < rest_.size() && !is_space(rest_[j])) ++j;
+  field = rest_.substr(i, j - i);
+  rest_.remove_prefix(j);
+  return true;
+}
