@@ -65,11 +65,12 @@ bool line_reader::next(std::string_view& line) {
   if (end == std::string_view::npos) {
     line = rest_;
     done_ = true;
-    return true;  // a text ending in a newline gives one last, blank line
+    return true;
   }
   line = rest_.substr(0, end);
   const std::size_t skip = (rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n') ? 2 : 1;
   rest_.remove_prefix(end + skip);
+  done_ = rest_.empty();  // a final line break ends the text; no blank line follows it
   return true;
 }
 

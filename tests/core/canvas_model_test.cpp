@@ -1,0 +1,151 @@
+#include "graphic_05/canvas_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct recorder {
+  canvas_model& canvas;
+  std::vector<std::string> events;
+  handler_id make(const std::string& name) {
+    return canvas.register_handler([this, name](const pointer_event& e) {
+      events.push_back(name + "@" + std::to_string(e.x) + "," + std::to_string(e.y));
+    });
+  }
+};
+
+TEST(CanvasModel, PressGoesToTopmostAnsweringItem) {
+  canvas_model canvas;
+  recorder r{canvas};
+  const item_handle below = canvas.create_rectangle(0, 0, 100, 100, "white");
+  const item_handle above = canvas.create_rectangle(50, 50, 150, 150, "white");
+  canvas.attach(below, pointer_event_kind::left_press, r.make("below"));
+  canvas.attach(above, pointer_event_kind::left_press, r.make("above"));
+
+  canvas.press(mouse_button::left, 75, 75);
+  canvas.release(mouse_button::left, 75, 75);
+  canvas.set_state(above, item_state::disabled);
+  canvas.press(mouse_button::left, 76, 76);
+  canvas.release(mouse_button::left, 76, 76);
+  canvas.set_state(above, item_state::hidden);
+  canvas.press(mouse_button::left, 77, 77);
+  canvas.release(mouse_button::left, 77, 77);
+  canvas.set_state(above, item_state::normal);
+  canvas.press(mouse_button::left, 10, 10);  // only the lower one is there
+  canvas.release(mouse_button::left, 10, 10);
+
+  EXPECT_EQ(r.events, (std::vector<std::string>{"above@75,75", "below@76,76", "below@77,77",
+                                                "below@10,10"}));
+}
+
+TEST(CanvasModel, ItemWithoutHandlersSwallowsThePress) {
+  canvas_model canvas;
+  recorder r{canvas};
+  const item_handle rect = canvas.create_rectangle(0, 0, 100, 100, "white");
+  canvas.attach(rect, pointer_event_kind::left_press, r.make("rect"));
+  canvas.attach(rect, pointer_event_kind::left_drag, r.make("drag"));
+  canvas.create_text(10, 10, text_anchor::top_left, "name");  // no handlers, lies above
+  canvas.press(mouse_button::left, 12, 12);
+  canvas.drag(40, 40);
+  canvas.release(mouse_button::left, 40, 40);
+  EXPECT_TRUE(r.events.empty());
+}
+
+TEST(CanvasModel, GrabKeepsTheGestureOnThePressedItemUntilRelease) {
+  canvas_model canvas;
+  recorder r{canvas};
+  const item_handle line = canvas.create_line(0, 10, 100, 10, item_state::normal);
+  const item_handle other = canvas.create_rectangle(200, 0, 300, 100, "white");
+  for (auto [kind, name] : {std::pair{pointer_event_kind::left_press, "press"},
+                            std::pair{pointer_event_kind::left_drag, "drag"},
+                            std::pair{pointer_event_kind::left_release, "release"}})
+    canvas.attach(line, kind, r.make(name));
+  canvas.attach(other, pointer_event_kind::left_drag, r.make("other"));
+
+  canvas.press(mouse_button::left, 50, 11);
+  canvas.set_state(line, item_state::hidden);  // the line moves away during the gesture
+  canvas.drag(250, 50);                         // over another item
+  canvas.drag(-20, 900);                        // outside the canvas
+  canvas.release(mouse_button::left, -20, 900);
+  canvas.drag(250, 50);  // no button down: nobody hears it
+
+  EXPECT_EQ(r.events, (std::vector<std::string>{"press@50,11", "drag@250,50", "drag@-20,900",
+                                                "release@-20,900"}));
+}
+
+TEST(CanvasModel, AttachingAgainReplacesAndRightButtonHasItsOwnHandlers) {
+  canvas_model canvas;
+  recorder r{canvas};
+  const item_handle rect = canvas.create_rectangle(0, 0, 10, 10, "white");
+  canvas.attach(rect, pointer_event_kind::right_press, r.make("first"));
+  canvas.attach(rect, pointer_event_kind::right_press, r.make("second"));
+  canvas.attach(rect, pointer_event_kind::left_press, r.make("left"));
+  canvas.press(mouse_button::right, 5, 5);
+  canvas.press(mouse_button::left, 5, 5);  // ignored: the right button is still down
+  canvas.release(mouse_button::right, 5, 5);
+  EXPECT_EQ(r.events, (std::vector<std::string>{"second@5,5"}));
+}
+
+TEST(CanvasModel, CanvasLeftPressRunsForEveryLeftPressOnly) {
+  canvas_model canvas;
+  int left_presses = 0;
+  canvas.set_canvas_left_press([&](const pointer_event&) { ++left_presses; });
+  canvas.create_rectangle(0, 0, 10, 10, "white");
+  canvas.press(mouse_button::left, 5, 5);
+  canvas.release(mouse_button::left, 5, 5);
+  canvas.press(mouse_button::left, 500, 500);  // empty canvas
+  canvas.release(mouse_button::left, 500, 500);
+  canvas.press(mouse_button::right, 5, 5);
+  canvas.release(mouse_button::right, 5, 5);
+  EXPECT_EQ(left_presses, 2);
+}
+
+TEST(CanvasModel, DeletionKeepsStackingAndHandlesOfOtherItems) {
+  canvas_model canvas;
+  std::vector<item_handle> lines;
+  for (int i = 0; i < 3000; ++i) lines.push_back(canvas.create_line(i, 0, i, 5, item_state::normal));
+  const item_handle text = canvas.create_text(1, 1, text_anchor::top_left, "top");
+  for (int i = 0; i < 2999; ++i) canvas.delete_item(lines[i]);
+  const item_handle fresh = canvas.create_line(0, 0, 9, 9, item_state::disabled);  // compacts
+  EXPECT_EQ(canvas.item_count(), 3u);
+  EXPECT_FALSE(canvas.exists(lines[0]));
+  EXPECT_EQ(canvas.view(lines[2999]).x1, 2999);
+  std::vector<item_handle> order;
+  canvas.for_each_item([&](const canvas_model::item_view& v) { order.push_back(v.handle); });
+  EXPECT_EQ(order, (std::vector<item_handle>{lines[2999], text, fresh}));
+}
+
+TEST(CanvasModel, KeysByNameThenByCharacter) {
+  canvas_model canvas;
+  std::vector<std::string> ran;
+  canvas.bind_key("Up", [&] { ran.push_back("Up"); });
+  canvas.bind_key("Shift-Up", [&] { ran.push_back("Shift-Up"); });
+  canvas.bind_char("r", [&] { ran.push_back("r"); });
+  canvas.bind_char("R", [&] { ran.push_back("R"); });
+  EXPECT_TRUE(canvas.deliver_key("Shift-Up", ""));
+  EXPECT_TRUE(canvas.deliver_key("", "R"));
+  EXPECT_FALSE(canvas.deliver_key("", "F"));
+  EXPECT_EQ(ran, (std::vector<std::string>{"Shift-Up", "R"}));
+}
+
+TEST(CanvasModel, FlushReportsTheChangedAreaOnce) {
+  canvas_model canvas;
+  std::vector<pixel_rect> flushed;
+  canvas.flush_hook = [&](const pixel_rect& r) { flushed.push_back(r); };
+  const item_handle line = canvas.create_line(10, 10, 20, 20, item_state::normal);
+  canvas.flush();
+  canvas.move(line, 30, 40, 50, 60);
+  canvas.flush();
+  canvas.flush();
+  ASSERT_EQ(flushed.size(), 3u);
+  EXPECT_EQ(flushed[0].left, 10);
+  EXPECT_EQ(flushed[1].left, 10);  // the old place must be repainted as well as the new
+  EXPECT_EQ(flushed[1].bottom, 60);
+  EXPECT_TRUE(flushed[2].empty());
+  EXPECT_EQ(canvas.flush_count(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "graphic_05/console.h"
+#include "graphic_05/failure.h"
+#include "world_fixture.h"
+
+namespace {
+
+// A world with one camera and one object whose single vertex is `v`.
+struct one_vertex_world : world_on_canvas {
+  explicit one_vertex_world(const char* v = "v 1 0 0\nf 1\n",
+                            const std::string& cameras = "c\ni A\n")
+      : world_on_canvas(cameras) {
+    world.load_file(scene("v.txt", v));
+  }
+  hpoint vertex() const { return world.objects[0]->vertices.columns[0]; }
+};
+
+TEST(WorldCommands, ObjectCommandsStepAndRedrawAfterEachStep) {
+  one_vertex_world w;
+  const std::uint64_t flushes = w.canvas.flush_count();
+  w.world.rotate_around_axis(90, 5, "z");
+  EXPECT_EQ(w.canvas.flush_count() - flushes, 5u);
+  EXPECT_NEAR(w.vertex().x, 0, 1e-12);
+  EXPECT_NEAR(w.vertex().y, 1, 1e-12);
+
+  w.world.translate("10", 10, " 10 ", 4);  // text and numbers alike
+  EXPECT_EQ(w.canvas.flush_count() - flushes, 9u);
+  EXPECT_NEAR(w.vertex().x, 10, 1e-12);
+  EXPECT_NEAR(w.vertex().z, 10, 1e-12);
+  EXPECT_EQ(w.vertex().w, 1.0);
+
+  w.world.rotate_around_line(-90, 2, {0, 0, 0}, {"0", "0", "1"});
+  EXPECT_NEAR(w.vertex().x, 11, 1e-12);
+  EXPECT_NEAR(w.vertex().y, -10, 1e-12);
+}
+
+TEST(WorldCommands, ScaleStepsAreStepthRootsViaLogarithms) {
+  one_vertex_world w;
+  w.world.scale(2, 1, 0.5, 4);
+  const double step = std::exp(std::log(2.0) / 4);
+  EXPECT_EQ(step, 1.189207115002721);
+  EXPECT_EQ(std::exp(std::log(0.5) / 2), 0.7071067811865476);
+  EXPECT_NEAR(w.vertex().x, 2, 1e-12);
+  w.world.scale(1, 1, 1, 3);
+  EXPECT_NEAR(w.vertex().x, 2, 1e-12);
+}
+
+TEST(WorldCommands, BadArgumentsFailBeforeAnythingChanges) {
+  one_vertex_world w;
+  const std::uint64_t flushes = w.canvas.flush_count();
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(w.world.rotate_around_axis(90, 0, "z"), failure);
+  EXPECT_THROW(w.world.rotate_around_axis("ninety", 5, "z"), failure);
+  EXPECT_THROW(w.world.rotate_around_axis(90, 5, "w"), failure);
+  EXPECT_THROW(w.world.rotate_around_line(90, 0, {0, 0, 0}, {1, 0, 0}), failure);
+  EXPECT_THROW(w.world.rotate_around_line(90, 1, {0, 0, 0}, {1, "x", 0}), failure);
+  EXPECT_THROW(w.world.translate(1, 2, 3, 0), failure);
+  EXPECT_THROW(w.world.translate(1, "two", 3, 4), failure);
+  EXPECT_THROW(w.world.scale(2, 0, 2, 4), failure);
+  EXPECT_THROW(w.world.scale(2, -1, 2, 4), failure);
+  EXPECT_THROW(w.world.scale(2, 2, 2, 0), failure);
+  EXPECT_THROW(w.world.fly(0, 0, 0, 0, 1, 1, 1, 0), failure);
+  EXPECT_THROW(w.world.fly(3, 0, 0, 0, 1, 1, 1, 2), failure);
+  EXPECT_THROW(w.world.move_camera_forward(-1), failure);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Rotation axis must be 'x', 'y' or 'z'\n");
+  EXPECT_EQ(w.vertex(), (hpoint{1, 0, 0, 1}));
+  EXPECT_EQ(w.world.cameras[0]->vrp, (point{0, 0, 0}));
+  EXPECT_EQ(w.canvas.flush_count(), flushes);
+}
+
+TEST(WorldCommands, NegativeStepsDoNothingAfterTheAmountsAreWorkedOut) {
+  one_vertex_world w;
+  const std::uint64_t flushes = w.canvas.flush_count();
+  w.world.rotate_around_axis(90, -3, "z");
+  w.world.translate(1, 1, 1, -1);
+  w.world.fly(0, 5, 5, 5, 1, 1, 1, -2);
+  EXPECT_THROW(w.world.scale(0, 1, 1, -2), failure);
+  EXPECT_EQ(w.vertex(), (hpoint{1, 0, 0, 1}));
+  EXPECT_EQ(w.world.cameras[0]->vrp, (point{0, 0, 0}));
+  EXPECT_EQ(w.canvas.flush_count(), flushes);
+}
+
+TEST(WorldCommands, BeforeAnyLoadCommandsChangeAndRedrawNothing) {
+  world_on_canvas w("c\ni A\n");
+  const std::uint64_t flushes = w.canvas.flush_count();
+  w.world.rotate_around_axis(90, 5, "z");
+  w.world.scale(2, 2, 2, 4);
+  EXPECT_EQ(w.canvas.flush_count(), flushes);
+  EXPECT_THROW(w.world.translate(1, 1, 1, 0), failure);
+}
+
+TEST(WorldCommands, FlyVisitsEachPositionFromTheStartPoint) {
+  one_vertex_world w;
+  std::vector<double> xs;
+  cl_camera& cam = *w.world.cameras[0];
+  w.canvas.flush_hook = [&](const pixel_rect&) { xs.push_back(cam.vrp.x); };
+  w.world.fly(0, 0, 0, 0, 1, 1, 1, 10);
+  EXPECT_EQ(xs, (std::vector<double>{0.0, 0.1, 0.2, 0.30000000000000004, 0.4, 0.5,
+                                     0.6000000000000001, 0.7000000000000001, 0.8, 0.9, 1.0}));
+  EXPECT_EQ(cam.vrp, (point{1, 1, 1}));
+  xs.clear();
+  w.world.fly(0, 5, 5, 5, 6, 6, 6, 1);  // jumps to the start first
+  EXPECT_EQ(xs, (std::vector<double>{5, 6}));
+}
+
+TEST(WorldCommands, MovingTheCameraUsesTheUnitViewPlaneNormal) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"c\ni A\nn 0 0 2\n", "[0.0, 0.0, 0.5]\n[0.0, 0.0, 0.0]\n"},
+      {"c\ni A\nn 3 4 0\nu 0 0 1\n", "[0.3, 0.4, 0.0]\n[0.0, 0.0, 0.0]\n"},
+  };
+  for (auto [cameras, printed] : cases) {
+    SCOPED_TRACE(cameras);
+    world_on_canvas w(cameras);
+    testing::internal::CaptureStdout();
+    w.world.move_camera_forward(0);
+    w.world.move_camera_backward(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), printed);
+  }
+  world_on_canvas zero("c\ni A\nn 0 0 0\n");
+  EXPECT_THROW(zero.world.move_camera_forward(0), failure);
+  EXPECT_EQ(zero.world.cameras[0]->vrp, (point{0, 0, 0}));
+}
+
+TEST(WorldCommands, WithoutCamerasMovesAndFlightsDoNothing) {
+  world_on_canvas w("i A\n");
+  testing::internal::CaptureStdout();
+  w.world.move_camera_forward(0);
+  w.world.move_camera_backward(0);
+  w.world.fly(0, 0, 0, 0, 1, 1, 1, 10);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_THROW(w.world.fly(0, 0, 0, 0, 1, 1, 1, 0), failure);
+}
+
+}  // namespace

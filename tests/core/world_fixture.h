@@ -1,0 +1,56 @@
+// A world on a toolkit-free canvas, built from camera and scene texts written to a temp folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "graphic_05/canvas_model.h"
+#include "graphic_05/cl_world.h"
+
+class temp_folder {
+ public:
+  temp_folder() {
+    path_ = std::filesystem::temp_directory_path() /
+            ("viewer_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
+    std::filesystem::create_directories(path_);
+  }
+  ~temp_folder() { std::filesystem::remove_all(path_); }
+  std::string write(const std::string& name, const std::string& text) const {
+    const auto file = path_ / name;
+    std::ofstream(file, std::ios::binary) << text;
+    return file.string();
+  }
+  std::string path(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  static int& counter() {
+    static int n = 0;
+    return n;
+  }
+  std::filesystem::path path_;
+};
+
+// Two cameras side by side unless a test gives its own camera file.
+inline const char* two_cameras =
+    "c\ni front\nt parallel\nw -2 2 -2 2 -2 2\ns 0 0 0.5 0.5\n"
+    "c\ni persp\nt perspective\np 0 0 4\nw -2 2 -2 2 -2 2\ns 0.5 0 1 0.5\n";
+
+struct world_on_canvas {
+  temp_folder folder;
+  canvas_model canvas;
+  cl_world world;
+
+  explicit world_on_canvas(const std::string& cameras = two_cameras) {
+    world.camera_file_path = folder.write("cameras_05.txt", cameras);
+    world.add_canvas(&canvas);
+  }
+  std::string scene(const std::string& name, const std::string& text) {
+    return folder.write(name, text);
+  }
+};
+
+inline const char* one_triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
