@@ -1,7 +1,8 @@
-// Reading the camera file: records c, i, t, r, n, u, p, w and s; a camera is created when its
-// record ends, with the values in force then.
+#include "graphic_05/camera_file.h"
+
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "graphic_05/cl_world.h"
 #include "graphic_05/failure.h"
@@ -9,14 +10,6 @@
 #include "graphic_05/text_file.h"
 
 namespace {
-
-// The values of one camera record, with the defaults a "c" line restores.
-struct camera_record {
-  std::string projection_type = "parallel";
-  point vrp{0, 0, 0}, vpn{0, 0, 1}, vup{0, 1, 0}, prp{0, 0, 1};
-  std::array<double, 6> w{-1, 1, -1, 1, -1, 1};
-  std::array<double, 4> s{0.1, 0.1, 0.4, 0.4};
-};
 
 struct camera_file_reader {
   const std::string& filename;
@@ -61,18 +54,17 @@ std::string lower_case(std::string_view text) {
 
 }  // namespace
 
-void cl_world::load_cameras_file() {
-  const std::string text = read_text_file(camera_file_path);
-  del_cameras();
-  camera_file_reader reader{camera_file_path};
+std::vector<camera_spec> parse_cameras(std::string_view text, const std::string& filename) {
+  std::vector<camera_spec> cameras;
+  camera_file_reader reader{filename};
   std::optional<std::string> name;  // a "c" line does not reset the name
-  std::optional<camera_record> pending;
-  camera_record values;
-  const auto create_pending = [&] {
+  bool pending = false;
+  camera_spec values;
+  const auto end_record = [&] {
     if (!pending) return;
-    if (!name) throw file_failure(camera_file_path, reader.line, "the first camera has no name");
-    add_camera(*name, values.projection_type, values.vrp, values.vpn, values.vup, values.prp,
-               values.w, values.s, canvases.empty() ? nullptr : canvases.front());
+    if (!name) throw file_failure(filename, reader.line, "the first camera has no name");
+    values.camera_name = *name;
+    cameras.push_back(values);
   };
   line_reader lines(text);
   std::string_view line;
@@ -82,14 +74,14 @@ void cl_world::load_cameras_file() {
     std::string_view kind;
     if (!fields.next(kind)) continue;
     if (kind == "c") {
-      create_pending();
-      pending = camera_record{};
-      values = camera_record{};
+      end_record();
+      pending = true;
+      values = camera_spec{};
     } else if (kind == "i") {
       name = join_fields(fields);
     } else if (kind == "t") {
       std::string_view type;
-      if (!fields.next(type)) throw file_failure(camera_file_path, reader.line, "'t' needs a projection type");
+      if (!fields.next(type)) throw file_failure(filename, reader.line, "'t' needs a projection type");
       values.projection_type = lower_case(type);
     } else if (kind == "r") {
       values.vrp = reader.triple(fields, kind);
@@ -105,6 +97,16 @@ void cl_world::load_cameras_file() {
       values.s = reader.reals<4>(fields, kind);
     }
   }
-  create_pending();
+  end_record();
+  return cameras;
+}
+
+void cl_world::load_cameras_file() {
+  const std::string text = read_text_file(camera_file_path);
+  const std::vector<camera_spec> specs = parse_cameras(text, camera_file_path);
+  del_cameras();
+  for (const camera_spec& c : specs)
+    add_camera(c.camera_name, c.projection_type, c.vrp, c.vpn, c.vup, c.prp, c.w, c.s,
+               canvases.empty() ? nullptr : canvases.front());
   take_pictures();
 }
