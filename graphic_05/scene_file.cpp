@@ -1,0 +1,399 @@
+#include "graphic_05/scene_file.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <limits>
+#include <vector>
+
+#include "graphic_05/bezier.h"
+#include "graphic_05/console.h"
+#include "graphic_05/failure.h"
+#include "graphic_05/numbers.h"
+#include "graphic_05/text_file.h"
+
+namespace {
+
+constexpr std::uint64_t u64_max = std::numeric_limits<std::uint64_t>::max();
+// Face indices are 32-bit, so a scene holds at most 2^32 vertices.
+constexpr std::uint64_t max_vertices = std::uint64_t{1} << 32;
+// The key of a face index that can never name a vertex (negative, or beyond 32 bits).
+constexpr std::uint64_t never_a_vertex = u64_max;
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return a > u64_max - b ? u64_max : a + b;
+}
+
+std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
+  return b != 0 && a > u64_max / b ? u64_max : a * b;
+}
+
+// Element counts of the load's arrays: vertex columns, face offsets and face indices.
+struct storage {
+  std::uint64_t vertices = 0;
+  std::uint64_t offsets = 0;
+  std::uint64_t indices = 0;
+
+  std::uint64_t bytes() const {
+    return saturating_add(saturating_add(saturating_mul(vertices, sizeof(hpoint)),
+                                         saturating_mul(offsets, sizeof(std::uint64_t))),
+                          saturating_mul(indices, sizeof(std::uint32_t)));
+  }
+  friend storage operator+(const storage& a, const storage& b) {
+    return {saturating_add(a.vertices, b.vertices), saturating_add(a.offsets, b.offsets),
+            saturating_add(a.indices, b.indices)};
+  }
+};
+
+storage larger(const storage& a, const storage& b) {
+  return {std::max(a.vertices, b.vertices), std::max(a.offsets, b.offsets),
+          std::max(a.indices, b.indices)};
+}
+
+// What one patch adds: (r + 1)^2 vertices and r^2 cells of one quadrilateral or two triangles.
+storage patch_storage(int r, bool quadrilaterals) {
+  const std::uint64_t side = static_cast<std::uint64_t>(r) + 1;
+  const std::uint64_t cells = saturating_mul(side - 1, side - 1);
+  return {side * side, saturating_mul(cells, quadrilaterals ? 1 : 2),
+          saturating_mul(cells, quadrilaterals ? 4 : 6)};
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+std::uint64_t count_fields(std::string_view line) {
+  std::uint64_t count = 0;
+  bool in_field = false;
+  for (const char c : line) {
+    if (c == '\r') break;
+    if (!is_blank(c) && !in_field) ++count;
+    in_field = !is_blank(c);
+  }
+  return count;
+}
+
+// A lower bound of what the text makes, from lines that open with a v or f record, so that
+// an ordinary mesh file allocates its arrays once.
+storage estimate_storage(std::string_view text) {
+  storage estimate{0, 1, 0};
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = text.substr(start, end - start);
+    if (line.size() >= 2 && is_blank(line[1])) {
+      if (line[0] == 'v') ++estimate.vertices;
+      if (line[0] == 'f') {
+        ++estimate.offsets;
+        estimate.indices += count_fields(line.substr(1));
+      }
+    }
+    start = end + 1;
+  }
+  return estimate;
+}
+
+bool looks_whole(std::string_view field) {
+  if (!field.empty() && (field[0] == '+' || field[0] == '-')) field.remove_prefix(1);
+  return !field.empty() && std::all_of(field.begin(), field.end(),
+                                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string quoted(std::string_view text) {
+  std::string out(1, '\'');
+  out.append(text).push_back('\'');
+  return out;
+}
+
+// An f index that names no vertex when it is read, kept for the check after the last line.
+struct pending_index {
+  std::uint64_t key;     // the vertex it names, or never_a_vertex
+  std::uint64_t offset;  // where its field starts in the text
+};
+
+class scene_reader {
+ public:
+  scene_reader(std::string_view text, const std::string& filename, resolution_fields& resolution,
+               std::size_t memory_budget)
+      : text_(text), filename_(filename), resolution_(resolution), budget_(memory_budget) {}
+
+  scene_data read();
+
+ private:
+  void read_record(std::string_view line);
+  void read_vertex(field_reader& fields);
+  void read_face(field_reader& fields);
+  void read_resolution(field_reader& fields);
+  void read_face_kind(field_reader& fields);
+  void read_control_point(field_reader& fields);
+  void complete_patch();
+
+  template <std::size_t count>
+  std::array<std::string_view, count> take_fields(field_reader& fields, char record) const;
+  point point_fields(field_reader& fields, char record) const;
+  long long whole_field(std::string_view field, char record, const char* what) const;
+
+  std::uint32_t face_index(long long value, std::string_view given);
+  std::uint64_t index_key(long long value) const;
+  void check_face_indices();
+  [[noreturn]] void report_unnamed_vertex(std::uint64_t offset);
+
+  storage sizes() const;
+  storage capacities() const;
+  std::optional<std::string> shortage(const storage& extra) const;
+  void make_room(const storage& extra);
+  void grow(const storage& extra);
+  void reserve(const storage& capacity);
+
+  [[noreturn]] void fail(const std::string& message) const;
+
+  std::string_view text_;
+  const std::string& filename_;
+  resolution_fields& resolution_;
+  std::uint64_t budget_;
+  std::size_t line_ = 0;
+
+  scene_data data_;
+  std::uint64_t v_pointer_ = 0;
+  int b_counter_ = 0;
+  long long number_of_points_in_face_ = 3;
+  bool patches_may_complete_ = false;
+  std::array<point, 16> control_points_{};
+  // Keys strictly increase, so the first index of the file that names no vertex is among them.
+  std::vector<pending_index> pending_;
+};
+
+scene_data scene_reader::read() {
+  const storage estimate = estimate_storage(text_);
+  if (estimate.vertices <= max_vertices && estimate.bytes() <= budget_) reserve(estimate);
+
+  line_reader lines(text_);
+  for (std::string_view line; lines.next(line);) {
+    line_ = lines.line_number();
+    read_record(line);
+  }
+  check_face_indices();
+  return std::move(data_);
+}
+
+void scene_reader::read_record(std::string_view line) {
+  field_reader fields(line);
+  std::string_view record;
+  if (!fields.next(record) || record.size() != 1) return;
+  switch (record[0]) {
+    case 'v': return read_vertex(fields);
+    case 'f': return read_face(fields);
+    case 'n': return read_resolution(fields);
+    case 'e': return read_face_kind(fields);
+    case 'b': return read_control_point(fields);
+    default: return;
+  }
+}
+
+void scene_reader::read_vertex(field_reader& fields) {
+  const point p = point_fields(fields, 'v');
+  make_room({1, 0, 0});
+  data_.vertices.columns.push_back({p.x, p.y, p.z, 1});
+}
+
+void scene_reader::read_face(field_reader& fields) {
+  std::uint64_t count = 0;
+  for (std::string_view field; fields.next(field); ++count) {
+    const long long value = whole_field(field, 'f', "index");
+    make_room({0, 0, 1});
+    data_.faces.index.push_back(face_index(value, field));
+  }
+  make_room({0, 1, 0});
+  data_.faces.offset.push_back(data_.faces.index.size());
+  data_.number_of_edges += count;
+}
+
+void scene_reader::read_resolution(field_reader& fields) {
+  const auto [field] = take_fields<1>(fields, 'n');
+  const long long f = whole_field(field, 'n', "resolution");
+  long long increment = resolution_.resolution_increment;
+  if (f < INT_MIN || f > INT_MAX) fail("'n' resolution " + quoted(field) + " is out of range");
+  if (f + increment < 1) increment = 1 - f;  // the resolution stays at least 1
+  const long long r = f + increment;
+  if (increment > INT_MAX || r > INT_MAX) {
+    fail("'n' resolution " + quoted(field) + " makes the resolution out of range");
+  }
+  resolution_.resolution_increment = static_cast<int>(increment);
+  resolution_.resolution = static_cast<int>(r);
+  patches_may_complete_ = true;
+  say({"Resolution = ", static_cast<int>(r)});
+}
+
+void scene_reader::read_face_kind(field_reader& fields) {
+  const auto [field] = take_fields<1>(fields, 'e');
+  // Kept whole: only 4 means quadrilaterals, and narrowing could turn another value into 4.
+  number_of_points_in_face_ = whole_field(field, 'e', "face kind");
+}
+
+void scene_reader::read_control_point(field_reader& fields) {
+  control_points_[b_counter_] = point_fields(fields, 'b');
+  if (++b_counter_ == 16) complete_patch();
+}
+
+void scene_reader::complete_patch() {
+  if (!patches_may_complete_) fail("'b' completes a patch before the file's first 'n' record");
+  const int r = *resolution_.resolution;
+  const bool quadrilaterals = number_of_points_in_face_ == 4;
+  const storage extra = patch_storage(r, quadrilaterals);
+  if (const auto reason = shortage(extra)) {
+    fail("a patch at resolution " + std::to_string(r) + " would need " + *reason);
+  }
+  make_room(extra);
+  data_.number_of_edges +=
+      tessellate_patch(control_points_, r, quadrilaterals ? 4 : 3,
+                       static_cast<std::uint32_t>(v_pointer_), data_.vertices, data_.faces);
+  v_pointer_ += extra.vertices;
+  b_counter_ = 0;
+}
+
+template <std::size_t count>
+std::array<std::string_view, count> scene_reader::take_fields(field_reader& fields,
+                                                              char record) const {
+  std::array<std::string_view, count> taken;
+  for (std::size_t found = 0; found < count; ++found) {
+    if (!fields.next(taken[found])) {
+      fail(quoted({&record, 1}) + " needs " + std::to_string(count) +
+           (count == 1 ? " number" : " numbers") + ", found " + std::to_string(found));
+    }
+  }
+  return taken;
+}
+
+point scene_reader::point_fields(field_reader& fields, char record) const {
+  const auto taken = take_fields<3>(fields, record);
+  std::array<double, 3> xyz;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!parse_real(taken[i], xyz[i])) {
+      fail(quoted({&record, 1}) + " coordinate " + quoted(taken[i]) + " is not a number");
+    }
+  }
+  return {xyz[0], xyz[1], xyz[2]};
+}
+
+long long scene_reader::whole_field(std::string_view field, char record, const char* what) const {
+  long long value = 0;
+  if (!parse_whole(field, value)) {
+    fail(quoted({&record, 1}) + " " + what + " " + quoted(field) +
+         (looks_whole(field) ? " is out of range" : " is not a whole number"));
+  }
+  return value;
+}
+
+// The vertex that v_pointer + value - 1 names. Whether it exists is known only after the last
+// line, so an index beyond the vertices made so far is remembered.
+std::uint32_t scene_reader::face_index(long long value, std::string_view given) {
+  const std::uint64_t key = index_key(value);
+  if (key >= data_.vertices.size() && (pending_.empty() || key > pending_.back().key)) {
+    pending_.push_back({key, static_cast<std::uint64_t>(given.data() - text_.data())});
+  }
+  return static_cast<std::uint32_t>(key);  // a key beyond 32 bits fails the load at the end
+}
+
+std::uint64_t scene_reader::index_key(long long value) const {
+  constexpr auto limit = static_cast<long long>(max_vertices);
+  if (value <= -limit || value > limit) return never_a_vertex;
+  const long long index = static_cast<long long>(v_pointer_) + value - 1;
+  return index < 0 || index >= limit ? never_a_vertex : static_cast<std::uint64_t>(index);
+}
+
+void scene_reader::check_face_indices() {
+  const std::uint64_t count = data_.vertices.size();
+  const auto first_bad = std::partition_point(
+      pending_.begin(), pending_.end(), [count](const pending_index& p) { return p.key < count; });
+  if (first_bad != pending_.end()) report_unnamed_vertex(first_bad->offset);
+}
+
+void scene_reader::report_unnamed_vertex(std::uint64_t offset) {
+  const char* field_start = text_.data() + offset;
+  line_reader lines(text_);
+  std::string_view line;
+  while (lines.next(line) && line.data() + line.size() <= field_start) {
+  }
+  line_ = lines.line_number();
+  std::string_view given;
+  field_reader(line.substr(static_cast<std::size_t>(field_start - line.data()))).next(given);
+  const std::uint64_t count = data_.vertices.size();
+  fail("'f' index " + quoted(given) + " names no vertex; the scene has " + std::to_string(count) +
+       (count == 1 ? " vertex" : " vertices"));
+}
+
+storage scene_reader::sizes() const {
+  return {data_.vertices.columns.size(), data_.faces.offset.size(), data_.faces.index.size()};
+}
+
+storage scene_reader::capacities() const {
+  return {data_.vertices.columns.capacity(), data_.faces.offset.capacity(),
+          data_.faces.index.capacity()};
+}
+
+// Why the arrays cannot take `extra` more elements, or nothing when they can.
+std::optional<std::string> scene_reader::shortage(const storage& extra) const {
+  const storage needed = sizes() + extra;
+  if (needed.vertices > max_vertices) {
+    return "more than " + std::to_string(max_vertices) + " vertices, which 32-bit indices cannot name";
+  }
+  if (larger(capacities(), needed).bytes() > budget_) {
+    return "more than the " + std::to_string(budget_) + " bytes of memory a load may use";
+  }
+  return std::nullopt;
+}
+
+void scene_reader::make_room(const storage& extra) {
+  const storage needed = sizes() + extra;
+  const storage held = capacities();
+  if (needed.vertices > held.vertices || needed.offsets > held.offsets ||
+      needed.indices > held.indices) {
+    grow(extra);
+  }
+}
+
+// Grows geometrically; near the budget, the arrays that grow share what the budget has left.
+void scene_reader::grow(const storage& extra) {
+  if (const auto reason = shortage(extra)) fail("the scene would need " + *reason);
+  const storage held = capacities();
+  const storage exact = larger(held, sizes() + extra);
+  const auto doubled = [](std::uint64_t had, std::uint64_t need) {
+    return need <= had ? had : std::max(need, saturating_mul(had, 2));
+  };
+  storage target{std::min(doubled(held.vertices, exact.vertices), max_vertices),
+                 doubled(held.offsets, exact.offsets), doubled(held.indices, exact.indices)};
+  if (target.bytes() > budget_) {
+    const bool v = exact.vertices > held.vertices, o = exact.offsets > held.offsets,
+               i = exact.indices > held.indices;
+    const std::uint64_t bytes_per_share = (v ? sizeof(hpoint) : 0) +
+                                          (o ? sizeof(std::uint64_t) : 0) +
+                                          (i ? sizeof(std::uint32_t) : 0);
+    const std::uint64_t share = (budget_ - exact.bytes()) / bytes_per_share;
+    target = {v ? std::min(exact.vertices + share, max_vertices) : held.vertices,
+              o ? exact.offsets + share : held.offsets, i ? exact.indices + share : held.indices};
+  }
+  reserve(target);
+}
+
+void scene_reader::reserve(const storage& capacity) {
+  data_.vertices.columns.reserve(capacity.vertices);
+  data_.faces.offset.reserve(capacity.offsets);
+  data_.faces.index.reserve(capacity.indices);
+}
+
+void scene_reader::fail(const std::string& message) const {
+  throw file_failure(filename_, line_, message);
+}
+
+}  // namespace
+
+scene_data parse_scene(std::string_view text, const std::string& filename,
+                       resolution_fields& resolution, std::size_t memory_budget) {
+  return scene_reader(text, filename, resolution, memory_budget).read();
+}
+
+std::size_t default_scene_memory_budget() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page_size <= 0) return std::size_t{1} << 31;  // unknown machine: 2 GiB
+  return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(page_size);
+}
