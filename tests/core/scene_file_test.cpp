@@ -440,8 +440,20 @@ TEST(SceneExamples, ExampleFilesLoad) {
     ASSERT_GT(p.scene.vertices.size(), 0u);
     EXPECT_EQ(p.scene.number_of_edges, sum_of_face_lengths(p.scene.faces));
     EXPECT_EQ(fields.resolution.has_value(), c.has_patches);
+    // The example cameras look at about -1.5..1.5 around the origin.
+    std::array<double, 3> low{1e9, 1e9, 1e9}, high{-1e9, -1e9, -1e9};
     for (const hpoint& v : p.scene.vertices.columns) {
-      ASSERT_LE(std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}), 1.5);
+      const double xyz[] = {v.x, v.y, v.z};
+      for (int k = 0; k < 3; ++k) {
+        low[k] = std::min(low[k], xyz[k]);
+        high[k] = std::max(high[k], xyz[k]);
+      }
+    }
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE("axis " + std::to_string(k));
+      EXPECT_GE(low[k], -1.5);
+      EXPECT_LE(high[k], 1.5);
+      EXPECT_NEAR((low[k] + high[k]) / 2, 0, 0.25);
     }
   }
 }
