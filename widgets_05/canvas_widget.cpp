@@ -1,0 +1,155 @@
+#include "widgets_05/canvas_widget.h"
+
+#include <QAbstractEventDispatcher>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <optional>
+
+#include "widgets_05/dispatcher.h"
+
+namespace {
+
+// The changed area with a pixel of margin for outlines and glyph overhang.
+QRect to_qrect(const pixel_rect& r) {
+  return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).adjusted(-1, -1, 1, 1);
+}
+
+std::optional<mouse_button> model_button(Qt::MouseButton button) {
+  if (button == Qt::LeftButton) return mouse_button::left;
+  if (button == Qt::RightButton) return mouse_button::right;
+  return std::nullopt;
+}
+
+// Arrow keys are bound by name; every other key only by the character it types.
+std::string key_name(int key, Qt::KeyboardModifiers modifiers) {
+  std::string name;
+  switch (key) {
+    case Qt::Key_Up: name = "Up"; break;
+    case Qt::Key_Down: name = "Down"; break;
+    case Qt::Key_Left: name = "Left"; break;
+    case Qt::Key_Right: name = "Right"; break;
+    default: return name;
+  }
+  return modifiers & Qt::ShiftModifier ? "Shift-" + name : name;
+}
+
+QRect line_bounds(const canvas_model::item_view& item) {
+  return QRect(QPoint(item.x1, item.y1), QPoint(item.x2, item.y2)).normalized();
+}
+
+}  // namespace
+
+canvas_widget::canvas_widget(canvas_model& model, QWidget* parent)
+    : QWidget(parent), model_(model), size_hint_(model.width() + 4, model.height() + 4) {
+  setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent covers its whole area
+  setFocusPolicy(Qt::NoFocus);  // only the canvas-wide left press gives focus, never a right press
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  model_.focus_hook = [this] { setFocus(); };
+  // A synchronous repaint reaches the screen inside a long-running handler; update() would not.
+  model_.flush_hook = [this](const pixel_rect& changed) {
+    if (!changed.empty()) repaint(to_qrect(changed));
+  };
+  model_.text_extent = [this](const std::string& text) {
+    const QFontMetrics metrics = fontMetrics();
+    return std::pair{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+  };
+  // Changes that no flush painted (a handler that failed half-way, say) show once the
+  // event loop goes idle.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+            &canvas_widget::show_pending_changes);
+}
+
+canvas_widget::~canvas_widget() {
+  model_.focus_hook = nullptr;
+  model_.flush_hook = nullptr;
+  model_.text_extent = nullptr;
+}
+
+void canvas_widget::show_pending_changes() {
+  const pixel_rect changed = model_.take_dirty();
+  if (!changed.empty()) update(to_qrect(changed));
+}
+
+void canvas_widget::paintEvent(QPaintEvent* event) {
+  const QRect area = event->rect();
+  const QRect reach = area.adjusted(-1, -1, 1, 1);
+  QPainter painter(this);
+  painter.fillRect(area, QColor("yellow"));
+  line_buffer_.clear();
+  model_.for_each_item([&](const canvas_model::item_view& item) {
+    if (item.state == item_state::hidden) return;
+    if (item.kind == item_kind::line) {
+      if (line_bounds(item).intersects(reach)) line_buffer_.append(QLine(item.x1, item.y1, item.x2, item.y2));
+      return;
+    }
+    flush_lines(painter);  // keeps the stacking order between lines and other items
+    paint_item(painter, item);
+  });
+  flush_lines(painter);
+}
+
+void canvas_widget::flush_lines(QPainter& painter) {
+  if (line_buffer_.isEmpty()) return;
+  painter.setPen(Qt::black);
+  painter.drawLines(line_buffer_);
+  line_buffer_.clear();
+}
+
+void canvas_widget::paint_item(QPainter& painter, const canvas_model::item_view& item) {
+  painter.setPen(Qt::black);
+  if (item.kind == item_kind::rectangle) {
+    const QRect outline = line_bounds(item);
+    const QColor fill(QString::fromStdString(*item.fill));
+    painter.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+    // A 1-pixel outline of a w x h rectangle covers w + 1 pixels, so this spans x1..x2.
+    painter.drawRect(outline.x(), outline.y(), outline.width() - 1, outline.height() - 1);
+    return;
+  }
+  const QString text = QString::fromStdString(*item.text);
+  const QFontMetrics metrics = fontMetrics();
+  const int width = metrics.horizontalAdvance(text);
+  const int left = item.anchor == text_anchor::top_right ? item.x1 - width : item.x1;
+  painter.drawText(QRect(left, item.y1, width, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                   text);
+}
+
+void canvas_widget::resizeEvent(QResizeEvent* event) {
+  if (resized) guarded([&] { resized(event->size().width(), event->size().height()); });
+  show_pending_changes();
+}
+
+void canvas_widget::mousePressEvent(QMouseEvent* event) {
+  const auto button = model_button(event->button());
+  if (!button) return event->ignore();
+  const QPoint at = event->position().toPoint();
+  guarded([&] { model_.press(*button, at.x(), at.y()); });
+  show_pending_changes();
+}
+
+void canvas_widget::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton))) return event->ignore();
+  const QPoint at = event->position().toPoint();
+  guarded([&] { model_.drag(at.x(), at.y()); });
+  show_pending_changes();
+}
+
+void canvas_widget::mouseReleaseEvent(QMouseEvent* event) {
+  const auto button = model_button(event->button());
+  if (!button) return event->ignore();
+  const QPoint at = event->position().toPoint();
+  guarded([&] { model_.release(*button, at.x(), at.y()); });
+  show_pending_changes();
+}
+
+void canvas_widget::keyPressEvent(QKeyEvent* event) {
+  // Control, Alt or Meta with a bound key runs nothing, so Ctrl+R never reloads by accident.
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return event->ignore();
+  const std::string name = key_name(event->key(), event->modifiers());
+  bool bound = true;
+  guarded([&] { bound = model_.deliver_key(name, event->text().toStdString()); });
+  show_pending_changes();
+  if (!bound) event->ignore();
+}

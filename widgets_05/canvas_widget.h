@@ -1,0 +1,44 @@
+// The canvas on screen: paints a canvas_model (yellow background, items in stacking order) and
+// forwards pointer, key and size events to it. Items, hit-testing and the grab live in the model.
+#pragma once
+
+#include <QLine>
+#include <QVector>
+#include <QWidget>
+#include <functional>
+
+#include "graphic_05/canvas_model.h"
+
+class canvas_widget : public QWidget {
+ public:
+  // Wires the model's focus, flush and text-extent hooks to this widget.
+  canvas_widget(canvas_model& model, QWidget* parent = nullptr);
+  ~canvas_widget() override;
+
+  // Called with the widget's new outer size at every size report, through the dispatcher.
+  std::function<void(int width, int height)> resized;
+
+  // The size asked of the window: the nominal size at creation plus a 2-pixel border each side.
+  // It stays fixed, so setting the nominal size never sets off another size report.
+  QSize sizeHint() const override { return size_hint_; }
+  QSize minimumSizeHint() const override { return {20, 20}; }
+
+  // Schedules a repaint of whatever changed outside a flush (e.g. a highlight fill).
+  void show_pending_changes();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void paint_item(QPainter& painter, const canvas_model::item_view& item);
+  void flush_lines(QPainter& painter);
+
+  canvas_model& model_;
+  QSize size_hint_;
+  QVector<QLine> line_buffer_;  // consecutive lines, reused from paint to paint
+};

@@ -1,0 +1,92 @@
+#include "widgets_05/cl_canvas_frame.h"
+
+#include <QVBoxLayout>
+
+#include "graphic_05/cl_world.h"
+#include "graphic_05/console.h"
+#include "graphic_05/failure.h"
+
+cl_canvas_frame::cl_canvas_frame(QWidget* master) : widget(new canvas_widget(canvas, master)) {
+  static_cast<QVBoxLayout*>(master->layout())->addWidget(widget, 1);
+  widget->resized = [this](int width, int height) { canvas_resized_callback(width, height); };
+  canvas.set_canvas_left_press([this](const pointer_event& e) { left_mouse_click_callback(e); });
+  bind_keys();
+}
+
+// The widget paints this frame's canvas, so it must not outlive it.
+cl_canvas_frame::~cl_canvas_frame() { delete widget.data(); }
+
+void cl_canvas_frame::bind_keys() {
+  canvas.bind_key("Up", [this] { up_arrow_pressed_callback(); });
+  canvas.bind_key("Down", [this] { down_arrow_pressed_callback(); });
+  canvas.bind_key("Right", [this] { right_arrow_pressed_callback(); });
+  canvas.bind_key("Left", [this] { left_arrow_pressed_callback(); });
+  canvas.bind_key("Shift-Up", [this] { shift_up_arrow_pressed_callback(); });
+  canvas.bind_key("Shift-Down", [this] { shift_down_arrow_pressed_callback(); });
+  canvas.bind_key("Shift-Right", [this] { shift_right_arrow_pressed_callback(); });
+  canvas.bind_key("Shift-Left", [this] { shift_left_arrow_pressed_callback(); });
+  canvas.bind_char("f", [this] { f_key_pressed_callback(); });
+  canvas.bind_char("b", [this] { b_key_pressed_callback(); });
+  canvas.bind_char("r", [this] { r_key_pressed_callback(); });
+  canvas.bind_char("R", [this] { R_key_pressed_callback(); });
+}
+
+cl_world& cl_canvas_frame::world() {
+  if (!canvas.world) throw failure("the canvas has not been handed to a world");
+  return *canvas.world;
+}
+
+void cl_canvas_frame::up_arrow_pressed_callback() {
+  world().rotate_around_line(-4, 1, {0, 0, 0}, {1, 0, 0});
+}
+
+void cl_canvas_frame::down_arrow_pressed_callback() {
+  world().rotate_around_line(4, 1, {0, 0, 0}, {1, 0, 0});
+}
+
+void cl_canvas_frame::right_arrow_pressed_callback() {
+  world().rotate_around_line(4, 1, {0, 0, 0}, {0, 1, 0});
+}
+
+void cl_canvas_frame::left_arrow_pressed_callback() {
+  world().rotate_around_line(-4, 1, {0, 0, 0}, {0, 1, 0});
+}
+
+void cl_canvas_frame::shift_up_arrow_pressed_callback() { world().translate(0, 0.1, 0, 1); }
+
+void cl_canvas_frame::shift_down_arrow_pressed_callback() { world().translate(0, -0.1, 0, 1); }
+
+void cl_canvas_frame::shift_right_arrow_pressed_callback() { world().translate(0.1, 0, 0, 1); }
+
+void cl_canvas_frame::shift_left_arrow_pressed_callback() { world().translate(-0.1, 0, 0, 1); }
+
+void cl_canvas_frame::f_key_pressed_callback() {
+  world().move_camera_forward(0);
+  say({"f key was pressed"});
+}
+
+void cl_canvas_frame::b_key_pressed_callback() {
+  world().move_camera_backward(0);
+  say({"b key was pressed"});
+}
+
+void cl_canvas_frame::r_key_pressed_callback() {
+  cl_world& w = world();
+  w.resolution_increment -= 1;
+  w.load_file(w.current_filename);
+  say({"r key was pressed"});
+}
+
+void cl_canvas_frame::R_key_pressed_callback() {
+  cl_world& w = world();
+  w.resolution_increment += 1;
+  w.load_file(w.current_filename);
+  say({"R key was pressed"});
+}
+
+void cl_canvas_frame::left_mouse_click_callback(const pointer_event&) { canvas.focus_set(); }
+
+void cl_canvas_frame::canvas_resized_callback(int width, int height) {
+  canvas.set_size(width - 4, height - 4);
+  if (canvas.world) canvas.world->take_pictures();
+}

@@ -1,0 +1,33 @@
+// The file bar: "Filename: ", the file-name entry, Browse (file-open dialog into the entry and
+// the world's current_filename) and Load (loads the entry's text). It sets current_filename
+// while it is built, before anything reads it.
+#pragma once
+
+#include <QObject>
+
+#include "widgets_05/dialogs.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class cl_world;
+
+class cl_loadfile_frame : public QObject {
+ public:
+  cl_loadfile_frame(QWidget* master, cl_world& world, dialog_seam& dialogs);
+
+  QWidget* frame;
+  cl_world& world;
+  QLabel* label;
+  QLineEdit* var_filename;  // its text is the file name
+  QPushButton* browse_button;
+  QPushButton* load_button;
+
+  void browse_file();
+  void load_callback();
+
+ private:
+  QWidget* master_;
+  dialog_seam& dialogs_;
+};

@@ -1,0 +1,39 @@
+// The assembly of the main window's contents: from top to bottom the file, rotate, scale,
+// translate and fly bars, then the canvas area; then it hands the canvas to the world, which
+// reads the camera file and renders every camera once (a failure there propagates).
+#pragma once
+
+#include <QPointer>
+#include <memory>
+
+#include "widgets_05/cl_canvas_frame.h"
+#include "widgets_05/cl_loadfile_frame.h"
+#include "widgets_05/dialogs.h"
+
+class QWidget;
+class cl_world;
+class cl_rotate_frame;
+class cl_scale_frame;
+class cl_translate_frame;
+class cl_fly_frame;
+
+class cl_widgets {
+ public:
+  cl_widgets(QWidget* ob_root_window, cl_world& ob_world, dialog_seam& dialogs);
+  ~cl_widgets();
+  cl_widgets(const cl_widgets&) = delete;
+  cl_widgets& operator=(const cl_widgets&) = delete;
+
+  QWidget* ob_root_window;
+  cl_world& ob_world;
+  // The bars are Qt objects that may also belong to the window; whoever goes first frees them.
+  QPointer<cl_loadfile_frame> ob_loadfile_frame;
+  QPointer<cl_rotate_frame> ob_rotate_frame;
+  QPointer<cl_scale_frame> ob_scale_frame;
+  QPointer<cl_translate_frame> ob_translate_frame;
+  QPointer<cl_fly_frame> ob_fly_frame;
+  std::unique_ptr<cl_canvas_frame> ob_canvas_frame;
+
+ private:
+  void release();  // frees the bars and detaches the world from the canvas
+};

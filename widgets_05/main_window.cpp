@@ -1,0 +1,27 @@
+#include "widgets_05/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+main_window::main_window(dialog_seam& dialogs) : dialogs_(dialogs) {
+  setWindowTitle("Wireframe Viewer");
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(4, 4, 4, 4);
+  rows->setSpacing(2);
+}
+
+// The window never closes on its own: the confirmation decides.
+void main_window::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  close_window_callback(this, dialogs_);
+}
+
+void close_window_callback(QWidget* root, dialog_seam& dialogs) {
+  if (!dialogs.confirm(root, "Quit", "Do you really wish to quit?")) return;
+  // Child windows such as fly dialogs go too; their owner frees them when the program ends.
+  for (QWidget* child : root->findChildren<QWidget*>())
+    if (child->isWindow()) child->hide();
+  root->hide();
+  QCoreApplication::quit();
+}
