@@ -1,0 +1,56 @@
+// The fly bar and its dialog. Each press of "Fly Camera..." opens a further dialog in which the
+// user picks a camera and flies its VRP from a start point to a destination in equal steps.
+// Every dialog keeps its own camera choice and controls, so an older dialog that is still open
+// goes on acting on what it shows; the bar keeps the newest one in `top`.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class cl_world;
+class list_spin_box;
+
+class cl_fly_dialog : public QWidget {
+ public:
+  // A top-level window titled "Select Camera", owned by `main_window` and deleted on close.
+  cl_fly_dialog(QWidget* main_window, cl_world& world);
+
+  void combo_selected(const QString& name);  // the first camera of that name; shows its VRP
+  void Steps();
+  void fly();  // throws `failure` on unreadable input or without a camera, before any move
+
+  std::string camera_var() const;  // the text the selector shows
+  std::string fly_1() const;       // the current-VRP entry's text
+  std::string fly_2() const;       // the destination entry's text
+  std::string var_steps() const;
+
+  cl_world& world;
+  std::vector<std::string> cameras_name;
+  std::optional<int> camera_number_to_fly;
+
+  QComboBox* camera_selector;
+  QLineEdit* fly_1_box;
+  QLineEdit* fly_2_box;
+  list_spin_box* spinbox_steps;
+  QPushButton* fly_button;
+};
+
+class cl_fly_frame : public QObject {
+ public:
+  cl_fly_frame(QWidget* master, cl_world& world);
+
+  void fly_window();  // opens a further, non-modal dialog
+
+  cl_world& world;
+  QWidget* master;
+  QWidget* frame;
+  QPushButton* button;
+  QPointer<cl_fly_dialog> top;  // the newest dialog; null once it has been closed
+};
