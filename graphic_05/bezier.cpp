@@ -50,39 +50,48 @@ std::vector<std::array<vec4, 3>> u_columns(const std::array<mat4, 3>& g, int r) 
   return columns;
 }
 
+// Extends `v` by `count` elements and returns where they start; grows geometrically, so a
+// load of many patches copies each element a bounded number of times.
 template <class T>
-void make_room(std::vector<T>& v, std::size_t extra) {
-  const std::size_t needed = v.size() + extra;
-  if (needed > v.capacity()) v.reserve(std::max(needed, 2 * v.capacity()));
+T* extend(std::vector<T>& v, std::size_t count) {
+  const std::size_t size = v.size();
+  if (size + count > v.capacity()) v.reserve(std::max(size + count, 2 * v.capacity()));
+  v.resize(size + count);
+  return v.data() + size;
 }
 
 void add_samples(const std::array<point, 16>& control_points, int r, vertex_matrix& vertices) {
   const auto columns = u_columns(geometry_matrices(control_points), r);
+  hpoint* out = extend(vertices.columns, columns.size() * columns.size());
   for (int v_idx = 0; v_idx <= r; ++v_idx) {
     const vec4 row_v = powers(v_idx / static_cast<double>(r));
     for (const auto& column : columns) {
-      vertices.columns.push_back(
-          {dot(row_v, column[0]), dot(row_v, column[1]), dot(row_v, column[2]), 1});
+      *out++ = {dot(row_v, column[0]), dot(row_v, column[1]), dot(row_v, column[2]), 1};
     }
   }
 }
 
-void append_face(face_list& faces, std::initializer_list<std::uint64_t> indices) {
-  for (const std::uint64_t i : indices) faces.index.push_back(static_cast<std::uint32_t>(i));
-  faces.offset.push_back(faces.index.size());
-}
-
 // Each cell's faces have the cell's far corner p first; cells run in sample order.
 void add_cells(int r, bool quadrilaterals, std::uint32_t base, face_list& faces) {
-  const std::uint64_t row = static_cast<std::uint64_t>(r) + 1;
-  for (std::uint64_t v_idx = 1; v_idx <= static_cast<std::uint64_t>(r); ++v_idx) {
-    for (std::uint64_t u_idx = 1; u_idx <= static_cast<std::uint64_t>(r); ++u_idx) {
-      const std::uint64_t p = base + v_idx * row + u_idx;
+  const std::uint32_t row = static_cast<std::uint32_t>(r) + 1;
+  const std::size_t cells = static_cast<std::size_t>(r) * static_cast<std::size_t>(r);
+  const std::size_t face_size = quadrilaterals ? 4 : 3;
+  const std::size_t face_count = quadrilaterals ? cells : 2 * cells;
+  std::uint64_t end = faces.index.size();
+  std::uint32_t* index = extend(faces.index, face_count * face_size);
+  std::uint64_t* offset = extend(faces.offset, face_count);
+  const auto put = [&](std::initializer_list<std::uint32_t> face) {
+    for (const std::uint32_t i : face) *index++ = i;
+    *offset++ = end += face.size();
+  };
+  for (std::uint32_t v_idx = 1; v_idx < row; ++v_idx) {
+    for (std::uint32_t u_idx = 1; u_idx < row; ++u_idx) {
+      const std::uint32_t p = base + v_idx * row + u_idx;
       if (quadrilaterals) {
-        append_face(faces, {p, p - row, p - (row + 1), p - 1});
+        put({p, p - row, p - (row + 1), p - 1});
       } else {
-        append_face(faces, {p, p - (row + 1), p - row});
-        append_face(faces, {p, p - (row + 1), p - 1});
+        put({p, p - (row + 1), p - row});
+        put({p, p - (row + 1), p - 1});
       }
     }
   }
@@ -95,11 +104,6 @@ std::uint64_t tessellate_patch(const std::array<point, 16>& control_points, int 
                                vertex_matrix& vertices, face_list& faces) {
   const bool quadrilaterals = number_of_points_in_face == 4;
   const std::uint64_t cells = static_cast<std::uint64_t>(r) * static_cast<std::uint64_t>(r);
-  const std::uint64_t side = static_cast<std::uint64_t>(r) + 1;
-  make_room(vertices.columns, side * side);
-  make_room(faces.offset, quadrilaterals ? cells : 2 * cells);
-  make_room(faces.index, (quadrilaterals ? 4 : 6) * cells);
-
   add_samples(control_points, r, vertices);
   add_cells(r, quadrilaterals, base, faces);
   return (quadrilaterals ? 4 : 6) * cells;

@@ -191,19 +191,22 @@ void scene_reader::read_record(std::string_view line) {
 
 void scene_reader::read_vertex(field_reader& fields) {
   const point p = point_fields(fields, 'v');
-  make_room({1, 0, 0});
-  data_.vertices.columns.push_back({p.x, p.y, p.z, 1});
+  auto& columns = data_.vertices.columns;
+  if (columns.size() == columns.capacity()) grow({1, 0, 0});
+  columns.push_back({p.x, p.y, p.z, 1});
 }
 
 void scene_reader::read_face(field_reader& fields) {
   std::uint64_t count = 0;
+  auto& index = data_.faces.index;
   for (std::string_view field; fields.next(field); ++count) {
     const long long value = whole_field(field, 'f', "index");
-    make_room({0, 0, 1});
-    data_.faces.index.push_back(face_index(value, field));
+    if (index.size() == index.capacity()) grow({0, 0, 1});
+    index.push_back(face_index(value, field));
   }
-  make_room({0, 1, 0});
-  data_.faces.offset.push_back(data_.faces.index.size());
+  auto& offset = data_.faces.offset;
+  if (offset.size() == offset.capacity()) grow({0, 1, 0});
+  offset.push_back(index.size());
   data_.number_of_edges += count;
 }
 
