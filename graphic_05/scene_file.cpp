@@ -73,29 +73,35 @@ std::uint64_t count_fields(std::string_view line) {
   return count;
 }
 
-// A lower bound of what the text makes, from lines that open with a v or f record, so that
-// an ordinary mesh file allocates its arrays once.
+// What the text's v and f records make, from lines that open with one, so that an ordinary
+// mesh file allocates its arrays once. Indices per face are sampled from the first f lines.
 storage estimate_storage(std::string_view text) {
+  constexpr std::uint64_t sampled_lines = 1024;
+  std::uint64_t faces = 0, sampled_indices = 0;
   storage estimate{0, 1, 0};
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
     const std::string_view line = text.substr(start, end - start);
     if (line.size() >= 2 && is_blank(line[1])) {
       if (line[0] == 'v') ++estimate.vertices;
-      if (line[0] == 'f') {
-        ++estimate.offsets;
-        estimate.indices += count_fields(line.substr(1));
-      }
+      if (line[0] == 'f' && ++faces <= sampled_lines)
+        sampled_indices += count_fields(line.substr(1));
     }
     start = end + 1;
+  }
+  estimate.offsets += faces;
+  if (faces > 0) {
+    const std::uint64_t sampled = std::min(faces, sampled_lines);
+    estimate.indices =
+        saturating_add(saturating_mul(faces, sampled_indices), sampled - 1) / sampled;
   }
   return estimate;
 }
 
 bool looks_whole(std::string_view field) {
   if (!field.empty() && (field[0] == '+' || field[0] == '-')) field.remove_prefix(1);
-  return !field.empty() && std::all_of(field.begin(), field.end(),
-                                       [](char c) { return c >= '0' && c <= '9'; });
+  return !field.empty() &&
+         std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string quoted(std::string_view text) {
@@ -180,12 +186,18 @@ void scene_reader::read_record(std::string_view line) {
   std::string_view record;
   if (!fields.next(record) || record.size() != 1) return;
   switch (record[0]) {
-    case 'v': return read_vertex(fields);
-    case 'f': return read_face(fields);
-    case 'n': return read_resolution(fields);
-    case 'e': return read_face_kind(fields);
-    case 'b': return read_control_point(fields);
-    default: return;
+    case 'v':
+      return read_vertex(fields);
+    case 'f':
+      return read_face(fields);
+    case 'n':
+      return read_resolution(fields);
+    case 'e':
+      return read_face_kind(fields);
+    case 'b':
+      return read_control_point(fields);
+    default:
+      return;
   }
 }
 
@@ -337,7 +349,8 @@ storage scene_reader::capacities() const {
 std::optional<std::string> scene_reader::shortage(const storage& extra) const {
   const storage needed = sizes() + extra;
   if (needed.vertices > max_vertices) {
-    return "more than " + std::to_string(max_vertices) + " vertices, which 32-bit indices cannot name";
+    return "more than " + std::to_string(max_vertices) +
+           " vertices, which 32-bit indices cannot name";
   }
   if (larger(capacities(), needed).bytes() > budget_) {
     return "more than the " + std::to_string(budget_) + " bytes of memory a load may use";

@@ -77,10 +77,15 @@ TEST(BezierTessellation, WorkedExamplesOfTheFlatNet) {
   } cases[] = {
       {"r=1 triangles", 1, 3, {{0, 0}, {3, 0}, {0, 3}, {3, 3}}, {{3, 0, 1}, {3, 0, 2}}, 6},
       {"r=1 quadrilaterals", 1, 4, {{0, 0}, {3, 0}, {0, 3}, {3, 3}}, {{3, 1, 0, 2}}, 4},
-      {"r=2 quadrilaterals", 2, 4,
+      {"r=2 quadrilaterals",
+       2,
+       4,
        {{0, 0}, {1.5, 0}, {3, 0}, {0, 1.5}, {1.5, 1.5}, {3, 1.5}, {0, 3}, {1.5, 3}, {3, 3}},
-       {{4, 1, 0, 3}, {5, 2, 1, 4}, {7, 4, 3, 6}, {8, 5, 4, 7}}, 16},
-      {"r=2 triangles", 2, 3,
+       {{4, 1, 0, 3}, {5, 2, 1, 4}, {7, 4, 3, 6}, {8, 5, 4, 7}},
+       16},
+      {"r=2 triangles",
+       2,
+       3,
        {{0, 0}, {1.5, 0}, {3, 0}, {0, 1.5}, {1.5, 1.5}, {3, 1.5}, {0, 3}, {1.5, 3}, {3, 3}},
        {{4, 0, 1}, {4, 0, 3}, {5, 1, 2}, {5, 1, 4}, {7, 3, 4}, {7, 3, 6}, {8, 4, 5}, {8, 4, 7}},
        24},
@@ -182,7 +187,8 @@ double plain_formula(const double g[4][4], double u, double v) {
   const double ucol[4] = {u * u * u, u * u, u, 1};
   const double vrow[4] = {v * v * v, v * v, v, 1};
   const auto times = [](const double m[4][4], const double a[4], double out[4]) {
-    for (int i = 0; i < 4; ++i) out[i] = ((m[i][0] * a[0] + m[i][1] * a[1]) + m[i][2] * a[2]) + m[i][3] * a[3];
+    for (int i = 0; i < 4; ++i)
+      out[i] = ((m[i][0] * a[0] + m[i][1] * a[1]) + m[i][2] * a[2]) + m[i][3] * a[3];
   };
   double s1[4], s2[4], s3[4];
   times(mb, ucol, s1);

@@ -119,15 +119,15 @@ TEST(SceneFile, MeshBeforeAPatchNamesTheMeshVertices) {
 TEST(SceneFile, PlainMeshWithRecordVariants) {
   const parsed p = parse(
       "# a comment\n"
-      "V 5 5 5\n"             // records are case-sensitive
-      "vt 0.5 0.5\n"          // other first fields are skipped
+      "V 5 5 5\n"     // records are case-sensitive
+      "vt 0.5 0.5\n"  // other first fields are skipped
       "\n"
-      "  v\t1 2 3 \n"         // white space around fields
-      "v 4 5 6 7\r\n"         // a fourth number is ignored
-      "v -1e400 1e400 0\r"    // reals beyond the double range read as infinities
+      "  v\t1 2 3 \n"       // white space around fields
+      "v 4 5 6 7\r\n"       // a fourth number is ignored
+      "v -1e400 1e400 0\r"  // reals beyond the double range read as infinities
       "f 1 2 3\n"
-      "f\n"                   // an empty face: no edges, but it counts
-      "f 2\n"                 // one index: one edge, to itself
+      "f\n"    // an empty face: no edges, but it counts
+      "f 2\n"  // one index: one edge, to itself
       "f +3 1 002 \n");
   ASSERT_EQ(p.scene.vertices.size(), 3u);
   EXPECT_EQ(p.scene.vertices.columns[0], (hpoint{1, 2, 3, 1}));
@@ -205,8 +205,8 @@ TEST(ScenePatches, FaceKindIsReadWhenThePatchCompletes) {
   } cases[] = {
       {"default triangles", "n 1\n" + flat_patch(), {{3, 0, 1}, {3, 0, 2}}},
       {"e 4 quadrilaterals", "n 1\ne 4\n" + flat_patch(), {{3, 1, 0, 2}}},
-      {"e within the patch counts", "n 1\n" + flat_patch().substr(0, 40) + "e 4\n" +
-                                        flat_patch().substr(40),
+      {"e within the patch counts",
+       "n 1\n" + flat_patch().substr(0, 40) + "e 4\n" + flat_patch().substr(40),
        {{3, 1, 0, 2}}},
       {"e 0", "n 1\ne 0\n" + flat_patch(), {{3, 0, 1}, {3, 0, 2}}},
       {"e 5", "n 1\ne 5\n" + flat_patch(), {{3, 0, 1}, {3, 0, 2}}},
@@ -229,8 +229,11 @@ TEST(ScenePatches, IncompletePatchesAreDropped) {
     const char* name;
     int b_records;
     std::size_t vertices;
-  } cases[] = {{"15 points", 15, 0}, {"16 points", 16, 4}, {"20 points", 20, 4},
-               {"31 points", 31, 4}, {"32 points", 32, 8}};
+  } cases[] = {{"15 points", 15, 0},
+               {"16 points", 16, 4},
+               {"20 points", 20, 4},
+               {"31 points", 31, 4},
+               {"32 points", 32, 8}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string text = "n 1\n";
@@ -238,7 +241,7 @@ TEST(ScenePatches, IncompletePatchesAreDropped) {
     const parsed p = parse(text);
     ASSERT_EQ(p.scene.vertices.size(), c.vertices);
     if (c.vertices > 0) {
-      EXPECT_DOUBLE_EQ(p.scene.vertices.columns[0].x, 0);  // control point 0
+      EXPECT_DOUBLE_EQ(p.scene.vertices.columns[0].x, 0);   // control point 0
       EXPECT_DOUBLE_EQ(p.scene.vertices.columns[3].x, 15);  // control point 15
     }
   }
@@ -316,7 +319,8 @@ TEST(SceneFailures, ResolutionChangesBeforeTheFailingLineStay) {
 TEST(SceneFaceIndices, IndicesThatNameNoVertexFailAfterTheLastLine) {
   const std::string three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
   expect_failures({
-      {"zero", three + "f 0 1 2\n", "scene.txt:4: 'f' index '0' names no vertex; the scene has 3 vertices"},
+      {"zero", three + "f 0 1 2\n",
+       "scene.txt:4: 'f' index '0' names no vertex; the scene has 3 vertices"},
       {"minus one", three + "f 1 -1\n",
        "scene.txt:4: 'f' index '-1' names no vertex; the scene has 3 vertices"},
       {"the vertex count plus one", three + "f 1 2 4\n",
@@ -327,7 +331,8 @@ TEST(SceneFaceIndices, IndicesThatNameNoVertexFailAfterTheLastLine) {
        "scene.txt:4: 'f' index '-9223372036854775808' names no vertex; the scene has 3 vertices"},
       {"named as the file gives it", "v 0 0 0\nf +0002\n",
        "scene.txt:2: 'f' index '+0002' names no vertex; the scene has 1 vertex"},
-      {"no vertices at all", "f 1\n", "scene.txt:1: 'f' index '1' names no vertex; the scene has 0 vertices"},
+      {"no vertices at all", "f 1\n",
+       "scene.txt:1: 'f' index '1' names no vertex; the scene has 0 vertices"},
       {"the first bad index of the file", "f 3\nf 9 1\n\nf 4\nf -2\n" + three,
        "scene.txt:2: 'f' index '9' names no vertex; the scene has 3 vertices"},
       {"a negative one first", "f -2\nf 9\n" + three,
@@ -420,8 +425,8 @@ TEST(SceneFile, LargeGridKeepsItsInvariants) {
     EXPECT_EQ(p.scene.number_of_edges, sum_of_face_lengths(p.scene.faces));
     EXPECT_EQ(p.scene.number_of_edges, 4u * (side - 1) * (side - 1));
     EXPECT_EQ(face_vectors(p.scene.faces).back(),
-              (std::vector<std::uint32_t>{side * side - 1, side * side - 2,
-                                          side * side - side - 2, side * side - side - 1}));
+              (std::vector<std::uint32_t>{side * side - 1, side * side - 2, side * side - side - 2,
+                                          side * side - side - 1}));
   }
 }
 
