@@ -1,0 +1,193 @@
+// One camera's edge phase on a triangle grid, against a plain loop that does the same arithmetic
+// on plain arrays: each vertex transformed once, the same clip functions, the same pixel map,
+// four ints stored per edge. The camera moves a little every iteration, so lines really move.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "bench/bench_scenes.h"
+#include "graphic_05/clipping.h"
+#include "graphic_05/failure.h"
+
+namespace {
+
+struct edge_case {
+  bool perspective;
+  placement where;
+  std::uint64_t edges;
+
+  std::string name() const {
+    return std::string(perspective ? "perspective" : "parallel") +
+           (where == placement::inside ? "/inside/" : "/half_outside/") + std::to_string(edges);
+  }
+};
+
+// The camera moves between these two VRPs, one per iteration.
+constexpr double vrp_x[2] = {0.0, 0.01};
+
+// Truncation toward zero of a pixel coordinate that must be finite and fit an int.
+int to_pixel(double value) {
+  if (!std::isfinite(value)) throw failure("non-finite pixel coordinate");
+  const double whole = std::trunc(value);
+  if (whole < -2147483648.0 || whole > 2147483647.0) throw failure("pixel out of range");
+  return static_cast<int>(whole);
+}
+
+struct viewport_box {
+  double left, top, right, bottom;
+};
+
+struct plain_output {
+  std::vector<hpoint> transformed;
+  std::vector<std::array<int, 4>> lines;
+  std::vector<std::uint8_t> shown;
+};
+
+template <bool perspective>
+void plain_edge_phase(const std::vector<hpoint>& vertices,
+                      const std::vector<std::array<std::uint32_t, 2>>& edges, const matrix& c,
+                      double zmin, const viewport_box& vp, plain_output& out) {
+  for (std::size_t j = 0; j < vertices.size(); ++j) out.transformed[j] = c * vertices[j];
+  const double half_width = (vp.right - vp.left) / 2.0, half_height = (vp.bottom - vp.top) / 2.0;
+  for (std::size_t e = 0; e < edges.size(); ++e) {
+    const hpoint& a = out.transformed[edges[e][0]];
+    const hpoint& b = out.transformed[edges[e][1]];
+    std::optional<clipped_segment> s;
+    if constexpr (perspective) s = clip_perspective(a, b, zmin);
+    else s = clip_parallel(a, b);
+    if (!s) {
+      out.shown[e] = 0;
+      continue;
+    }
+    if constexpr (perspective) {
+      out.lines[e] = {to_pixel((1 + s->x1 / s->z1) * half_width + vp.left),
+                      to_pixel(vp.bottom - (1 + s->y1 / s->z1) * half_height),
+                      to_pixel((1 + s->x2 / s->z2) * half_width + vp.left),
+                      to_pixel(vp.bottom - (1 + s->y2 / s->z2) * half_height)};
+    } else {
+      out.lines[e] = {to_pixel(s->x1 * (vp.right - vp.left) + vp.left),
+                      to_pixel(vp.bottom - s->y1 * (vp.bottom - vp.top)),
+                      to_pixel(s->x2 * (vp.right - vp.left) + vp.left),
+                      to_pixel(vp.bottom - s->y2 * (vp.bottom - vp.top))};
+    }
+    out.shown[e] = 1;
+  }
+}
+
+// One world with one full-canvas camera, and the same scene as plain arrays for the baseline.
+struct edge_scene {
+  bool perspective;
+  bench_world w;
+  cl_camera* camera = nullptr;
+  std::vector<hpoint> vertices;
+  std::vector<std::array<std::uint32_t, 2>> edges;
+  std::array<matrix, 2> composites;
+  double zmin = 0;
+  viewport_box viewport{};
+  plain_output out;
+
+  explicit edge_scene(const edge_case& c) : perspective(c.perspective) {
+    grid_scene grid = make_grid(c.edges, c.where);
+    vertices = grid.vertices.columns;
+    edges = edge_pairs(grid.faces);
+    add_bench_camera(w.world, w.canvas, "bench", c.perspective);
+    camera = w.world.cameras.back().get();
+    load_grid(w.world, std::move(grid));
+    for (int k = 0; k < 2; ++k) {
+      camera->vrp.x = vrp_x[k];
+      if (c.perspective) std::tie(composites[k], zmin) = camera->composite_perspective();
+      else composites[k] = camera->composite_parallel();
+    }
+    viewport = {double(camera->viewportLeft), double(camera->viewportTop),
+                double(camera->viewportRight), double(camera->viewportBottom)};
+    out.transformed.resize(vertices.size());
+    out.lines.resize(edges.size());
+    out.shown.resize(edges.size());
+  }
+
+  void baseline(int k) {
+    if (perspective)
+      plain_edge_phase<true>(vertices, edges, composites[k], zmin, viewport, out);
+    else
+      plain_edge_phase<false>(vertices, edges, composites[k], zmin, viewport, out);
+  }
+
+  void camera_picture(int k) {
+    camera->vrp.x = vrp_x[k];
+    camera->take_picture();
+  }
+
+  // Both must leave the same lines on the same pixels, or the comparison means nothing.
+  bool agree() {
+    camera_picture(1);
+    baseline(1);
+    std::size_t shown = 0;
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+      const auto view = w.canvas.view(camera->line_handles[e]);
+      const bool on = view.state == item_state::normal;
+      if (on != (out.shown[e] != 0)) return false;
+      if (on && out.lines[e] != std::array{view.x1, view.y1, view.x2, view.y2}) return false;
+      shown += on;
+    }
+    return shown > 0;
+  }
+};
+
+// Every case's scene, built on first use and kept, so that repetitions of a benchmark and its
+// baseline can be interleaved in any order.
+edge_scene& scene_for(const edge_case& c) {
+  static std::map<std::string, std::unique_ptr<edge_scene>> held;
+  std::unique_ptr<edge_scene>& s = held[c.name()];
+  if (!s) s = std::make_unique<edge_scene>(c);
+  return *s;
+}
+
+void set_counters(benchmark::State& state, const edge_scene& s) {
+  state.counters["edges"] = static_cast<double>(s.edges.size());
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(s.edges.size()));
+}
+
+void camera_edge_phase(benchmark::State& state, edge_case c) {
+  edge_scene& s = scene_for(c);
+  if (!s.agree()) return state.SkipWithError("camera and baseline disagree");
+  int k = 0;
+  for (auto _ : state) {
+    s.camera_picture(k);
+    k ^= 1;
+  }
+  set_counters(state, s);
+}
+
+void plain_loop(benchmark::State& state, edge_case c) {
+  edge_scene& s = scene_for(c);
+  int k = 0;
+  for (auto _ : state) {
+    s.baseline(k);
+    benchmark::DoNotOptimize(s.out.lines.data());
+    benchmark::ClobberMemory();
+    k ^= 1;
+  }
+  set_counters(state, s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const bool perspective : {false, true}) {
+    for (const placement where : {placement::inside, placement::half_outside}) {
+      for (const std::uint64_t edges : {10'000u, 100'000u, 1'000'000u}) {
+        const edge_case c{perspective, where, edges};
+        benchmark::RegisterBenchmark(("edge_phase/" + c.name()).c_str(), camera_edge_phase, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("baseline/edge_phase/" + c.name()).c_str(), plain_loop, c)
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}

@@ -1,0 +1,211 @@
+// Loading scene files: a 1,000,000-vertex, 2,000,000-face torus mesh through the world's
+// load_file against tinyobjloader's LoadObj on the same file, and a patch file that tessellates
+// to 1,000,000 vertices. Peak resident memory is measured per reader in a fresh child process,
+// so one reader's peak cannot hide another's.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <tiny_obj_loader.h>
+
+#include "bench/bench_scenes.h"
+#include "graphic_05/bezier.h"
+
+namespace {
+
+constexpr int torus_side = 1000;  // rings and segments: 1,000,000 vertices, 2,000,000 faces
+constexpr int patch_count = 100;
+constexpr int patch_resolution = 99;  // (99 + 1)^2 vertices a patch, 1,000,000 in all
+constexpr std::uint64_t mesh_vertices = std::uint64_t{torus_side} * torus_side;
+constexpr std::uint64_t patch_vertices = std::uint64_t{patch_count} * 100 * 100;
+
+const std::string& mesh_file() {
+  static const temp_file file("torus.txt", torus_mesh_text(torus_side, torus_side));
+  return file.path();
+}
+
+const std::string& patch_file() {
+  static const temp_file file("patches.txt", patch_text(patch_count, patch_resolution));
+  return file.path();
+}
+
+// Sends standard output to /dev/null while it lives: the patch file's n record prints a line.
+class quiet_stdout {
+ public:
+  quiet_stdout() : saved_(::dup(1)) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::close(null);
+  }
+  ~quiet_stdout() {
+    ::dup2(saved_, 1);
+    ::close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+// Each reader loads the file and says whether it got the whole scene.
+bool load_with_world(const std::string& path, std::uint64_t vertices, std::uint64_t faces) {
+  cl_world world;
+  world.load_file(path);
+  return world.number_of_vertices == vertices && (faces == 0 || world.number_of_faces == faces);
+}
+
+bool load_with_tinyobjloader(const std::string& path) {
+  tinyobj::attrib_t attrib;
+  std::vector<tinyobj::shape_t> shapes;
+  std::vector<tinyobj::material_t> materials;
+  std::string warn, err;
+  const bool ok = tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, path.c_str());
+  return ok && attrib.vertices.size() == 3 * mesh_vertices && shapes.size() == 1 &&
+         shapes[0].mesh.indices.size() == 6 * mesh_vertices;
+}
+
+// What a child process runs: one reader on one file. "none" measures the process alone.
+bool run_reader(const std::string& reader, const std::string& path) {
+  if (reader == "world_mesh") return load_with_world(path, mesh_vertices, 2 * mesh_vertices);
+  if (reader == "world_patches") return load_with_world(path, patch_vertices, 0);
+  if (reader == "tinyobjloader") return load_with_tinyobjloader(path);
+  return reader == "none";
+}
+
+constexpr const char* child_flag = "--peak-rss-child";
+
+// The high-water mark of this process's resident set, in bytes. It belongs to the address
+// space that the exec made, so nothing of a parent's pages counts, unlike ru_maxrss.
+long own_peak_rss() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) * 1024L;
+  return 0;
+}
+
+// What a child process does: run the reader, then write its peak to descriptor 3.
+int child_main(const std::string& reader, const std::string& path) {
+  if (!run_reader(reader, path)) return 1;
+  const std::string peak = std::to_string(own_peak_rss());
+  return ::write(3, peak.data(), peak.size()) == static_cast<ssize_t>(peak.size()) ? 0 : 1;
+}
+
+// Runs one reader in a fresh copy of this program; returns its peak resident set in bytes,
+// or 0 when the reader failed.
+long peak_rss_of_child(const std::string& reader, const std::string& path) {
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return 0;
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);  // first: it may be number 3
+  ::posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 3);
+  char* const args[] = {const_cast<char*>("load_bench"), const_cast<char*>(child_flag),
+                        const_cast<char*>(reader.c_str()), const_cast<char*>(path.c_str()),
+                        nullptr};
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, args, environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_ends[1]);
+  std::string reported;
+  char buffer[64];
+  for (ssize_t n; spawned == 0 && (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+    reported.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe_ends[0]);
+  if (spawned != 0) return 0;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return 0;
+  return reported.empty() ? 0 : std::stol(reported);
+}
+
+void world_load(benchmark::State& state, const std::string& path, std::uint64_t vertices,
+                std::uint64_t faces) {
+  const quiet_stdout quiet;
+  bool whole = true;
+  for (auto _ : state) whole = whole && load_with_world(path, vertices, faces);
+  if (!whole) state.SkipWithError("the world did not load the whole scene");
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(std::filesystem::file_size(path)));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(vertices));
+  state.counters["vertices"] = static_cast<double>(vertices);
+}
+
+void mesh_load(benchmark::State& state) {
+  world_load(state, mesh_file(), mesh_vertices, 2 * mesh_vertices);
+}
+
+void patch_load(benchmark::State& state) { world_load(state, patch_file(), patch_vertices, 0); }
+
+void tinyobjloader_mesh_load(benchmark::State& state) {
+  const std::string& path = mesh_file();
+  bool whole = true;
+  for (auto _ : state) whole = whole && load_with_tinyobjloader(path);
+  if (!whole) state.SkipWithError("tinyobjloader did not load the whole scene");
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(std::filesystem::file_size(path)));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(mesh_vertices));
+  state.counters["vertices"] = static_cast<double>(mesh_vertices);
+}
+
+// The tessellation alone, into arrays kept from one run to the next.
+void tessellation(benchmark::State& state) {
+  std::array<point, 16> net;
+  for (int n = 0; n < 16; ++n)
+    net[n] = {double(n % 4), double(n / 4), (n / 4) % 3 != 0 && (n % 4) % 3 != 0 ? 1.0 : 0.0};
+  vertex_matrix vertices;
+  face_list faces;
+  for (auto _ : state) {
+    vertices.columns.clear();
+    faces.index.clear();
+    faces.offset.resize(1);
+    for (std::uint32_t p = 0; p < patch_count; ++p) {
+      const std::uint32_t base = p * (patch_resolution + 1) * (patch_resolution + 1);
+      tessellate_patch(net, patch_resolution, 3, base, vertices, faces);
+    }
+    benchmark::DoNotOptimize(vertices.columns.data());
+  }
+  if (vertices.size() != patch_vertices) state.SkipWithError("wrong vertex count");
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(patch_vertices));
+  state.counters["vertices"] = static_cast<double>(patch_vertices);
+}
+
+void peak_rss(benchmark::State& state, const std::string& reader, const std::string& path) {
+  long bytes = 0;
+  for (auto _ : state) bytes = peak_rss_of_child(reader, path);
+  if (bytes == 0) return state.SkipWithError("the child process failed");
+  state.counters["peak_rss_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void register_peak(const std::string& name, const std::string& reader,
+                   const std::string& (*file)()) {
+  benchmark::RegisterBenchmark(name.c_str(), [reader, file](benchmark::State& state) {
+    peak_rss(state, reader, file ? file() : std::string());
+  })->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], child_flag) == 0) return child_main(argv[2], argv[3]);
+
+  benchmark::RegisterBenchmark("load/mesh/1000000", mesh_load)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("baseline/load/mesh/1000000", tinyobjloader_mesh_load)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("load/patches/1000000", patch_load)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("tessellate/patches/1000000", tessellation)
+      ->Unit(benchmark::kMillisecond);
+  register_peak("peak_rss/mesh/1000000", "world_mesh", mesh_file);
+  register_peak("baseline/peak_rss/mesh/1000000", "tinyobjloader", mesh_file);
+  register_peak("peak_rss/patches/1000000", "world_patches", patch_file);
+  register_peak("peak_rss/process_alone", "none", nullptr);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}

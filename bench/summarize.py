@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Prints the medians of Google Benchmark JSON files and the figures they show, as Markdown.
+
+Every ratio is taken between medians of the same file, that is of one run of one binary, so
+that the benchmark and its baseline saw the same machine load. Times are CPU times: the code
+is single-threaded and the machine is shared, so waiting for a core is not counted.
+"""
+import json
+import sys
+from collections import defaultdict
+from pathlib import Path
+
+
+def medians(path):
+    """{run name: median aggregate} for one JSON file."""
+    data = json.loads(Path(path).read_text())
+    found = {}
+    singles = defaultdict(list)
+    for b in data["benchmarks"]:
+        name = b["run_name"]
+        if b.get("error_occurred"):
+            found[name] = {"error": b.get("error_message", "error")}
+        elif b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median":
+            found.setdefault(name, b)
+        elif b.get("run_type") == "iteration":
+            singles[name].append(b)
+    for name, runs in singles.items():  # no repetitions: the one run is the median
+        if name not in found and len(runs) == 1:
+            found[name] = runs[0]
+    return found
+
+
+def to_ms(b, field="cpu_time"):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+    return b[field] * scale
+
+
+def clean(name):
+    for suffix in ("/iterations:1", "/real_time"):
+        name = name.replace(suffix, "")
+    return name
+
+
+def row_details(b):
+    notes = []
+    if "edges" in b and b["edges"]:
+        notes.append(f"{to_ms(b) * 1e6 / b['edges']:.1f} ns/edge")
+    if "bytes_per_second" in b:
+        notes.append(f"{b['bytes_per_second'] / 1e6:.0f} MB/s")
+    if "items_per_second" in b and "vertices" in b:
+        notes.append(f"{b['items_per_second'] / 1e6:.1f} M vertices/s")
+    for key, label, unit in (("peak_rss_MB", "peak", " MB"),
+                             ("bytes_per_line_estimate", "estimate", " B/line"),
+                             ("bytes_per_line_allocated", "allocated", " B/line"),
+                             ("flush_area_share", "flush area", " of canvas")):
+        if key in b:
+            notes.append(f"{label} {b[key]:.3g}{unit}")
+    return ", ".join(notes)
+
+
+def figure(rows, what, value, target, met):
+    rows.append((what, value, target, "met" if met else "NOT MET"))
+
+
+def figures(all_runs):
+    rows = []
+    for runs in all_runs.values():
+        ok = {k: v for k, v in runs.items() if "error" not in v}
+        for name, b in sorted(ok.items()):
+            if name.startswith("edge_phase/") and "baseline/" + name in ok:
+                r = to_ms(b) / to_ms(ok["baseline/" + name])
+                figure(rows, f"{name} / plain loop", f"{r:.2f}x", "<= 1.5x", r <= 1.5)
+            if name.startswith("paint/") and "baseline/" + name in ok:
+                r = to_ms(b) / to_ms(ok["baseline/" + name])
+                figure(rows, f"{name} / one drawLines", f"{r:.2f}x", "<= 1.3x", r <= 1.3)
+            if name.startswith("take_pictures/step/"):
+                size = name.rsplit("/", 1)[1]
+                edges = ok.get(f"take_pictures/edge_phases/{size}")
+                paint = ok.get(f"take_pictures/full_paint/{size}")
+                if edges and paint:
+                    budget = to_ms(edges) + 1.5 * to_ms(paint)
+                    r = to_ms(b) / budget
+                    figure(rows, f"{name} / (4 edge phases + 1.5 full paints)",
+                           f"{r:.2f}x ({to_ms(b):.0f} of {budget:.0f} ms)", "<= 1", r <= 1)
+            if name.startswith("load/mesh/") and "baseline/" + name in ok:
+                r = b["bytes_per_second"] / ok["baseline/" + name]["bytes_per_second"]
+                figure(rows, f"{name} throughput / tinyobjloader", f"{r:.2f}x", ">= 3x", r >= 3)
+            if name.startswith("peak_rss/mesh/") and "baseline/" + name in ok:
+                r = b["peak_rss_MB"] / ok["baseline/" + name]["peak_rss_MB"]
+                figure(rows, f"{name} / tinyobjloader's", f"{r:.2f}x", "<= 0.5x", r <= 0.5)
+            if name.startswith("load/patches/"):
+                v = b["items_per_second"] / 1e6
+                figure(rows, f"{name} vertices per second", f"{v:.1f} M/s", ">= 20 M/s", v >= 20)
+            if name.startswith("memory/"):
+                v = b["bytes_per_line_estimate"]
+                figure(rows, f"{name} bytes per line per camera", f"{v:.1f}", "<= 40", v <= 40)
+        # the edge phase's cost per edge from the smallest scene to the largest
+        by_kind = defaultdict(dict)
+        for name, b in ok.items():
+            head, _, size = name.rpartition("/")
+            if head.startswith("edge_phase/") and size.isdigit() and b.get("edges"):
+                by_kind[head][int(size)] = to_ms(b) / b["edges"]
+        for head, costs in sorted(by_kind.items()):
+            if len(costs) > 1:
+                small, large = costs[min(costs)], costs[max(costs)]
+                r = large / small
+                figure(rows, f"{head}: ns/edge at {max(costs):,} / at {min(costs):,}",
+                       f"{r:.2f}x", "<= 1.5x", r <= 1.5)
+    return rows
+
+
+def table(header, rows):
+    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    lines += ["| " + " | ".join(str(c) for c in row) + " |" for row in rows]
+    return "\n".join(lines)
+
+
+def main(paths):
+    all_runs = {p: medians(p) for p in paths}
+    rows = []
+    for runs in all_runs.values():
+        for name, b in runs.items():
+            if "error" in b:
+                rows.append((clean(name), "error", "", b["error"]))
+            else:
+                rows.append((clean(name), f"{to_ms(b):.3f}", f"{to_ms(b, 'real_time'):.3f}",
+                             row_details(b)))
+    print("Medians (CPU and wall-clock milliseconds per iteration):\n")
+    print(table(("benchmark", "CPU ms", "wall ms", "details"), rows))
+    print("\nFigures:\n")
+    print(table(("figure", "measured", "target", ""), figures(all_runs)))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
