@@ -60,7 +60,8 @@ bool parse_real(std::string_view text, double& out) {
     body.remove_prefix(1);
   }
   if (body.empty() || body.front() == '+' || body.front() == '-') return false;
-  if (parse_special(body, negative, out)) return true;
+  if (std::isalpha(static_cast<unsigned char>(body.front())) && parse_special(body, negative, out))
+    return true;
   if (!(std::isdigit(static_cast<unsigned char>(body.front())) || body.front() == '.')) return false;
   double value = 0;
   auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value,

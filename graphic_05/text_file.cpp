@@ -34,6 +34,14 @@ bool is_valid_utf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
+    if (end - p >= 8) {  // skip plain ASCII eight bytes at a time
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        p += 8;
+        continue;
+      }
+    }
     const unsigned char c = *p;
     if (c < 0x80) {
       ++p;
@@ -60,7 +68,9 @@ bool is_valid_utf8(std::string_view text) {
 
 bool line_reader::next(std::string_view& line) {
   if (done_) return false;
-  const std::size_t end = rest_.find_first_of("\r\n");
+  std::size_t end = 0;  // a plain loop: find_first_of searches a set for every character
+  while (end < rest_.size() && rest_[end] != '\n' && rest_[end] != '\r') ++end;
+  if (end == rest_.size()) end = std::string_view::npos;
   ++number_;
   if (end == std::string_view::npos) {
     line = rest_;
@@ -75,9 +85,7 @@ bool line_reader::next(std::string_view& line) {
 }
 
 bool field_reader::next(std::string_view& field) {
-  const auto is_space = [](char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
-  };
+  const auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   std::size_t i = 0;
   while (i < rest_.size() && is_space(rest_[i])) ++i;
   if (i == rest_.size()) {
