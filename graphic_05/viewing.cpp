@@ -1,0 +1,99 @@
+// The camera's composite viewing matrices and its window-to-viewport maps.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "graphic_05/cl_camera.h"
+#include "graphic_05/console.h"
+#include "graphic_05/failure.h"
+
+namespace {
+
+point xyz(const hpoint& p) { return {p.x, p.y, p.z}; }
+hpoint with_w(const point& p) { return {p.x, p.y, p.z, 1}; }
+
+// Az * Ay * Ax * T(-vrp): world to view coordinates, VPN along +z and VUP in the +y half.
+matrix world_to_view(const point& vrp, const point& vpn, const point& vup) {
+  const matrix t1 = translation_matrix(-vrp.x, -vrp.y, -vrp.z);
+  const matrix ax = align_x_matrix(vpn);
+  const matrix ay = align_y_matrix(xyz(ax * with_w(vpn)));
+  const matrix az = align_z_matrix(xyz(ay * (ax * with_w(vup))));
+  return az * (ay * (ax * t1));
+}
+
+// Shear so the line from the PRP through the window centre becomes parallel to z.
+matrix centre_shear(const point& prp, double cu, double cv) {
+  if (prp.z == 0.0) return identity_matrix();
+  return shear_matrix(-(prp.x - cu) / prp.z, -(prp.y - cv) / prp.z);
+}
+
+void require_extent(double low, double high, const char* axis) {
+  if (high == low)
+    throw failure(std::string("division by zero: camera window has equal ") + axis + " bounds");
+}
+
+// Truncation toward zero of a real pixel coordinate, which must fit an int.
+int to_pixel(double value) {
+  if (!std::isfinite(value)) throw failure("cannot map a non-finite coordinate to a pixel");
+  const double whole = std::trunc(value);
+  if (whole < -2147483648.0 || whole > 2147483647.0)
+    throw failure("pixel coordinate " + format_real(whole) + " is out of range");
+  return static_cast<int>(whole);
+}
+
+void require_finite(double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y))
+    throw failure("cannot map a non-finite coordinate to a pixel");
+}
+
+}  // namespace
+
+matrix cl_camera::composite_parallel() const {
+  require_extent(umin, umax, "u");
+  require_extent(vmin, vmax, "v");
+  require_extent(nmin, nmax, "n");
+  const matrix sh = centre_shear(prp, (umin + umax) / 2, (vmin + vmax) / 2);
+  const matrix t2 =
+      translation_matrix(-std::min(umin, umax), -std::min(vmin, vmax), -std::min(nmin, nmax));
+  const matrix s = scaling_matrix(1 / std::abs(umax - umin), 1 / std::abs(vmax - vmin),
+                                  1 / std::abs(nmax - nmin));
+  // S * T2 * Sh * Az * Ay * Ax * T1: world to the unit cube
+  return s * (t2 * (sh * world_to_view(vrp, vpn, vup)));
+}
+
+std::pair<matrix, double> cl_camera::composite_perspective() const {
+  const double dmax = nmax - prp.z, dmin = nmin - prp.z;
+  if (dmax * dmin < 0) {
+    say({"Error: two sided volume"});
+    return {identity_matrix(), 0.5};
+  }
+  require_extent(umin, umax, "u");
+  require_extent(vmin, vmax, "v");
+  // The back plane is the window plane farther from the PRP; a tie goes to nmin.
+  const bool back_is_max = std::abs(dmax) > std::abs(dmin);
+  const double back = back_is_max ? dmax : dmin, front = back_is_max ? dmin : dmax;
+  if (back == 0.0)
+    throw failure("division by zero: both camera window n planes pass through the PRP");
+  const double two_pn = 2 * std::abs(prp.z);
+  const matrix s = scaling_matrix(two_pn / (std::abs(umax - umin) * back),
+                                  two_pn / (std::abs(vmax - vmin) * back), 1 / back);
+  const matrix sh = centre_shear(prp, (umin + umax) / 2, (vmin + vmax) / 2);
+  const matrix t2 = translation_matrix(-prp.x, -prp.y, -prp.z);
+  // S * Sh * T2 * Az * Ay * Ax * T1: world to the frustum with the PRP at the origin
+  return {s * (sh * (t2 * world_to_view(vrp, vpn, vup))), front / back};
+}
+
+std::pair<int, int> cl_camera::window2viewport_parallel(double x, double y) const {
+  require_finite(x, y);
+  const double left = viewportLeft, top = viewportTop;
+  const double right = viewportRight, bottom = viewportBottom;
+  return {to_pixel(x * (right - left) + left), to_pixel(bottom - y * (bottom - top))};
+}
+
+std::pair<int, int> cl_camera::window2viewport_perspective(double x, double y) const {
+  require_finite(x, y);
+  const double left = viewportLeft, top = viewportTop;
+  const double right = viewportRight, bottom = viewportBottom;
+  return {to_pixel((1 + x) * ((right - left) / 2.0) + left),
+          to_pixel(bottom - (1 + y) * ((bottom - top) / 2.0))};
+}
