@@ -11,6 +11,11 @@ main_window::main_window(dialog_seam& dialogs) : dialogs_(dialogs) {
   rows->setSpacing(2);
 }
 
+void main_window::setVisible(bool visible) {
+  if (visible && !testAttribute(Qt::WA_Resized)) resize(sizeHint());
+  QWidget::setVisible(visible);
+}
+
 // The window never closes on its own: the confirmation decides.
 void main_window::closeEvent(QCloseEvent* event) {
   event->ignore();

@@ -10,6 +10,9 @@ class main_window : public QWidget {
  public:
   explicit main_window(dialog_seam& dialogs);
 
+  // Opens at the size the contents ask for, not at Qt's default cap of part of the screen.
+  void setVisible(bool visible) override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 

@@ -1,0 +1,163 @@
+#include "widgets_05/cl_loadfile_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphic_05/cl_world.h"
+#include "widgets_05/cl_canvas_frame.h"
+
+namespace {
+
+const char* one_camera = "c\ni front\ns 0.1 0.1 0.9 0.9\n";
+const char* triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+const char* square = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n";
+
+// The file bar above a canvas area, in one window, with a scripted file-open dialog.
+struct file_bar_fixture : ::testing::Test {
+  QTemporaryDir folder;
+  QString next_choice;  // what the file-open dialog returns; empty for Cancel
+  std::vector<std::pair<QWidget*, QStringList>> dialog_calls;
+  dialog_seam dialogs{[](QWidget*, const QString&, const QString&) { return false; },
+                      [this](QWidget* parent, const QStringList& filters) {
+                        dialog_calls.push_back({parent, filters});
+                        return next_choice;
+                      }};
+  QWidget window;
+  QVBoxLayout* column = new QVBoxLayout(&window);
+  cl_world world;
+  cl_loadfile_frame* bar = nullptr;
+  std::unique_ptr<cl_canvas_frame> area;
+
+  void SetUp() override {
+    bar = new cl_loadfile_frame(&window, world, dialogs);
+    area = std::make_unique<cl_canvas_frame>(&window);
+    world.camera_file_path = write("cameras_05.txt", one_camera);
+    world.add_canvas(&area->canvas);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+  std::string write(const QString& name, const std::string& text) {
+    QFile file(folder.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.c_str());
+    return file.fileName().toStdString();
+  }
+  void type_file_name(const std::string& name) {
+    bar->var_filename->clear();
+    QTest::keyClicks(bar->var_filename, QString::fromStdString(name));
+  }
+  void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+};
+
+bool shows_colour(QWidget* widget, const QColor& wanted) {
+  const QImage image = widget->grab().toImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      const int distance = std::abs(c.red() - wanted.red()) + std::abs(c.green() - wanted.green()) +
+                           std::abs(c.blue() - wanted.blue());
+      if (distance < 90) return true;
+    }
+  return false;
+}
+
+using FileBar = file_bar_fixture;
+
+TEST_F(FileBar, RowHoldsLabelEntryAndColouredButtonsAndSetsTheCurrentFile) {
+  auto* row = bar->frame->layout();
+  ASSERT_EQ(row->count(), 4);
+  EXPECT_EQ(row->itemAt(0)->widget(), bar->label);
+  EXPECT_EQ(row->itemAt(1)->widget(), bar->var_filename);
+  EXPECT_EQ(row->itemAt(2)->widget(), bar->browse_button);
+  EXPECT_EQ(row->itemAt(3)->widget(), bar->load_button);
+  EXPECT_EQ(bar->label->text(), "Filename: ");
+  EXPECT_EQ(bar->var_filename->text(), "patches_05.txt");
+  EXPECT_EQ(bar->browse_button->text(), "Browse");
+  EXPECT_EQ(bar->load_button->text(), "Load");
+  EXPECT_EQ(world.current_filename, "patches_05.txt");
+  EXPECT_TRUE(world.objects.empty());
+  EXPECT_TRUE(shows_colour(bar->browse_button, Qt::blue));
+  EXPECT_FALSE(shows_colour(bar->browse_button, Qt::red));
+  EXPECT_TRUE(shows_colour(bar->load_button, Qt::red));
+  EXPECT_FALSE(shows_colour(bar->load_button, Qt::blue));
+  EXPECT_EQ(window.layout()->itemAt(0)->widget(), bar->frame);
+}
+
+TEST_F(FileBar, LoadReadsTheTypedNameAndLeavesTheCurrentFileAlone) {
+  type_file_name(write("square.txt", square));
+  click(bar->load_button);
+  ASSERT_EQ(world.objects.size(), 1u);
+  EXPECT_EQ(world.number_of_vertices, 4u);
+  EXPECT_EQ(world.number_of_edges, 4u);
+  EXPECT_EQ(world.current_filename, "patches_05.txt");
+  EXPECT_EQ(area->canvas.item_count(), 3u + 4u);  // the camera's three items and one line per edge
+}
+
+TEST_F(FileBar, BrowseFillsTheEntryAndTheCurrentFileWithoutLoading) {
+  next_choice = QString::fromStdString(write("square.txt", square));
+  click(bar->browse_button);
+  ASSERT_EQ(dialog_calls.size(), 1u);
+  EXPECT_EQ(dialog_calls[0].first, &window);
+  EXPECT_EQ(dialog_calls[0].second, (QStringList{"allfiles (*)", "text files (*.txt)"}));
+  EXPECT_EQ(bar->var_filename->text(), next_choice);
+  EXPECT_EQ(world.current_filename, next_choice.toStdString());
+  EXPECT_TRUE(world.objects.empty());
+}
+
+TEST_F(FileBar, CancelledBrowseEmptiesBothAndLoadThenFailsKeepingTheScene) {
+  type_file_name(write("triangle.txt", triangle));
+  click(bar->load_button);
+  ASSERT_EQ(world.objects.size(), 1u);
+  const cl_object_3D* loaded = world.objects[0].get();
+
+  next_choice.clear();
+  click(bar->browse_button);
+  EXPECT_EQ(bar->var_filename->text(), "");
+  EXPECT_EQ(world.current_filename, "");
+  ::testing::internal::CaptureStderr();
+  click(bar->load_button);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors.rfind("Error: ", 0), 0u) << errors;
+  EXPECT_EQ(world.objects[0].get(), loaded);
+  EXPECT_EQ(world.number_of_vertices, 3u);
+}
+
+TEST_F(FileBar, ShiftRReloadsTheBrowsedFileNotTheTypedOne) {
+  next_choice = QString::fromStdString(write("triangle.txt", triangle));
+  click(bar->browse_button);
+  type_file_name(write("square.txt", square));
+  click(bar->load_button);
+  EXPECT_EQ(world.number_of_vertices, 4u);
+
+  QTest::mouseClick(area->widget, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_TRUE(area->widget->hasFocus());
+  ::testing::internal::CaptureStdout();
+  QTest::keyClick(window.windowHandle(), 'R', Qt::ShiftModifier);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "R key was pressed\n");
+  EXPECT_EQ(world.number_of_vertices, 3u);
+  EXPECT_EQ(bar->var_filename->text().toStdString(), folder.filePath("square.txt").toStdString());
+}
+
+TEST_F(FileBar, ButtonsLeaveTheKeyboardFocusOnTheCanvas) {
+  type_file_name(write("triangle.txt", triangle));
+  QTest::mouseClick(area->widget, Qt::LeftButton, {}, QPoint(2, 2));
+  click(bar->load_button);
+  ASSERT_EQ(world.objects.size(), 1u);
+  EXPECT_TRUE(area->widget->hasFocus());
+  QTest::keyClick(window.windowHandle(), Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_DOUBLE_EQ(world.objects[0]->vertices.columns[0].x, 0.1);
+}
+
+}  // namespace

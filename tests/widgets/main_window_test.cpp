@@ -1,0 +1,178 @@
+#include "widgets_05/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLayout>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphic_05/cl_world.h"
+#include "graphic_05/failure.h"
+#include "widgets_05/cl_widgets.h"
+
+namespace {
+
+const char* two_cameras =
+    "c\ni front\nt parallel\ns 0.1 0.1 0.4 0.4\n"
+    "c\ni side\ns 0.5 0.25 0.9 0.75\n";
+
+// The main window with its contents, a camera file in a temporary folder and scripted dialogs.
+struct window_fixture : ::testing::Test {
+  QTemporaryDir folder;
+  bool answer = false;
+  std::vector<QStringList> questions;
+  dialog_seam dialogs{
+      [this](QWidget* parent, const QString& title, const QString& question) {
+        questions.push_back({title, question, parent == &window ? "main window" : "other"});
+        return answer;
+      },
+      [](QWidget*, const QStringList&) { return QString(); }};
+  main_window window{dialogs};
+  cl_world world;
+  std::unique_ptr<cl_widgets> contents;
+
+  void build(const std::string& cameras = two_cameras) {
+    const QString path = folder.filePath("cameras_05.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(cameras.c_str());
+    file.close();
+    world.camera_file_path = path.toStdString();
+    contents = std::make_unique<cl_widgets>(&window, world, dialogs);
+  }
+  void show() {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  canvas_widget& canvas_view() { return *contents->ob_canvas_frame->widget; }
+  canvas_model& canvas() { return contents->ob_canvas_frame->canvas; }
+  std::vector<QWidget*> rows() {
+    std::vector<QWidget*> r;
+    for (int i = 0; i < window.layout()->count(); ++i) r.push_back(window.layout()->itemAt(i)->widget());
+    return r;
+  }
+  // The viewport corners a camera computes from the canvas's nominal size.
+  static std::array<int, 4> expected_viewport(const cl_camera& c, int nominal_w, int nominal_h) {
+    return {static_cast<int>(c.xmin * (nominal_w - 4)), static_cast<int>(c.ymin * (nominal_h - 4)),
+            static_cast<int>(c.xmax * (nominal_w - 4)), static_cast<int>(c.ymax * (nominal_h - 4))};
+  }
+  void expect_viewports_follow_the_canvas() {
+    const QSize outer = canvas_view().size();
+    EXPECT_EQ(canvas().width(), outer.width() - 4);
+    EXPECT_EQ(canvas().height(), outer.height() - 4);
+    for (const auto& camera : world.cameras) {
+      SCOPED_TRACE(camera->camera_name);
+      const auto r = canvas().view(*camera->viewport);
+      EXPECT_EQ((std::array{r.x1, r.y1, r.x2, r.y2}),
+                expected_viewport(*camera, canvas().width(), canvas().height()));
+      // Only a second rendering attaches the gestures to the rectangle.
+      EXPECT_NE(canvas().handler_of(*camera->viewport, pointer_event_kind::left_press), 0u);
+    }
+  }
+};
+
+using MainWindow = window_fixture;
+
+TEST_F(MainWindow, BuildsTheBarsAboveTheCanvasAndRendersEveryCameraOnce) {
+  build();
+  const std::vector<QWidget*> r = rows();
+  ASSERT_EQ(r.size(), 6u);  // five bars, then the canvas
+  EXPECT_EQ(r.front(), contents->ob_loadfile_frame->frame);
+  EXPECT_EQ(r.back(), &canvas_view());
+  ASSERT_EQ(world.cameras.size(), 2u);
+  EXPECT_EQ(canvas().world, &world);
+  EXPECT_EQ(world.current_filename, "patches_05.txt");
+  // Before the first size report the nominal size is 640 x 640 and the rectangles are inert.
+  const auto front = canvas().view(*world.cameras[0]->viewport);
+  EXPECT_EQ((std::array{front.x1, front.y1, front.x2, front.y2}), (std::array{63, 63, 254, 254}));
+  EXPECT_EQ(canvas().handler_of(*world.cameras[0]->viewport, pointer_event_kind::left_press), 0u);
+}
+
+TEST_F(MainWindow, FirstSizeReportComesWithShowingAndReRendersEveryCamera) {
+  build();
+  const std::uint64_t flushes = canvas().flush_count();
+  show();
+  EXPECT_EQ(canvas_view().height(), 644);  // the window opens at the size its contents ask for
+  EXPECT_GE(canvas_view().width(), 644);
+  EXPECT_GE(canvas().flush_count(), flushes + 2);
+  expect_viewports_follow_the_canvas();
+}
+
+TEST_F(MainWindow, GrowingTheWindowGrowsOnlyTheCanvasAndTheSizeSettles) {
+  build();
+  show();
+  const QSize canvas_before = canvas_view().size();
+  std::vector<QRect> bars_before;
+  for (QWidget* row : rows()) bars_before.push_back(row->geometry());
+  bars_before.pop_back();
+
+  window.resize(window.width() + 200, window.height() + 150);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return canvas_view().size() != canvas_before; }));
+  EXPECT_EQ(canvas_view().size(), canvas_before + QSize(200, 150));
+  expect_viewports_follow_the_canvas();
+  const std::vector<QWidget*> r = rows();
+  for (std::size_t i = 0; i + 1 < r.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r[i]->size(), bars_before[i].size());
+    EXPECT_NEAR(r[i]->geometry().center().x(), window.rect().center().x(), 1);
+  }
+
+  // Setting the nominal size must not set off reports that change the window again.
+  const QSize settled = window.size();
+  const std::uint64_t flushes = canvas().flush_count();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(window.size(), settled);
+  EXPECT_EQ(canvas().flush_count(), flushes);
+}
+
+TEST_F(MainWindow, ACanvasWithoutCamerasShowsOnlyItsBackground) {
+  build("i nobody\n");
+  show();
+  EXPECT_TRUE(world.cameras.empty());
+  const QImage image = canvas_view().grab().toImage();
+  for (const QPoint p : {QPoint(0, 0), QPoint(100, 100), QPoint(image.width() - 1, image.height() - 1)})
+    EXPECT_EQ(image.pixelColor(p), QColor(255, 255, 0));
+}
+
+TEST_F(MainWindow, AMissingCameraFileFailsStartUp) {
+  world.camera_file_path = folder.filePath("no_such_file.txt").toStdString();
+  EXPECT_THROW((cl_widgets{&window, world, dialogs}), failure);
+  EXPECT_TRUE(world.canvases.empty());
+}
+
+TEST_F(MainWindow, CancelKeepsTheWindow) {
+  build();
+  show();
+  answer = false;
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], (QStringList{"Quit", "Do you really wish to quit?", "main window"}));
+  EXPECT_EQ(world.cameras.size(), 2u);
+}
+
+TEST_F(MainWindow, OkClosesTheWindowWithItsChildWindowsAndEndsTheLoop) {
+  build();
+  show();
+  auto* dialog = new QWidget(&window, Qt::Window);  // as a fly dialog is made
+  dialog->show();
+  answer = true;
+  QTimer::singleShot(0, &window, [this] { window.close(); });
+  QTimer safety;  // ends a loop that the close failed to end
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+  safety.start(20000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_EQ(questions.size(), 1u);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(dialog->isVisible());
+}
+
+}  // namespace
