@@ -59,9 +59,13 @@ TEST(EdgeRendering, PoolHasOneLinePerFaceEdgeAndIsRebuiltOnlyOnLoad) {
                             "f 3 4 8 7\nf 4 1 5 8\n"));
   EXPECT_EQ(front.line_handles.size(), 24u);
   EXPECT_EQ(w.canvas.item_count(), 3u * 2 + 24u * 2);
-  for (item_handle old : pool)
-    if (std::find(front.line_handles.begin(), front.line_handles.end(), old) == front.line_handles.end())
-      EXPECT_FALSE(w.canvas.exists(old));
+  for (item_handle old : pool) {  // a handle may be reused, but only by a line of the new pool
+    const auto& lines = front.line_handles;
+    if (std::find(lines.begin(), lines.end(), old) == lines.end()) {
+      const auto& others = w.world.cameras[1]->line_handles;
+      EXPECT_TRUE(!w.canvas.exists(old) || std::find(others.begin(), others.end(), old) != others.end());
+    }
+  }
 }
 
 TEST(EdgeRendering, EdgesLandOnThePixelsOfThePipeline) {
