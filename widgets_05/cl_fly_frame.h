@@ -18,6 +18,7 @@ class cl_world;
 class list_spin_box;
 
 class cl_fly_dialog : public QWidget {
+  Q_OBJECT
  public:
   // A top-level window titled "Select Camera", owned by `main_window` and deleted on close.
   cl_fly_dialog(QWidget* main_window, cl_world& world);
@@ -43,7 +44,9 @@ class cl_fly_dialog : public QWidget {
 };
 
 class cl_fly_frame : public QObject {
+  Q_OBJECT
  public:
+  // Adds its row to master's column, centred; the bar belongs to master.
   cl_fly_frame(QWidget* master, cl_world& world);
 
   void fly_window();  // opens a further, non-modal dialog

@@ -55,7 +55,8 @@ cl_rotate_frame::cl_rotate_frame(QWidget* master, cl_world& world)
   button_rotate = make_blue_button(frame, "Rotate");
   row->addWidget(button_rotate);
 
-  connect(spinbox_degree, &list_spin_box::stepped, this, [this] { guarded([this] { Degrees(); }); });
+  connect(spinbox_degree, &list_spin_box::stepped, this,
+          [this] { guarded([this] { Degrees(); }); });
   connect(spinbox_steps, &list_spin_box::stepped, this, [this] { guarded([this] { Steps(); }); });
   connect(button_rotate, &QPushButton::clicked, this, [this] { guarded([this] { rotate(); }); });
   static_cast<QVBoxLayout*>(master->layout())->addWidget(frame, 0, Qt::AlignHCenter);

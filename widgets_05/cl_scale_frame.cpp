@@ -15,8 +15,8 @@
 
 namespace {
 
-const QStringList uniform_factors{"0.25", "0.5", "0.75", "1",    "1.25", "1.5",  "1.75", "2",
-                                  "2.25", "2.5", "2.75", "3",    "3.25", "3.5",  "3.75", "4"};
+const QStringList uniform_factors{"0.25", "0.5", "0.75", "1", "1.25", "1.5", "1.75", "2",
+                                  "2.25", "2.5", "2.75", "3", "3.25", "3.5", "3.75", "4"};
 
 }  // namespace
 
@@ -38,7 +38,8 @@ cl_scale_frame::cl_scale_frame(QWidget* master, cl_world& world)
   button_scale = make_blue_button(frame, "Scale");
   row->addWidget(button_scale);
 
-  connect(zoomfactor_all, &list_spin_box::stepped, this, [this] { guarded([this] { ZoomMode(); }); });
+  connect(zoomfactor_all, &list_spin_box::stepped, this,
+          [this] { guarded([this] { ZoomMode(); }); });
   connect(spinbox_steps, &list_spin_box::stepped, this, [this] { guarded([this] { Steps(); }); });
   connect(button_scale, &QPushButton::clicked, this, [this] { guarded([this] { scale(); }); });
   static_cast<QVBoxLayout*>(master->layout())->addWidget(frame, 0, Qt::AlignHCenter);

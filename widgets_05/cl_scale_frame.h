@@ -16,7 +16,9 @@ class cl_world;
 class list_spin_box;
 
 class cl_scale_frame : public QObject {
+  Q_OBJECT
  public:
+  // Adds its row to master's column, centred; the bar belongs to master.
   cl_scale_frame(QWidget* master, cl_world& world);
 
   // Sets the controls for the mode, prints the factors and works out `zoom_ratio`.

@@ -13,7 +13,9 @@ class cl_world;
 class list_spin_box;
 
 class cl_translate_frame : public QObject {
+  Q_OBJECT
  public:
+  // Adds its row to master's column, centred; the bar belongs to master.
   cl_translate_frame(QWidget* master, cl_world& world);
 
   void Steps();

@@ -1,3 +1,5 @@
+#include "widgets_05/list_spin_box.h"
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -6,8 +8,6 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTest>
-
-#include "widgets_05/list_spin_box.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ void press_arrow(list_spin_box& box, int direction) {
 }
 
 TEST(whole_number_texts, lists_the_range_with_its_step) {
-  EXPECT_EQ(whole_number_texts(0, 10), QStringList({"0", "1", "2", "3", "4", "5", "6", "7", "8",
-                                                    "9", "10"}));
+  EXPECT_EQ(whole_number_texts(0, 10),
+            QStringList({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
   EXPECT_EQ(degrees.size(), 36);
   EXPECT_EQ(degrees.front(), "0");
   EXPECT_EQ(degrees.back(), "350");

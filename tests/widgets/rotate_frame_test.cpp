@@ -45,11 +45,16 @@ std::vector<std::string> describe_row(const QWidget* frame) {
   for (int i = 0; i < layout->count(); ++i) {
     const QWidget* w = layout->itemAt(i)->widget();
     std::string text;
-    if (auto* label = qobject_cast<const QLabel*>(w)) text = "label:" + label->text().toStdString();
-    else if (auto* radio = qobject_cast<const QRadioButton*>(w)) text = "radio:" + radio->text().toStdString();
-    else if (auto* button = qobject_cast<const QPushButton*>(w)) text = "button:" + button->text().toStdString();
-    else if (auto* entry = qobject_cast<const QLineEdit*>(w)) text = "entry:" + entry->text().toStdString();
-    else if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) text = "spin:" + spin->text().toStdString();
+    if (auto* label = qobject_cast<const QLabel*>(w))
+      text = "label:" + label->text().toStdString();
+    else if (auto* radio = qobject_cast<const QRadioButton*>(w))
+      text = "radio:" + radio->text().toStdString();
+    else if (auto* button = qobject_cast<const QPushButton*>(w))
+      text = "button:" + button->text().toStdString();
+    else if (auto* entry = qobject_cast<const QLineEdit*>(w))
+      text = "entry:" + entry->text().toStdString();
+    else if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+      text = "spin:" + spin->text().toStdString();
     if (!w->isEnabled()) text += ":disabled";
     row.push_back(text);
   }
@@ -85,12 +90,20 @@ class rotate_bar : public testing::Test {
 };
 
 TEST_F(rotate_bar, builds_its_row_with_the_first_values) {
-  const std::vector<std::string> expected{
-      "label:Rotation Axis:",  "radio:X",      "radio:Y",
-      "radio:Z",               "radio:Line AB", "label:A:",
-      "entry:[0.0,0.0,0.0]:disabled", "label:B:",  "entry:[1.0,1.0,1.0]:disabled",
-      "label:Degree:",         "spin:90",      "label:Steps:",
-      "spin:5",                "button:Rotate"};
+  const std::vector<std::string> expected{"label:Rotation Axis:",
+                                          "radio:X",
+                                          "radio:Y",
+                                          "radio:Z",
+                                          "radio:Line AB",
+                                          "label:A:",
+                                          "entry:[0.0,0.0,0.0]:disabled",
+                                          "label:B:",
+                                          "entry:[1.0,1.0,1.0]:disabled",
+                                          "label:Degree:",
+                                          "spin:90",
+                                          "label:Steps:",
+                                          "spin:5",
+                                          "button:Rotate"};
   EXPECT_EQ(describe_row(bar->frame), expected);
   EXPECT_TRUE(bar->radio_z->isChecked());
   EXPECT_FALSE(bar->radio_x->isChecked() || bar->radio_y->isChecked() ||
@@ -197,8 +210,13 @@ TEST_F(rotate_bar, axis_rotations_use_the_typed_texts) {
     unsigned redraws;
   };
   const axis_case cases[] = {
-      {"degree outside the list", bar->radio_z, "45.5", "5", {1, 0, 0, 1},
-       {std::cos(a), std::sin(a), 0, 1}, 5},
+      {"degree outside the list",
+       bar->radio_z,
+       "45.5",
+       "5",
+       {1, 0, 0, 1},
+       {std::cos(a), std::sin(a), 0, 1},
+       5},
       {"steps beyond the range", bar->radio_z, "90", "12", {1, 0, 0, 1}, {0, 1, 0, 1}, 12},
       {"signs and blanks", bar->radio_z, " -90 ", " +3 ", {1, 0, 0, 1}, {0, -1, 0, 1}, 3},
       {"about x", bar->radio_x, "90", "1", {0, 1, 0, 1}, {0, 0, 1, 1}, 1},
@@ -229,7 +247,10 @@ TEST_F(rotate_bar, line_mode_reads_the_first_three_fields_of_A_and_B) {
   const line_case cases[] = {
       {"line through A parallel to z", "[1,0,0]", "[1,0,1]", {2, 0, 0, 1}, {1, 1, 0, 1}},
       {"fourth field of A ignored", "[0,0,0,5]", "[0,0,1]", {1, 0, 0, 1}, {0, 1, 0, 1}},
-      {"fourth field of B ignored, even unreadable", "[0,0,0]", "[0,0,-1,x]", {1, 0, 0, 1},
+      {"fourth field of B ignored, even unreadable",
+       "[0,0,0]",
+       "[0,0,-1,x]",
+       {1, 0, 0, 1},
        {0, -1, 0, 1}},
       {"no brackets and doubled brackets", "1,0,0", "[[1,0,1]]", {2, 0, 0, 1}, {1, 1, 0, 1}},
       {"blanks around fields", "[ 1 , 0 , 0 ]", "[1, 0, 1]", {2, 0, 0, 1}, {1, 1, 0, 1}},

@@ -97,11 +97,11 @@ const std::string mode_0_message_1 = "Scale Ratio =  1.0  is selected for all di
 
 TEST_F(object_bars, build_their_rows_in_order_with_the_first_values) {
   const std::vector<std::string> scale_row{
-      "label:Scale Ratio:", "radio:All",    "spin:1",     "radio:[Sx,Sy,Sz]",
+      "label:Scale Ratio:",     "radio:All",   "spin:1", "radio:[Sx,Sy,Sz]",
       "entry:[1,1,1]:disabled", "label:Steps", "spin:4", "button:Scale"};
-  const std::vector<std::string> translate_row{"label:Translation ([dx, dy, dz]):",
-                                               "entry:[10,10,10]", "label:Steps", "spin:4",
-                                               "button:Translate"};
+  const std::vector<std::string> translate_row{
+      "label:Translation ([dx, dy, dz]):", "entry:[10,10,10]", "label:Steps", "spin:4",
+      "button:Translate"};
   EXPECT_EQ(describe_row(scale_bar->frame), scale_row);
   EXPECT_EQ(describe_row(translate_bar->frame), translate_row);
   EXPECT_TRUE(scale_bar->radio_all->isChecked());
@@ -337,9 +337,9 @@ TEST_F(object_bars, translate_fails_after_its_message_before_the_object_changes)
     QString entry, steps;
   };
   const failure_case cases[] = {
-      {"four fields", "[1,2,3,4]", "4"},  {"two fields", "[1,2]", "4"},
-      {"empty entry", "", "4"},           {"unreadable field", "[1,x,3]", "4"},
-      {"zero steps", "[1,2,3]", "0"},     {"fractional steps", "[1,2,3]", "2.5"},
+      {"four fields", "[1,2,3,4]", "4"}, {"two fields", "[1,2]", "4"},
+      {"empty entry", "", "4"},          {"unreadable field", "[1,x,3]", "4"},
+      {"zero steps", "[1,2,3]", "0"},    {"fractional steps", "[1,2,3]", "2.5"},
       {"no steps", "[1,2,3]", ""},
   };
   for (const failure_case& c : cases) {
