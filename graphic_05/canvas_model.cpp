@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::uint32_t no_slot = ~0u;
-
 std::size_t kind_index(pointer_event_kind kind) { return static_cast<std::size_t>(kind); }
 
 double distance_to_segment(double px, double py, double x1, double y1, double x2, double y2) {
@@ -47,6 +45,7 @@ void canvas_model::set_size(int width, int height) {
 }
 
 void canvas_model::reserve(std::size_t more_items) {
+  if (slots_.size() > live_count_) compact();  // a rebuilt pool takes the room of the old one
   slots_.reserve(slots_.size() + more_items);
   slot_index_.reserve(slot_index_.size() + more_items);
 }
@@ -55,6 +54,8 @@ item_handle canvas_model::new_handle() {
   if (!free_handles_.empty()) {
     const item_handle h = free_handles_.back();
     free_handles_.pop_back();
+    // the handles of a deleted pool are all taken again by the next one: give back the room
+    if (free_handles_.empty() && free_handles_.capacity() > 4096) free_handles_.shrink_to_fit();
     return h;
   }
   if (slot_index_.size() >= no_slot) throw failure("too many canvas items");
@@ -295,14 +296,6 @@ pixel_rect canvas_model::take_dirty() {
   const pixel_rect r = dirty_;
   dirty_ = {};
   return r;
-}
-
-canvas_model::item_view canvas_model::view_of(const slot& s) const {
-  const bool has_extra = s.kind != item_kind::line;
-  return {s.handle, s.kind, s.state, s.x1, s.y1, s.x2, s.y2,
-          has_extra ? extras_[s.extra].anchor : text_anchor::top_left,
-          has_extra ? &extras_[s.extra].fill : nullptr,
-          has_extra ? &extras_[s.extra].text : nullptr};
 }
 
 canvas_model::item_view canvas_model::view(item_handle item) const { return view_of(slot_of(item)); }

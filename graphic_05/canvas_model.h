@@ -4,6 +4,7 @@
 // A window toolkit paints it and forwards pointer and key events; the core needs no window.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -57,6 +58,9 @@ class canvas_model {
   void move(item_handle item, int x1, int y1, int x2, int y2);  // rectangles and lines
   void move_to(item_handle item, int x, int y);                  // texts
   void set_state(item_handle item, item_state state);
+  // The edge walk's fast path for a line: move then set_state(normal), or set_state(hidden).
+  void show_line(item_handle line, int x1, int y1, int x2, int y2);
+  void hide_line(item_handle line);
   void set_fill(item_handle item, const std::string& fill);
   void set_text(item_handle item, const std::string& text);
 
@@ -124,8 +128,11 @@ class canvas_model {
     text_anchor anchor = text_anchor::top_left;
   };
   using binding = std::array<handler_id, 6>;
+  static constexpr std::uint32_t no_slot = ~0u;  // slot_index_ of a deleted handle
 
   item_view view_of(const slot& s) const;
+  slot* line_slot(item_handle item);  // null unless a live line
+  void add_dirty(int x1, int y1, int x2, int y2);
   slot& slot_of(item_handle item);
   const slot& slot_of(item_handle item) const;
   item_handle new_handle();
@@ -169,4 +176,54 @@ class canvas_model {
 template <class F> void canvas_model::for_each_item(F&& f) const {
   for (const slot& s : slots_)
     if (s.alive) f(view_of(s));
+}
+
+// Inline, so that a walk over a million lines pays no call per line.
+inline canvas_model::item_view canvas_model::view_of(const slot& s) const {
+  if (s.kind == item_kind::line)
+    return {s.handle, s.kind, s.state, s.x1, s.y1, s.x2, s.y2, text_anchor::top_left, nullptr,
+            nullptr};
+  const extra_data& e = extras_[s.extra];
+  return {s.handle, s.kind, s.state, s.x1, s.y1, s.x2, s.y2, e.anchor, &e.fill, &e.text};
+}
+
+inline canvas_model::slot* canvas_model::line_slot(item_handle item) {
+  if (item >= slot_index_.size() || slot_index_[item] == no_slot) return nullptr;
+  slot& s = slots_[slot_index_[item]];
+  return s.kind == item_kind::line ? &s : nullptr;
+}
+
+// A line's bounds are never empty, so uniting needs no check of them.
+inline void canvas_model::add_dirty(int x1, int y1, int x2, int y2) {
+  const int left = std::min(x1, x2), top = std::min(y1, y2);
+  const int right = std::max(x1, x2), bottom = std::max(y1, y2);
+  if (dirty_.empty()) {
+    dirty_ = {left, top, right, bottom};
+    return;
+  }
+  dirty_.left = std::min(dirty_.left, left);
+  dirty_.top = std::min(dirty_.top, top);
+  dirty_.right = std::max(dirty_.right, right);
+  dirty_.bottom = std::max(dirty_.bottom, bottom);
+}
+
+inline void canvas_model::show_line(item_handle line, int x1, int y1, int x2, int y2) {
+  slot* s = line_slot(line);
+  if (!s) {  // not a live line: the general path, with its failures
+    move(line, x1, y1, x2, y2);
+    set_state(line, item_state::normal);
+    return;
+  }
+  if (s->state != item_state::hidden) add_dirty(s->x1, s->y1, s->x2, s->y2);
+  s->x1 = x1, s->y1 = y1, s->x2 = x2, s->y2 = y2;
+  s->state = item_state::normal;
+  add_dirty(x1, y1, x2, y2);
+}
+
+inline void canvas_model::hide_line(item_handle line) {
+  slot* s = line_slot(line);
+  if (!s) return set_state(line, item_state::hidden);
+  if (s->state == item_state::hidden) return;
+  add_dirty(s->x1, s->y1, s->x2, s->y2);
+  s->state = item_state::hidden;
 }

@@ -1,0 +1,118 @@
+// The canvas model's fast path for lines must act exactly as the general calls it stands for,
+// and a rebuilt line pool must reuse the room of the pool it replaces.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "graphic_05/canvas_model.h"
+#include "graphic_05/failure.h"
+
+namespace {
+
+struct outcome {
+  item_state state;
+  int x1, y1, x2, y2;
+  pixel_rect dirty;
+};
+
+outcome outcome_of(canvas_model& canvas, item_handle item) {
+  const auto v = canvas.view(item);
+  return {v.state, v.x1, v.y1, v.x2, v.y2, canvas.take_dirty()};
+}
+
+void expect_same(const outcome& fast, const outcome& general) {
+  EXPECT_EQ(fast.state, general.state);
+  EXPECT_EQ((std::array{fast.x1, fast.y1, fast.x2, fast.y2}),
+            (std::array{general.x1, general.y1, general.x2, general.y2}));
+  EXPECT_EQ((std::array{fast.dirty.left, fast.dirty.top, fast.dirty.right, fast.dirty.bottom}),
+            (std::array{general.dirty.left, general.dirty.top, general.dirty.right,
+                        general.dirty.bottom}));
+}
+
+struct line_case {
+  const char* name;
+  item_state before;
+  bool dirty_elsewhere;  // something else changed since the last flush
+};
+
+const line_case line_cases[] = {
+    {"normal", item_state::normal, false},     {"disabled", item_state::disabled, false},
+    {"hidden", item_state::hidden, false},     {"normal, dirty", item_state::normal, true},
+    {"hidden, dirty", item_state::hidden, true}, {"disabled, dirty", item_state::disabled, true},
+};
+
+// A line at (10, 20)-(30, 5) in the given state, with the dirty area as the case asks.
+item_handle prepared_line(canvas_model& canvas, const line_case& c) {
+  const item_handle line = canvas.create_line(10, 20, 30, 5, c.before);
+  canvas.take_dirty();
+  if (c.dirty_elsewhere) canvas.move(canvas.create_line(0, 0, 0, 0, item_state::normal), 50, 60, 55, 70);
+  return line;
+}
+
+TEST(CanvasFastPath, ShowLineActsAsMoveThenNormal) {
+  for (const line_case& c : line_cases) {
+    SCOPED_TRACE(c.name);
+    canvas_model fast, general;
+    const item_handle a = prepared_line(fast, c), b = prepared_line(general, c);
+    fast.show_line(a, 40, 2, 3, 44);
+    general.move(b, 40, 2, 3, 44);
+    general.set_state(b, item_state::normal);
+    expect_same(outcome_of(fast, a), outcome_of(general, b));
+  }
+}
+
+TEST(CanvasFastPath, HideLineActsAsSetStateHidden) {
+  for (const line_case& c : line_cases) {
+    SCOPED_TRACE(c.name);
+    canvas_model fast, general;
+    const item_handle a = prepared_line(fast, c), b = prepared_line(general, c);
+    fast.hide_line(a);
+    general.set_state(b, item_state::hidden);
+    expect_same(outcome_of(fast, a), outcome_of(general, b));
+  }
+}
+
+TEST(CanvasFastPath, OtherItemsTakeTheGeneralPathAndMissingOnesFail) {
+  canvas_model canvas;
+  const item_handle rect = canvas.create_rectangle(1, 2, 3, 4, "white");
+  canvas.show_line(rect, 5, 6, 7, 8);
+  EXPECT_EQ(canvas.view(rect).x2, 7);
+  canvas.hide_line(rect);
+  EXPECT_EQ(canvas.view(rect).state, item_state::hidden);
+  const item_handle gone = canvas.create_line(0, 0, 1, 1, item_state::normal);
+  canvas.delete_item(gone);
+  EXPECT_THROW(canvas.show_line(gone, 1, 1, 2, 2), failure);
+  EXPECT_THROW(canvas.hide_line(gone), failure);
+  EXPECT_THROW(canvas.show_line(12345, 1, 1, 2, 2), failure);
+}
+
+std::vector<item_handle> make_pool(canvas_model& canvas, int count) {
+  canvas.reserve(count);
+  std::vector<item_handle> pool;
+  for (int k = 0; k < count; ++k) pool.push_back(canvas.create_line(k, 0, k, 1, item_state::disabled));
+  return pool;
+}
+
+TEST(CanvasFastPath, RebuiltPoolsReuseTheRoomOfTheOldOnes) {
+  canvas_model canvas;
+  const item_handle below = canvas.create_rectangle(0, 0, 9, 9, "white");
+  std::vector<std::vector<item_handle>> pools;
+  for (int camera = 0; camera < 4; ++camera) pools.push_back(make_pool(canvas, 20000));
+  const std::size_t first_estimate = canvas.bytes_per_item_estimate();
+  for (int reload = 0; reload < 3; ++reload) {
+    for (auto& pool : pools) {
+      for (item_handle line : pool) canvas.delete_item(line);
+      pool = make_pool(canvas, 20000);
+    }
+  }
+  EXPECT_LE(canvas.bytes_per_item_estimate(), first_estimate);
+  EXPECT_EQ(canvas.item_count(), 1u + 4 * 20000);
+  // stacking: the rectangle first, then the pools in the order they were last made
+  std::vector<item_handle> order;
+  canvas.for_each_item([&](const canvas_model::item_view& v) { order.push_back(v.handle); });
+  std::vector<item_handle> expected{below};
+  for (const auto& pool : pools) expected.insert(expected.end(), pool.begin(), pool.end());
+  EXPECT_EQ(order, expected);
+}
+
+}  // namespace
