@@ -22,13 +22,14 @@ QImage blank_image() {
   return image;
 }
 
+// The same lines in a canvas model shown by a canvas widget, and in a plain vector.
 struct paint_scene {
   canvas_model model{side, side};
   canvas_widget widget{model};
   QVector<QLine> lines;
 
-  paint_scene() {
-    const auto generated = short_lines(line_count, side, side);
+  explicit paint_scene(std::size_t count) {
+    const auto generated = short_lines(count, side, side);
     model.reserve(generated.size());
     lines.reserve(static_cast<qsizetype>(generated.size()));
     for (const auto& [x1, y1, x2, y2] : generated) {
@@ -47,27 +48,29 @@ struct paint_scene {
     painter.setPen(Qt::black);
     painter.drawLines(lines);
   }
-
-  // The widget must draw exactly these lines on its yellow ground, or the ratio means nothing.
-  bool same_pixels() {
-    QImage from_widget = blank_image(), expected = blank_image();
-    paint_widget(from_widget);
-    expected.fill(QColor("yellow"));
-    draw_lines(expected);
-    return from_widget == expected;
-  }
 };
+
+// The widget must draw exactly the lines drawLines draws, or the ratio means nothing. A million
+// lines blacken the whole image, so the check paints a sparse sample.
+bool widget_paints_like_draw_lines() {
+  paint_scene sample(3000);
+  QImage from_widget = blank_image(), expected = blank_image();
+  sample.paint_widget(from_widget);
+  expected.fill(QColor("yellow"));
+  sample.draw_lines(expected);
+  return from_widget == expected;
+}
 
 // Built on first use; it must go before the application does.
 std::unique_ptr<paint_scene> held;
 paint_scene& scene() {
-  if (!held) held = std::make_unique<paint_scene>();
+  if (!held) held = std::make_unique<paint_scene>(line_count);
   return *held;
 }
 
 void canvas_widget_paint(benchmark::State& state) {
   paint_scene& s = scene();
-  if (!s.same_pixels()) return state.SkipWithError("widget and drawLines paint different pixels");
+  if (!widget_paints_like_draw_lines()) return state.SkipWithError("widget and drawLines paint different pixels");
   QImage image = blank_image();
   for (auto _ : state) {
     s.paint_widget(image);

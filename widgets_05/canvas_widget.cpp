@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <optional>
 
 #include "widgets_05/dispatcher.h"
@@ -32,6 +33,13 @@ std::string key_name(int key, Qt::KeyboardModifiers modifiers) {
     default: return name;
   }
   return modifiers & Qt::ShiftModifier ? "Shift-" + name : name;
+}
+
+// Whether the box spanned by a line's two endpoints meets the area. QRect::normalized() would
+// not do: a rectangle from (x, y) to (x - 1, y) counts as empty, so such a line would vanish.
+bool line_meets(const canvas_model::item_view& item, const QRect& area) {
+  return std::max(item.x1, item.x2) >= area.left() && std::min(item.x1, item.x2) <= area.right() &&
+         std::max(item.y1, item.y2) >= area.top() && std::min(item.y1, item.y2) <= area.bottom();
 }
 
 QRect line_bounds(const canvas_model::item_view& item) {
@@ -81,7 +89,7 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
   model_.for_each_item([&](const canvas_model::item_view& item) {
     if (item.state == item_state::hidden) return;
     if (item.kind == item_kind::line) {
-      if (line_bounds(item).intersects(reach)) line_buffer_.append(QLine(item.x1, item.y1, item.x2, item.y2));
+      if (line_meets(item, reach)) line_buffer_.append(QLine(item.x1, item.y1, item.x2, item.y2));
       return;
     }
     flush_lines(painter);  // keeps the stacking order between lines and other items
