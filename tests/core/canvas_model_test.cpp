@@ -19,7 +19,7 @@ struct recorder {
 
 TEST(CanvasModel, PressGoesToTopmostAnsweringItem) {
   canvas_model canvas;
-  recorder r{canvas};
+  recorder r{canvas, {}};
   const item_handle below = canvas.create_rectangle(0, 0, 100, 100, "white");
   const item_handle above = canvas.create_rectangle(50, 50, 150, 150, "white");
   canvas.attach(below, pointer_event_kind::left_press, r.make("below"));
@@ -43,7 +43,7 @@ TEST(CanvasModel, PressGoesToTopmostAnsweringItem) {
 
 TEST(CanvasModel, ItemWithoutHandlersSwallowsThePress) {
   canvas_model canvas;
-  recorder r{canvas};
+  recorder r{canvas, {}};
   const item_handle rect = canvas.create_rectangle(0, 0, 100, 100, "white");
   canvas.attach(rect, pointer_event_kind::left_press, r.make("rect"));
   canvas.attach(rect, pointer_event_kind::left_drag, r.make("drag"));
@@ -56,7 +56,7 @@ TEST(CanvasModel, ItemWithoutHandlersSwallowsThePress) {
 
 TEST(CanvasModel, GrabKeepsTheGestureOnThePressedItemUntilRelease) {
   canvas_model canvas;
-  recorder r{canvas};
+  recorder r{canvas, {}};
   const item_handle line = canvas.create_line(0, 10, 100, 10, item_state::normal);
   const item_handle other = canvas.create_rectangle(200, 0, 300, 100, "white");
   for (auto [kind, name] : {std::pair{pointer_event_kind::left_press, "press"},
@@ -78,7 +78,7 @@ TEST(CanvasModel, GrabKeepsTheGestureOnThePressedItemUntilRelease) {
 
 TEST(CanvasModel, AttachingAgainReplacesAndRightButtonHasItsOwnHandlers) {
   canvas_model canvas;
-  recorder r{canvas};
+  recorder r{canvas, {}};
   const item_handle rect = canvas.create_rectangle(0, 0, 10, 10, "white");
   canvas.attach(rect, pointer_event_kind::right_press, r.make("first"));
   canvas.attach(rect, pointer_event_kind::right_press, r.make("second"));
