@@ -1,8 +1,27 @@
 #include "graphic_05/cl_camera.h"
 
+#include <cmath>
+
 #include "graphic_05/cl_world.h"
 #include "graphic_05/clipping.h"
 #include "graphic_05/console.h"
+#include "graphic_05/failure.h"
+
+namespace {
+
+// Pixel corners stay within +-2^29, so that the sizes, texts and margins the canvas and the
+// toolkit work out from them cannot overflow an int.
+constexpr double max_corner = 536870912.0;
+
+// A fraction of the canvas size in pixels, truncated toward zero.
+int viewport_corner(double fraction, double size) {
+  const double whole = std::trunc(fraction * size);
+  if (!(std::fabs(whole) <= max_corner))  // NaN fails here too
+    throw failure("viewport fraction " + format_real(fraction) + " is beyond the canvas's pixels");
+  return static_cast<int>(whole);
+}
+
+}  // namespace
 
 cl_camera::cl_camera(std::string camera_name, std::string projection_type, point vrp, point vpn,
                      point vup, point prp, std::array<double, 6> w, std::array<double, 4> s,
@@ -22,11 +41,10 @@ void cl_camera::take_picture() {
 
 void cl_camera::viewport_phase() {
   const double width = canvas->width() - 4, height = canvas->height() - 4;
-  // Truncation toward zero, as the integer conversion does.
-  viewportLeft = static_cast<int>(xmin * width);
-  viewportTop = static_cast<int>(ymin * height);
-  viewportRight = static_cast<int>(xmax * width);
-  viewportBottom = static_cast<int>(ymax * height);
+  viewportLeft = viewport_corner(xmin, width);
+  viewportTop = viewport_corner(ymin, height);
+  viewportRight = viewport_corner(xmax, width);
+  viewportBottom = viewport_corner(ymax, height);
   if (!viewport) {
     viewport = canvas->create_rectangle(viewportLeft, viewportTop, viewportRight, viewportBottom,
                                         "white");

@@ -1,0 +1,62 @@
+// Camera-file text of any bytes: the reader either returns cameras or throws `failure`; the
+// cameras it returns then render a small cube on a canvas, which also may only throw `failure`.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "graphic_05/camera_file.h"
+#include "graphic_05/canvas_model.h"
+#include "graphic_05/cl_world.h"
+#include "graphic_05/failure.h"
+
+namespace {
+
+// Enough cameras to mix projections; more only slow the run down without new paths.
+constexpr std::size_t max_rendered_cameras = 8;
+
+std::unique_ptr<cl_object_3D> unit_cube() {
+  vertex_matrix v;
+  for (int i = 0; i < 8; ++i) v.columns.push_back({double(i & 1), double(i >> 1 & 1), double(i >> 2), 1});
+  face_list f;
+  const std::uint32_t quads[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                     {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+  for (const auto& q : quads) f.add_face(q, 4);
+  return std::make_unique<cl_object_3D>(std::move(v), std::move(f));
+}
+
+void render(const std::vector<camera_spec>& specs) {
+  canvas_model canvas;
+  cl_world world;
+  world.canvases.push_back(&canvas);
+  canvas.world = &world;
+  for (std::size_t i = 0; i < specs.size() && i < max_rendered_cameras; ++i) {
+    const camera_spec& c = specs[i];
+    world.add_camera(c.camera_name, c.projection_type, c.vrp, c.vpn, c.vup, c.prp, c.w, c.s, &canvas);
+  }
+  world.objects.push_back(unit_cube());
+  world.number_of_vertices = 8;
+  world.number_of_faces = 6;
+  world.number_of_edges = 24;
+  try {
+    world.take_pictures();  // the first rendering makes the viewports and names
+    world.new_objects_are_loaded_flag = true;
+    world.take_pictures();  // the second builds the line pools and draws the cube
+    world.new_objects_are_loaded_flag = false;
+  } catch (const failure&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::vector<camera_spec> specs;
+  try {
+    specs = parse_cameras(text, "cameras_05.txt");
+  } catch (const failure&) {
+    return 0;
+  }
+  render(specs);
+  return 0;
+}

@@ -1,0 +1,470 @@
+// Hostile scene and camera files. Each either loads as it should or fails with a one-line report
+// that names the file (and the line, where there is one), leaving the previous scene in place.
+// Every case runs in a forked child under a CPU-time cap, so a hang ends as a failed case, and
+// reports how far its resident memory grew.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "graphic_05/camera_file.h"
+#include "graphic_05/clipping.h"
+#include "graphic_05/failure.h"
+#include "world_fixture.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool under_asan = true;
+#else
+constexpr bool under_asan = false;
+#endif
+
+// Generous caps that only catch a runaway case; the sanitizer build needs more of both.
+constexpr rlim_t cpu_seconds_cap = under_asan ? 120 : 30;
+constexpr long growth_cap_kb = (under_asan ? 1200L : 400L) * 1024;
+
+long resident_kb() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long peak_resident_kb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// What a case did, as seen from its child.
+struct outcome {
+  bool threw = false;
+  std::string message;
+  std::uint64_t vertices = 0, faces = 0, edges = 0;  // the world's counts afterwards
+  std::size_t cameras = 0;
+  bool same_object = false;  // the world still holds the scene it held before the case
+  bool flag = false;         // new_objects_are_loaded_flag afterwards
+  long growth_kb = 0;        // peak resident memory beyond what the child started with
+};
+
+std::string serialise(const outcome& o) {
+  std::ostringstream out;
+  out << o.threw << ' ' << o.vertices << ' ' << o.faces << ' ' << o.edges << ' ' << o.cameras
+      << ' ' << o.same_object << ' ' << o.flag << ' ' << o.growth_kb << '\n'
+      << o.message;
+  return out.str();
+}
+
+outcome deserialise(const std::string& text) {
+  outcome o;
+  std::istringstream in(text);
+  in >> o.threw >> o.vertices >> o.faces >> o.edges >> o.cameras >> o.same_object >> o.flag >>
+      o.growth_kb;
+  in.get();
+  o.message.assign(std::istreambuf_iterator<char>(in), {});
+  return o;
+}
+
+// Runs `body` in a child process and returns what it reported; fails the test when the child
+// died instead (a crash, or the CPU cap for a hang).
+std::optional<outcome> run_isolated(const std::function<outcome()>& body) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return std::nullopt;
+  }
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_ends[0]);
+    const rlimit cpu{cpu_seconds_cap, cpu_seconds_cap};
+    setrlimit(RLIMIT_CPU, &cpu);
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(3);  // "Resolution =" lines
+    const long start_kb = resident_kb();
+    outcome o;
+    try {
+      o = body();
+    } catch (const std::exception& e) {
+      o.threw = true;
+      o.message = std::string("unexpected exception: ") + e.what();
+    }
+    o.growth_kb = peak_resident_kb() - start_kb;
+    const std::string text = serialise(o);
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = write(pipe_ends[1], text.data() + done, text.size() - done);
+      if (n <= 0) _exit(2);
+      done += static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(pipe_ends[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(pipe_ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    ADD_FAILURE() << "the case's process died: "
+                  << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                          : "exit status " + std::to_string(WEXITSTATUS(status)));
+    return std::nullopt;
+  }
+  return deserialise(text);
+}
+
+// The scene in place before each case, with coordinates that no case makes.
+const char* const previous_scene = "v 7 0 0\nv 0 7 0\nv 0 0 7\nv 7 7 7\nf 1 2 3 4\nf 4\n";
+
+bool holds_previous_scene(const cl_world& world) {
+  if (world.objects.size() != 1) return false;
+  const cl_object_3D& o = *world.objects.front();
+  const std::vector<hpoint> vertices{{7, 0, 0, 1}, {0, 7, 0, 1}, {0, 0, 7, 1}, {7, 7, 7, 1}};
+  const std::vector<std::uint32_t> indices{0, 1, 2, 3, 3};
+  return o.vertices.columns == vertices && o.faces.index == indices && o.faces.size() == 2;
+}
+
+// Loads the previous scene, then the hostile one, through the world as Load and r/R do.
+outcome load_after_previous(const std::string& text, int resolution_increment = 0) {
+  world_on_canvas w;
+  w.world.load_file(w.scene("previous.txt", previous_scene));
+  w.world.resolution_increment = resolution_increment;
+  outcome o;
+  try {
+    w.world.load_file(w.scene("scene.txt", text));
+  } catch (const failure& e) {
+    o.threw = true;
+    o.message = e.what();
+  }
+  o.vertices = w.world.number_of_vertices;
+  o.faces = w.world.number_of_faces;
+  o.edges = w.world.number_of_edges;
+  o.cameras = w.world.cameras.size();
+  o.same_object = holds_previous_scene(w.world);
+  o.flag = w.world.new_objects_are_loaded_flag;
+  return o;
+}
+
+outcome load_cameras(const std::string& text) {
+  temp_folder folder;
+  canvas_model canvas;
+  cl_world world;
+  world.camera_file_path = folder.write("cameras_05.txt", text);
+  outcome o;
+  try {
+    world.add_canvas(&canvas);
+  } catch (const failure& e) {
+    o.threw = true;
+    o.message = e.what();
+  }
+  o.cameras = world.cameras.size();
+  return o;
+}
+
+std::string repeat(const std::string& text, std::size_t times) {
+  std::string out;
+  out.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Sixteen b records of a flat net.
+std::string flat_patch() {
+  std::string text;
+  for (int n = 0; n < 16; ++n)
+    text += "b " + std::to_string(n % 4) + " " + std::to_string(n / 4) + " 0\n";
+  return text;
+}
+
+// Bytes straight from a seeded generator, whose output the standard fixes.
+std::string random_bytes(std::uint32_t seed, std::size_t count) {
+  std::mt19937 generator(seed);
+  std::string bytes(count, '\0');
+  for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+// Record letters, numbers good and bad, and white space from a seeded generator.
+std::string random_records(std::uint32_t seed, std::size_t count) {
+  static const char* const pieces[] = {"v", "f", "n", "e", "b", "1", "-1", "0", "2", "16",
+                                       "1e400", "nan", "-inf", "0.5", "x", " ", " ", "\t", "\n",
+                                       "\n", "\r\n", "99999999999999999999", "4"};
+  std::mt19937 generator(seed);
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += pieces[generator() % std::size(pieces)];
+    text += ' ';
+  }
+  return text;
+}
+
+constexpr std::size_t ten_mb = std::size_t{10} << 20;
+const std::string three_vertices = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+
+bool is_one_line(const std::string& message) {
+  return !message.empty() && message.find_first_of("\r\n") == std::string::npos;
+}
+
+// The previous scene's counts.
+constexpr std::uint64_t previous_vertices = 4, previous_faces = 2, previous_edges = 5;
+
+// A failed load: a one-line report at `where` (a file, or "file:line:"), the previous scene kept.
+void expect_refused(const outcome& o, const std::string& where) {
+  EXPECT_TRUE(o.threw) << "loaded instead";
+  EXPECT_TRUE(is_one_line(o.message)) << o.message;
+  EXPECT_NE(o.message.find(where), std::string::npos) << o.message;
+  EXPECT_TRUE(o.same_object);
+  EXPECT_EQ(o.vertices, previous_vertices);
+  EXPECT_EQ(o.faces, previous_faces);
+  EXPECT_EQ(o.edges, previous_edges);
+  EXPECT_FALSE(o.flag);
+}
+
+void expect_loaded(const outcome& o, std::uint64_t vertices, std::uint64_t faces,
+                   std::uint64_t edges) {
+  EXPECT_FALSE(o.threw) << o.message;
+  EXPECT_FALSE(o.same_object);
+  EXPECT_EQ(o.vertices, vertices);
+  EXPECT_EQ(o.faces, faces);
+  EXPECT_EQ(o.edges, edges);
+  EXPECT_FALSE(o.flag);
+}
+
+struct scene_case {
+  const char* name;
+  std::function<std::string()> text;
+  int line;  // the line a refusal names; 0 when the file has no line to name, -1 when it loads
+  std::uint64_t vertices = 0, faces = 0, edges = 0;  // when it loads
+  int resolution_increment = 0;
+};
+
+TEST(HostileSceneFile, LoadsOrFailsAtItsLineKeepingThePreviousScene) {
+  const std::string big_whole = "99999999999999999999";  // beyond 64 bits
+  const scene_case cases[] = {
+      {"resolution 100000", [] { return "n 100000\n" + flat_patch(); }, 17},
+      {"resolution 2147483647", [] { return "n 2147483647\n" + flat_patch(); }, 17},
+      {"resolution 2147483647 without patches", [] { return "n 2147483647\n" + three_vertices + "f 1 2 3\n"; },
+       -1, 3, 1, 3},
+      {"resolution 2147483647 after an R press", [] { return std::string("n 2147483647\n"); }, 1,
+       0, 0, 0, 1},
+      {"resolution beyond int", [] { return std::string("n 2147483648\n"); }, 1},
+      {"resolution beyond 64 bits", [&] { return "n " + big_whole + "\n"; }, 1},
+      {"negative resolution beyond 64 bits", [&] { return "n -" + big_whole + "\n"; }, 1},
+      {"face kind beyond 64 bits", [&] { return "e " + big_whole + "\n"; }, 1},
+      {"face index beyond 64 bits", [&] { return three_vertices + "f 1 2 " + big_whole + "\n"; }, 4},
+      {"face index 0", [] { return three_vertices + "f 0 1 2\n"; }, 4},
+      {"face index -1", [] { return three_vertices + "f 1 -1 2\n"; }, 4},
+      {"face index vertex count + 1", [] { return three_vertices + "f 1 2 4\n"; }, 4},
+      {"face index 10^12", [] { return three_vertices + "f 1 2 1000000000000\n"; }, 4},
+      {"face index named by a later vertex",
+       [] { return "v 0 0 0\nf 1 2 3\nv 1 0 0\nv 0 1 0\n"; }, -1, 3, 1, 3},
+      {"a first bad index on a later line than a larger one",
+       [] { return three_vertices + "f 1 2 3\nf 9\nf 5\n"; }, 5},
+      {"20 b records and no n record", [] { return repeat("b 0 0 0\n", 20); }, 16},
+      {"empty file", [] { return std::string(); }, -1, 0, 0, 0},
+      {"only line breaks", [] { return std::string("\r\r\n\n\r"); }, -1, 0, 0, 0},
+      {"a NUL inside a number", [] { return std::string("v 0 0 0\0\n", 9); }, 1},
+      {"random bytes", [] { return random_bytes(20240601, 65536); }, 0},
+      {"not UTF-8: Latin-1", [] { return three_vertices + "# caf\xe9\n"; }, 0},
+      {"not UTF-8: lone continuation byte", [] { return std::string("v 0 0 0 \x80\n"); }, 0},
+      {"not UTF-8: overlong slash", [] { return std::string("# \xc0\xaf\n"); }, 0},
+      {"not UTF-8: surrogate", [] { return std::string("# \xed\xa0\x80\n"); }, 0},
+      {"not UTF-8: beyond U+10FFFF", [] { return std::string("# \xf4\x90\x80\x80\n"); }, 0},
+      {"not UTF-8: cut short at the end", [] { return std::string("# \xe2\x82"); }, 0},
+      {"a 10 MB comment line",
+       [] { return "# " + std::string(ten_mb, 'x') + "\n" + three_vertices + "f 1 2 3\n"; }, -1,
+       3, 1, 3},
+      {"a 10 MB real", [] { return "v 0." + std::string(ten_mb, '0') + "1 0 0\nf 1\n"; }, -1, 1,
+       1, 1},
+      {"a 10 MB whole number", [] { return three_vertices + "f 1" + std::string(ten_mb, '0') + "\n"; },
+       4},
+      // Zero-padded, so that the line pools of a million edges stay a modest size.
+      {"a 10 MB face", [] { return three_vertices + "f" + repeat(" 000000002", ten_mb / 10) + "\n"; },
+       -1, 3, 1, ten_mb / 10},
+      {"a 10 MB line of blanks", [] { return std::string(ten_mb, ' ') + "\nv 1 2 3\n"; }, -1, 1,
+       0, 0},
+  };
+  for (const scene_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.text();
+    const auto o = run_isolated([&] { return load_after_previous(text, c.resolution_increment); });
+    if (!o) continue;
+    EXPECT_LE(o->growth_kb, growth_cap_kb);
+    if (c.line < 0) {
+      expect_loaded(*o, c.vertices, c.faces, c.edges);
+    } else if (c.line == 0) {
+      expect_refused(*o, "scene.txt");
+    } else {
+      expect_refused(*o, "scene.txt:" + std::to_string(c.line) + ": ");
+    }
+  }
+}
+
+// Infinite and not-a-number coordinates read as such; the load puts them in place, and what a
+// camera cannot map to a pixel fails its drawing without harm to the new scene.
+TEST(HostileSceneFile, SpecialRealsReadAndPutTheSceneInPlace) {
+  for (const char* real : {"1e400", "-1e400", "inf", "-infinity", "nan", "NaN", "1e-400"}) {
+    SCOPED_TRACE(real);
+    const std::string text =
+        std::string("v ") + real + " 0 0\nv 1 0 0\nv 0 1 " + real + "\nf 1 2 3\n";
+    const auto o = run_isolated([&] { return load_after_previous(text); });
+    if (!o) continue;
+    EXPECT_FALSE(o->same_object);
+    EXPECT_EQ(o->vertices, 3u);
+    EXPECT_EQ(o->faces, 1u);
+    EXPECT_EQ(o->edges, 3u);
+    if (o->threw) {
+      EXPECT_TRUE(is_one_line(o->message)) << o->message;
+      EXPECT_TRUE(o->flag);  // a failed drawing leaves the flag set
+    }
+  }
+}
+
+// Seeded streams of records, numbers and junk: whatever they make, the load ends either with a
+// scene or with a report at a line, never with a crash or a half-changed world.
+TEST(HostileSceneFile, RandomRecordsLoadOrFailCleanly) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string text = random_records(seed, 400);
+    const auto o = run_isolated([&] { return load_after_previous(text); });
+    if (!o) continue;
+    EXPECT_LE(o->growth_kb, growth_cap_kb);
+    if (!o->threw) {
+      EXPECT_FALSE(o->same_object);
+      EXPECT_FALSE(o->flag);
+      continue;
+    }
+    EXPECT_TRUE(is_one_line(o->message)) << o->message;
+    if (o->message.find("scene.txt:") != std::string::npos) {
+      EXPECT_TRUE(o->same_object) << o->message;  // a reading failure changes nothing
+      EXPECT_EQ(o->edges, previous_edges);
+      EXPECT_FALSE(o->flag);
+    } else {
+      EXPECT_FALSE(o->same_object) << o->message;  // a drawing failure keeps the new scene
+      EXPECT_TRUE(o->flag);
+    }
+  }
+}
+
+struct camera_case {
+  const char* name;
+  std::function<std::string()> text;
+  int line;  // as for scene cases; -2 when the first drawing fails, which has no line
+  std::size_t cameras = 0;
+};
+
+TEST(HostileCameraFile, LoadsOrFailsAtItsLine) {
+  const std::string wide_name(100, 'N');
+  const camera_case cases[] = {
+      {"empty file", [] { return std::string(); }, -1, 0},
+      {"random bytes", [] { return random_bytes(7, 65536); }, 0},
+      {"not UTF-8", [] { return std::string("c\ni caf\xe9\n"); }, 0},
+      {"a 10 MB comment line", [] { return "# " + std::string(ten_mb, 'x') + "\nc\ni a\n"; }, -1, 1},
+      {"a 10 MB name", [] { return "c\ni " + std::string(ten_mb, 'n') + "\n"; }, -1, 1},
+      {"a real of 10 MB", [] { return "c\ni a\nr 0." + std::string(ten_mb, '0') + "1 0 0\n"; }, -1,
+       1},
+      {"reals of 1e400, inf and nan",
+       [] { return std::string("c\ni a\nr 1e400 -inf nan\nn nan 1 1\nu inf 0 0\np 0 0 nan\n"); },
+       -1, 1},
+      {"whole numbers beyond 64 bits", [] { return std::string("c\ni a\nr 99999999999999999999 0 0\n"); },
+       -1, 1},
+      {"a record short of numbers", [] { return std::string("c\ni a\nw 1 2 3\n"); }, 3},
+      {"a NUL inside a number", [] { return std::string("c\ni a\nr 0\0 0 0\n", 17); }, 3},
+      {"viewport fractions of 1e400", [] { return std::string("c\ni a\ns 0 0 1e400 1\n"); }, -2},
+      {"a viewport fraction of nan", [] { return std::string("c\ni a\ns nan 0 1 1\n"); }, -2},
+      {"a viewport corner beyond the int range",
+       [] { return std::string("c\ni a\ns -0.1 0.2 1.3333333333333333e54 0.9\n"); }, -2},
+      // A named text at the right end of the int range would overflow its own extent.
+      {"a viewport corner at the int limit",
+       [&] { return "c\ni " + wide_name + "\ns 3376546.6147798742 0 3376546.6147798742 0.5\n"; },
+       -2},
+      {"far off the canvas but drawable", [] { return std::string("c\ni a\ns 1000 -1000 1001 -999\n"); },
+       -1, 1},
+      {"no name for the first camera", [] { return std::string("c\nr 1 2 3\nc\n"); }, 3},
+  };
+  for (const camera_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.text();
+    const auto o = run_isolated([&] { return load_cameras(text); });
+    if (!o) continue;
+    EXPECT_LE(o->growth_kb, growth_cap_kb);
+    if (c.line == -1) {
+      EXPECT_FALSE(o->threw) << o->message;
+      EXPECT_EQ(o->cameras, c.cameras);
+      continue;
+    }
+    EXPECT_TRUE(o->threw) << "loaded instead";
+    EXPECT_TRUE(is_one_line(o->message)) << o->message;
+    if (c.line >= 0) {
+      const std::string where = c.line == 0 ? "cameras_05.txt" : "cameras_05.txt:" + std::to_string(c.line) + ": ";
+      EXPECT_NE(o->message.find(where), std::string::npos) << o->message;
+    }
+  }
+}
+
+// A finite clipped point lies in the frustum up to rounding; a vanishing denominator may let a
+// not-a-number through, which the pixel maps then refuse.
+void expect_in_frustum(const clipped_segment& s, double zmin) {
+  for (const auto [x, y, z] : {std::array{s.x1, s.y1, s.z1}, std::array{s.x2, s.y2, s.z2}}) {
+    if (!std::isfinite(x + y + z)) continue;
+    EXPECT_LE(std::fabs(x), z + 1e-9);
+    EXPECT_LE(std::fabs(y), z + 1e-9);
+    EXPECT_GE(z, zmin - 1e-9);
+    EXPECT_LE(z, 1 + 1e-9);
+  }
+}
+
+// Segments that once made a clip loop run on or leave the volume: each call returns, and a
+// parallel result lies in the unit cube up to rounding.
+TEST(HostileClipping, EveryCallReturns) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct clip_case {
+    const char* name;
+    hpoint p1, p2;
+    double zmin;
+  };
+  const clip_case cases[] = {
+      // Subnormal coordinates made the cube's loop alternate between its left and bottom planes.
+      {"subnormal ping-pong in the cube",
+       {0.024999999965989506, 2.3636461164966699e-317, 9.2009845225015344e-320, 1},
+       {-2.3674422245019709e-185, 0, -3.999999999995651, 1}, 0.5},
+      {"both endpoints behind the centre of projection", {0.3, -0.2, -2, 1}, {-0.4, 0.1, -0.6, 1}, 0.2},
+      {"one endpoint behind, one in front", {0.5, 0, -1, 1}, {0, 0, 0.75, 1}, 0.5},
+      {"infinite coordinates", {inf, -inf, inf, 1}, {0.5, 0.5, 0.5, 1}, 0.5},
+      {"not-a-number coordinates", {nan, 0.5, 0.5, 1}, {0.5, nan, 0.5, 1}, 0.5},
+      {"huge coordinates", {1e308, -1e308, 1e308, 1}, {-1e308, 1e308, -1e308, 1}, 0.5},
+      {"zmin of nan", {0, 0, 0.25, 1}, {0, 0, 0.75, 1}, nan},
+      {"zmin of 0", {0, 0, -0.25, 1}, {0.1, 0, 0.75, 1}, 0},
+  };
+  for (const clip_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto cube = clip_parallel(c.p1, c.p2);
+    if (cube && std::isfinite(c.p1.x + c.p1.y + c.p1.z + c.p2.x + c.p2.y + c.p2.z) &&
+        std::fabs(c.p1.x) < 1e12) {
+      for (const double v : {cube->x1, cube->y1, cube->z1, cube->x2, cube->y2, cube->z2}) {
+        EXPECT_GE(v, -1e-9);
+        EXPECT_LE(v, 1 + 1e-9);
+      }
+    }
+    for (const auto& frustum : {clip_perspective(c.p1, c.p2, c.zmin),
+                                clip_perspective(c.p2, c.p1, c.zmin)}) {
+      if (frustum && std::isfinite(c.zmin)) expect_in_frustum(*frustum, c.zmin);
+    }
+  }
+}
+
+}  // namespace
