@@ -84,6 +84,15 @@ double read_real(std::string_view text) {
 
 bool parse_whole(std::string_view text, long long& out) {
   if (text.empty()) return false;
+  if (text.size() <= 18) {  // plain digits that cannot overflow, as face indices are
+    long long value = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+    if (i == text.size()) {
+      out = value;
+      return true;
+    }
+  }
   std::string_view body = text;
   if (body.front() == '+') {  // from_chars takes '-' but not '+'
     body.remove_prefix(1);

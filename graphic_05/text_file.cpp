@@ -65,36 +65,3 @@ bool is_valid_utf8(std::string_view text) {
   }
   return true;
 }
-
-bool line_reader::next(std::string_view& line) {
-  if (done_) return false;
-  std::size_t end = 0;  // a plain loop: find_first_of searches a set for every character
-  while (end < rest_.size() && rest_[end] != '\n' && rest_[end] != '\r') ++end;
-  if (end == rest_.size()) end = std::string_view::npos;
-  ++number_;
-  if (end == std::string_view::npos) {
-    line = rest_;
-    done_ = true;
-    return true;
-  }
-  line = rest_.substr(0, end);
-  const std::size_t skip = (rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n') ? 2 : 1;
-  rest_.remove_prefix(end + skip);
-  done_ = rest_.empty();  // a final line break ends the text; no blank line follows it
-  return true;
-}
-
-bool field_reader::next(std::string_view& field) {
-  const auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  std::size_t i = 0;
-  while (i < rest_.size() && is_space(rest_[i])) ++i;
-  if (i == rest_.size()) {
-    rest_ = {};
-    return false;
-  }
-  std::size_t j = i;
-  while (j < rest_.size() && !is_space(rest_[j])) ++j;
-  field = rest_.substr(i, j - i);
-  rest_.remove_prefix(j);
-  return true;
-}

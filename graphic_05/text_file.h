@@ -1,6 +1,7 @@
 // Whole-file text reading and allocation-free splitting into lines and fields.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,7 @@ class line_reader {
   std::string_view rest_;
   std::size_t number_ = 0;
   bool done_ = false;
+  const char* next_cr_ = nullptr;  // the next '\r' at or after rest_, or its end once known
 };
 
 // Walks the fields of one line, split at runs of blanks and tabs (and other white space).
@@ -29,3 +31,53 @@ class field_reader {
  private:
   std::string_view rest_;
 };
+
+// Both walks are inline: a scene file of millions of lines calls them for every line and field.
+
+// memchr finds each '\n'; the next '\r' is looked up again only after a line has ended at one,
+// so a text without any costs one search for it.
+inline bool line_reader::next(std::string_view& line) {
+  if (done_) return false;
+  ++number_;
+  const char* begin = rest_.data();
+  const char* stop = begin + rest_.size();
+  if (rest_.empty()) {  // an empty text is one empty line
+    line = rest_;
+    done_ = true;
+    return true;
+  }
+  if (!next_cr_ || next_cr_ < begin) {
+    next_cr_ = static_cast<const char*>(std::memchr(begin, '\r', rest_.size()));
+    if (!next_cr_) next_cr_ = stop;
+  }
+  const char* newline = static_cast<const char*>(std::memchr(begin, '\n', rest_.size()));
+  const char* end = newline && newline < next_cr_ ? newline : next_cr_;
+  if (end == stop) {
+    line = rest_;
+    done_ = true;
+    return true;
+  }
+  line = std::string_view(begin, static_cast<std::size_t>(end - begin));
+  const std::size_t skip = (*end == '\r' && end + 1 < stop && end[1] == '\n') ? 2 : 1;
+  rest_.remove_prefix(static_cast<std::size_t>(end - begin) + skip);
+  done_ = rest_.empty();  // a final line break ends the text; no blank line follows it
+  return true;
+}
+
+inline bool field_reader::next(std::string_view& field) {
+  // every white-space character is at most ' ', so most characters need one comparison
+  const auto is_space = [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r'));
+  };
+  std::size_t i = 0;
+  while (i < rest_.size() && is_space(rest_[i])) ++i;
+  if (i == rest_.size()) {
+    rest_ = {};
+    return false;
+  }
+  std::size_t j = i;
+  while (j < rest_.size() && !is_space(rest_[j])) ++j;
+  field = rest_.substr(i, j - i);
+  rest_.remove_prefix(j);
+  return true;
+}
