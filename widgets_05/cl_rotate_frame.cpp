@@ -64,6 +64,7 @@ cl_rotate_frame::cl_rotate_frame(QWidget* master, cl_world& world)
 
 QRadioButton* cl_rotate_frame::add_axis_button(const QString& text, const std::string& value) {
   auto* button = new QRadioButton(text, frame);
+  button->setFocusPolicy(Qt::TabFocus);  // a click leaves the keyboard with the canvas
   frame->layout()->addWidget(button);
   connect(button, &QRadioButton::clicked, this, [this, value] {
     guarded([this, &value] {

@@ -47,6 +47,7 @@ cl_scale_frame::cl_scale_frame(QWidget* master, cl_world& world)
 
 QRadioButton* cl_scale_frame::add_mode_button(const QString& text, int mode) {
   auto* button = new QRadioButton(text, frame);
+  button->setFocusPolicy(Qt::TabFocus);  // a click leaves the keyboard with the canvas
   frame->layout()->addWidget(button);
   connect(button, &QRadioButton::clicked, this, [this, mode] {
     guarded([this, mode] {

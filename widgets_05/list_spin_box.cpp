@@ -94,5 +94,6 @@ QPushButton* make_blue_button(QWidget* parent, const QString& text) {
   QPalette palette = button->palette();
   palette.setColor(QPalette::ButtonText, Qt::blue);
   button->setPalette(palette);
+  button->setFocusPolicy(Qt::TabFocus);  // a click leaves the keyboard with the canvas
   return button;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -173,6 +174,26 @@ TEST_F(MainWindow, OkClosesTheWindowWithItsChildWindowsAndEndsTheLoop) {
   EXPECT_EQ(questions.size(), 1u);
   EXPECT_FALSE(window.isVisible());
   EXPECT_FALSE(dialog->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Buttons and radio buttons take no focus from a click, so keys keep reaching the canvas.
+TEST_F(MainWindow, ClickingButtonsLeavesTheKeyboardWithTheCanvas) {
+  build();
+  show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::mouseClick(&canvas_view(), Qt::LeftButton, {}, QPoint(canvas_view().width() - 5, canvas_view().height() - 5));
+  ASSERT_TRUE(canvas_view().hasFocus());
+  for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+    if (!button->isVisible() || !button->isEnabled()) continue;
+    if (button->text() == "Browse" || button->text() == "Fly Camera...") continue;  // open windows
+    SCOPED_TRACE(button->text().toStdString());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(canvas_view().hasFocus());
+  }
 }
 
 }  // namespace
