@@ -104,10 +104,64 @@ void cl_camera::edge_phase() {
   canvas->flush();
 }
 
+namespace {
+
+// The pixel maps of viewing.cpp with the viewport read once per rendering: the same
+// arithmetic, so the same pixels.
+struct pixel_map {
+  double left, bottom, width, height;
+
+  explicit pixel_map(const cl_camera& c)
+      : left(c.viewportLeft), bottom(c.viewportBottom),
+        width(static_cast<double>(c.viewportRight) - left),
+        height(bottom - static_cast<double>(c.viewportTop)) {}
+
+  // A pixel coordinate whose truncation fits an int; NaN and the infinities do not.
+  static bool fits(double v) { return v > -2147483649.0 && v < 2147483648.0; }
+
+  // Both ends in pixels, or false when a coordinate would fail the camera's own maps.
+  template <bool perspective>
+  bool map(const clipped_segment& s, std::array<int, 4>& pixels) const {
+    double x[4];
+    if constexpr (perspective) {
+      const double half_width = width / 2.0, half_height = height / 2.0;
+      x[0] = (1 + s.x1 / s.z1) * half_width + left;
+      x[1] = bottom - (1 + s.y1 / s.z1) * half_height;
+      x[2] = (1 + s.x2 / s.z2) * half_width + left;
+      x[3] = bottom - (1 + s.y2 / s.z2) * half_height;
+    } else {
+      x[0] = s.x1 * width + left;
+      x[1] = bottom - s.y1 * height;
+      x[2] = s.x2 * width + left;
+      x[3] = bottom - s.y2 * height;
+    }
+    if (!(fits(x[0]) && fits(x[1]) && fits(x[2]) && fits(x[3]))) return false;
+    for (int k = 0; k < 4; ++k) pixels[k] = static_cast<int>(x[k]);  // truncates toward zero
+    return true;
+  }
+};
+
+// A segment the fast map refused: the camera's own maps report why.
+template <bool perspective>
+std::array<int, 4> mapped_by_camera(const cl_camera& camera, const clipped_segment& s) {
+  std::pair<int, int> a, b;
+  if constexpr (perspective) {
+    a = camera.window2viewport_perspective(s.x1 / s.z1, s.y1 / s.z1);
+    b = camera.window2viewport_perspective(s.x2 / s.z2, s.y2 / s.z2);
+  } else {
+    a = camera.window2viewport_parallel(s.x1, s.y1);
+    b = camera.window2viewport_parallel(s.x2, s.y2);
+  }
+  return {a.first, a.second, b.first, b.second};
+}
+
+}  // namespace
+
 // Each vertex is transformed once per picture; an edge reads both ends from that table, which
 // gives the same numbers as transforming every edge end on its own.
 template <bool perspective> void cl_camera::walk_edges(const matrix& c, double zmin) {
   if (!world) return;
+  const pixel_map to_pixels(*this);
   for (const auto& object : world->objects) {
     const std::vector<hpoint>& vertices = object->vertices.columns;
     transformed_.resize(vertices.size());
@@ -126,19 +180,12 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
         else
           seg = clip_parallel(transformed_[from], transformed_[to]);
         if (!seg) {
-          canvas->set_state(line, item_state::hidden);
+          canvas->hide_line(line);
           continue;
         }
-        std::pair<int, int> a, b;
-        if constexpr (perspective) {
-          a = window2viewport_perspective(seg->x1 / seg->z1, seg->y1 / seg->z1);
-          b = window2viewport_perspective(seg->x2 / seg->z2, seg->y2 / seg->z2);
-        } else {
-          a = window2viewport_parallel(seg->x1, seg->y1);
-          b = window2viewport_parallel(seg->x2, seg->y2);
-        }
-        canvas->move(line, a.first, a.second, b.first, b.second);
-        canvas->set_state(line, item_state::normal);
+        std::array<int, 4> p;
+        if (!to_pixels.map<perspective>(*seg, p)) p = mapped_by_camera<perspective>(*this, *seg);
+        canvas->show_line(line, p[0], p[1], p[2], p[3]);
       }
     }
   }

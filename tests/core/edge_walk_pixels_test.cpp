@@ -1,0 +1,115 @@
+// The edge walk maps clipped ends to pixels on a fast path; every line must land exactly where
+// the camera's own clip functions and window-to-viewport maps put it, and a point those maps
+// refuse must fail the rendering with their report.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "graphic_05/clipping.h"
+#include "graphic_05/failure.h"
+#include "world_fixture.h"
+
+namespace {
+
+// Edges between random points in a box somewhat larger than the view volumes, so that edges
+// fall inside, outside and across every plane.
+std::string random_edges(int count) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> coordinate(-3.5, 3.5);
+  std::ostringstream text;
+  text.precision(17);
+  for (int k = 0; k < 2 * count; ++k)
+    text << "v " << coordinate(random) << ' ' << coordinate(random) << ' ' << coordinate(random) << '\n';
+  for (int k = 0; k < count; ++k) text << "f " << 2 * k + 1 << ' ' << 2 * k + 2 << '\n';
+  return text.str();
+}
+
+// Where the pipeline puts edge `from`-`to`: its two pixel ends, or nothing when rejected.
+std::optional<std::array<int, 4>> expected_line(const cl_camera& camera, const hpoint& from,
+                                                const hpoint& to) {
+  if (camera.projection_type == "perspective") {
+    const auto [c, zmin] = camera.composite_perspective();
+    const auto s = clip_perspective(c * from, c * to, zmin);
+    if (!s) return std::nullopt;
+    const auto a = camera.window2viewport_perspective(s->x1 / s->z1, s->y1 / s->z1);
+    const auto b = camera.window2viewport_perspective(s->x2 / s->z2, s->y2 / s->z2);
+    return std::array{a.first, a.second, b.first, b.second};
+  }
+  const matrix c = camera.composite_parallel();
+  const auto s = clip_parallel(c * from, c * to);
+  if (!s) return std::nullopt;
+  const auto a = camera.window2viewport_parallel(s->x1, s->y1);
+  const auto b = camera.window2viewport_parallel(s->x2, s->y2);
+  return std::array{a.first, a.second, b.first, b.second};
+}
+
+TEST(EdgeWalkPixels, EveryLineLandsWhereThePipelinePutsIt) {
+  // Viewports inside the canvas, partly off it, reversed, and one of zero width.
+  world_on_canvas w(
+      "c\ni par\nw -2 2 -1.5 2.5 -2 2\ns 0.1 0.2 0.6 0.9\n"
+      "c\ni per\nt perspective\np 0.3 -0.2 4\nw -2 2 -2 2 -2 2\ns 0.5 0.5 1 1\n"
+      "c\ni off\nr 0.5 0 0\nn 1 1 1\nw -2 2 -2 2 -2 2\ns -0.5 -0.25 0.4 1.3\n"
+      "c\ni reversed\nt perspective\np 0 0 5\nw -2 2 -2 2 -3 3\ns 0.9 0.8 0.1 0.05\n"
+      "c\ni thin\ns 0.3 0.1 0.3 0.9\n");
+  constexpr int edges = 3000;
+  w.world.load_file(w.scene("random.txt", random_edges(edges)));
+  const auto& vertices = w.world.objects[0]->vertices.columns;
+  for (const auto& camera : w.world.cameras) {
+    SCOPED_TRACE(camera->camera_name);
+    ASSERT_EQ(camera->line_handles.size(), std::size_t{2 * edges});
+    int shown = 0, hidden = 0;
+    for (int k = 0; k < 2 * edges; ++k) {
+      const hpoint& from = vertices[2 * (k / 2) + k % 2];
+      const hpoint& to = vertices[2 * (k / 2) + 1 - k % 2];
+      const auto expected = expected_line(*camera, from, to);
+      const auto line = w.canvas.view(camera->line_handles[k]);
+      if (!expected) {
+        EXPECT_EQ(line.state, item_state::hidden) << "edge " << k;
+        ++hidden;
+        continue;
+      }
+      EXPECT_EQ(line.state, item_state::normal) << "edge " << k;
+      EXPECT_EQ((std::array{line.x1, line.y1, line.x2, line.y2}), *expected) << "edge " << k;
+      ++shown;
+    }
+    EXPECT_GT(shown, 100);  // the scene crosses every camera's volume
+    EXPECT_GT(hidden, 100);
+  }
+}
+
+std::string report_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const failure& e) {
+    return e.what();
+  }
+  return "no failure";
+}
+
+TEST(EdgeWalkPixels, RefusedPointsFailWithThePixelMapsReport) {
+  struct refused_case {
+    const char* name;
+    const char* cameras;
+    const char* scene;
+  };
+  const refused_case cases[] = {
+      {"parallel, infinite end", "c\ni A\n", "v 0 0 0\nv inf 0 0\nf 1 2\n"},
+      {"parallel, not a number", "c\ni A\n", "v 0 0 0\nv 0 nan 0\nf 1 2\n"},
+      {"perspective, infinite end", "c\ni A\nt perspective\np 0 0 4\n",
+       "v 0 0 0\nv 0 -inf 0\nf 1 2\n"},
+  };
+  for (const refused_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world_on_canvas w(c.cameras);
+    const cl_camera& camera = *w.world.cameras[0];
+    const std::string expected = report_of([&] {
+      const double inf = std::numeric_limits<double>::infinity();
+      camera.window2viewport_parallel(inf, 0);
+    });
+    ASSERT_NE(expected, "no failure");
+    EXPECT_EQ(report_of([&] { w.world.load_file(w.scene("bad.txt", c.scene)); }), expected);
+  }
+}
+
+}  // namespace
