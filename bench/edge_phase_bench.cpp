@@ -30,10 +30,8 @@ constexpr double vrp_x[2] = {0.0, 0.01};
 
 // Truncation toward zero of a pixel coordinate that must be finite and fit an int.
 int to_pixel(double value) {
-  if (!std::isfinite(value)) throw failure("non-finite pixel coordinate");
-  const double whole = std::trunc(value);
-  if (whole < -2147483648.0 || whole > 2147483647.0) throw failure("pixel out of range");
-  return static_cast<int>(whole);
+  if (!(value > -2147483649.0 && value < 2147483648.0)) throw failure("no pixel for this point");
+  return static_cast<int>(value);
 }
 
 struct viewport_box {

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -61,6 +64,9 @@ class canvas_model {
   // The edge walk's fast path for a line: move then set_state(normal), or set_state(hidden).
   void show_line(item_handle line, int x1, int y1, int x2, int y2);
   void hide_line(item_handle line);
+  // The same for many lines in a row: the changed area stays with the batch, where it can live
+  // in registers, and joins the canvas's when the batch goes.
+  class line_batch;
   void set_fill(item_handle item, const std::string& fill);
   void set_text(item_handle item, const std::string& text);
 
@@ -131,8 +137,6 @@ class canvas_model {
   static constexpr std::uint32_t no_slot = ~0u;  // slot_index_ of a deleted handle
 
   item_view view_of(const slot& s) const;
-  slot* line_slot(item_handle item);  // null unless a live line
-  void add_dirty(int x1, int y1, int x2, int y2);
   slot& slot_of(item_handle item);
   const slot& slot_of(item_handle item) const;
   item_handle new_handle();
@@ -187,43 +191,81 @@ inline canvas_model::item_view canvas_model::view_of(const slot& s) const {
   return {s.handle, s.kind, s.state, s.x1, s.y1, s.x2, s.y2, e.anchor, &e.fill, &e.text};
 }
 
-inline canvas_model::slot* canvas_model::line_slot(item_handle item) {
-  if (item >= slot_index_.size() || slot_index_[item] == no_slot) return nullptr;
-  slot& s = slots_[slot_index_[item]];
-  return s.kind == item_kind::line ? &s : nullptr;
-}
-
-// A line's bounds are never empty, so uniting needs no check of them.
-inline void canvas_model::add_dirty(int x1, int y1, int x2, int y2) {
-  const int left = std::min(x1, x2), top = std::min(y1, y2);
-  const int right = std::max(x1, x2), bottom = std::max(y1, y2);
-  if (dirty_.empty()) {
-    dirty_ = {left, top, right, bottom};
-    return;
+// It keeps the item arrays' addresses to itself: nothing is created or deleted while it lives,
+// and a line's state, stored as a byte, would otherwise make the compiler reload them.
+class canvas_model::line_batch {
+ public:
+  explicit line_batch(canvas_model& canvas)
+      : canvas_(canvas), slots_(canvas.slots_.data()), slot_index_(canvas.slot_index_.data()),
+        handle_count_(canvas.slot_index_.size()) {}
+  line_batch(const line_batch&) = delete;
+  line_batch& operator=(const line_batch&) = delete;
+  ~line_batch() {  // written out, so that the area's address never escapes its registers
+    const int left = std::min(low_[0], low_[2]), top = std::min(low_[1], low_[3]);
+    const int right = std::max(high_[0], high_[2]), bottom = std::max(high_[1], high_[3]);
+    if (right < left) return;  // no line changed
+    pixel_rect& dirty = canvas_.dirty_;
+    if (dirty.empty()) {
+      dirty = {left, top, right, bottom};
+      return;
+    }
+    dirty.left = std::min(dirty.left, left);
+    dirty.top = std::min(dirty.top, top);
+    dirty.right = std::max(dirty.right, right);
+    dirty.bottom = std::max(dirty.bottom, bottom);
   }
-  dirty_.left = std::min(dirty_.left, left);
-  dirty_.top = std::min(dirty_.top, top);
-  dirty_.right = std::max(dirty_.right, right);
-  dirty_.bottom = std::max(dirty_.bottom, bottom);
-}
+
+  void show(item_handle line, int x1, int y1, int x2, int y2) {
+    slot* s = line_slot(line);
+    if (!s) {  // not a live line: the general path, with its failures
+      canvas_.move(line, x1, y1, x2, y2);
+      canvas_.set_state(line, item_state::normal);
+      return;
+    }
+    if (s->state != item_state::hidden) add(*s);
+    s->x1 = x1, s->y1 = y1, s->x2 = x2, s->y2 = y2;
+    s->state = item_state::normal;
+    add(*s);
+  }
+
+  void hide(item_handle line) {
+    slot* s = line_slot(line);
+    if (!s) return canvas_.set_state(line, item_state::hidden);
+    if (s->state == item_state::hidden) return;
+    add(*s);
+    s->state = item_state::hidden;
+  }
+
+ private:
+  // (x1, y1, x2, y2) as one vector, so that a line's box joins the area in a few instructions.
+  using four_ints = std::int32_t __attribute__((vector_size(16)));
+
+  slot* line_slot(item_handle item) const {  // null unless a live line
+    if (item >= handle_count_ || slot_index_[item] == no_slot) return nullptr;
+    slot* s = slots_ + slot_index_[item];
+    return s->kind == item_kind::line ? s : nullptr;
+  }
+
+  // The lowest and highest x and y of every end seen, kept apart for the first and second end.
+  void add(const slot& s) {
+    static_assert(offsetof(slot, y2) == offsetof(slot, x1) + 3 * sizeof(std::int32_t));
+    four_ints ends;
+    std::memcpy(&ends, &s.x1, sizeof ends);
+    const four_ints lower = ends < low_, higher = ends > high_;
+    low_ = (ends & lower) | (low_ & ~lower);
+    high_ = (ends & higher) | (high_ & ~higher);
+  }
+
+  canvas_model& canvas_;
+  slot* const slots_;
+  const std::uint32_t* const slot_index_;
+  const std::size_t handle_count_;
+  four_ints low_ = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};  // empty until the first line
+  four_ints high_ = {INT_MIN, INT_MIN, INT_MIN, INT_MIN};
+};
 
 inline void canvas_model::show_line(item_handle line, int x1, int y1, int x2, int y2) {
-  slot* s = line_slot(line);
-  if (!s) {  // not a live line: the general path, with its failures
-    move(line, x1, y1, x2, y2);
-    set_state(line, item_state::normal);
-    return;
-  }
-  if (s->state != item_state::hidden) add_dirty(s->x1, s->y1, s->x2, s->y2);
-  s->x1 = x1, s->y1 = y1, s->x2 = x2, s->y2 = y2;
-  s->state = item_state::normal;
-  add_dirty(x1, y1, x2, y2);
+  line_batch(*this).show(line, x1, y1, x2, y2);
 }
 
-inline void canvas_model::hide_line(item_handle line) {
-  slot* s = line_slot(line);
-  if (!s) return set_state(line, item_state::hidden);
-  if (s->state == item_state::hidden) return;
-  add_dirty(s->x1, s->y1, s->x2, s->y2);
-  s->state = item_state::hidden;
-}
+inline void canvas_model::hide_line(item_handle line) { line_batch(*this).hide(line); }

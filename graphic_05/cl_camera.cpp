@@ -162,30 +162,35 @@ std::array<int, 4> mapped_by_camera(const cl_camera& camera, const clipped_segme
 template <bool perspective> void cl_camera::walk_edges(const matrix& c, double zmin) {
   if (!world) return;
   const pixel_map to_pixels(*this);
+  canvas_model::line_batch lines(*canvas);
+  // Plain pointers: a line's state is stored as a byte, which would make the compiler reload
+  // every vector's address after each line.
+  const item_handle* const pool = line_handles.data();
+  const std::size_t pool_size = line_handles.size();
   for (const auto& object : world->objects) {
     const std::vector<hpoint>& vertices = object->vertices.columns;
     transformed_.resize(vertices.size());
     for (std::size_t j = 0; j < vertices.size(); ++j) transformed_[j] = c * vertices[j];
-    const face_list& faces = object->faces;
+    const hpoint* const ends = transformed_.data();
+    const std::uint32_t* const index = object->faces.index.data();
+    const std::uint64_t* const offset = object->faces.offset.data();
+    const std::size_t face_count = object->faces.size();
     std::size_t edge = 0;
-    for (std::size_t f = 0; f < faces.size(); ++f) {
-      const std::uint64_t first = faces.offset[f], last = faces.offset[f + 1];
-      for (std::uint64_t k = first; k < last && edge < line_handles.size(); ++k, ++edge) {
-        const std::uint32_t from = faces.index[k];
-        const std::uint32_t to = faces.index[k + 1 < last ? k + 1 : first];
-        const item_handle line = line_handles[edge];
+    for (std::size_t f = 0; f < face_count; ++f) {
+      const std::uint64_t first = offset[f], last = offset[f + 1];
+      for (std::uint64_t k = first; k < last && edge < pool_size; ++k, ++edge) {
+        const hpoint& from = ends[index[k]];
+        const hpoint& to = ends[index[k + 1 < last ? k + 1 : first]];
         std::optional<clipped_segment> seg;
-        if constexpr (perspective)
-          seg = clip_perspective(transformed_[from], transformed_[to], zmin);
-        else
-          seg = clip_parallel(transformed_[from], transformed_[to]);
+        if constexpr (perspective) seg = clip_perspective(from, to, zmin);
+        else seg = clip_parallel(from, to);
         if (!seg) {
-          canvas->hide_line(line);
+          lines.hide(pool[edge]);
           continue;
         }
         std::array<int, 4> p;
         if (!to_pixels.map<perspective>(*seg, p)) p = mapped_by_camera<perspective>(*this, *seg);
-        canvas->show_line(line, p[0], p[1], p[2], p[3]);
+        lines.show(pool[edge], p[0], p[1], p[2], p[3]);
       }
     }
   }

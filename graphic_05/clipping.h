@@ -18,3 +18,50 @@ int assign_perspective_outcode(double x, double y, double z, double zmin);
 // Empty when the segment is rejected; endpoint 1 always comes first.
 std::optional<clipped_segment> clip_parallel(const hpoint& p1, const hpoint& p2);
 std::optional<clipped_segment> clip_perspective(const hpoint& p1, const hpoint& p2, double zmin);
+
+// The clipping loop alone, for a segment whose outcodes neither accept nor reject it at once.
+std::optional<clipped_segment> clip_parallel_across(const hpoint& p1, const hpoint& p2);
+std::optional<clipped_segment> clip_perspective_across(const hpoint& p1, const hpoint& p2,
+                                                       double zmin);
+
+// Inline, because most segments of a scene are settled by their outcodes alone, and an edge
+// walk over a million of them should not pay a call for each.
+
+inline int assign_parallel_outcode(double x, double y, double z) {
+  int code = 0;
+  if (x > 1) code |= RIGHT;
+  else if (x < 0) code |= LEFT;
+  if (y > 1) code |= TOP;
+  else if (y < 0) code |= BOTTOM;
+  if (z > 1) code |= FAR;
+  else if (z < 0) code |= NEAR;
+  return code;
+}
+
+inline int assign_perspective_outcode(double x, double y, double z, double zmin) {
+  int code = 0;
+  if (x > z) code |= RIGHT;
+  else if (x < -z) code |= LEFT;
+  if (y > z) code |= TOP;
+  else if (y < -z) code |= BOTTOM;
+  if (z > 1) code |= FAR;
+  else if (z < zmin) code |= NEAR;
+  return code;
+}
+
+inline std::optional<clipped_segment> clip_parallel(const hpoint& p1, const hpoint& p2) {
+  const int code1 = assign_parallel_outcode(p1.x, p1.y, p1.z);
+  const int code2 = assign_parallel_outcode(p2.x, p2.y, p2.z);
+  if ((code1 & code2) != 0) return std::nullopt;
+  if ((code1 | code2) == 0) return clipped_segment{p1.x, p1.y, p1.z, p2.x, p2.y, p2.z};
+  return clip_parallel_across(p1, p2);
+}
+
+inline std::optional<clipped_segment> clip_perspective(const hpoint& p1, const hpoint& p2,
+                                                       double zmin) {
+  const int code1 = assign_perspective_outcode(p1.x, p1.y, p1.z, zmin);
+  const int code2 = assign_perspective_outcode(p2.x, p2.y, p2.z, zmin);
+  if ((code1 & code2) != 0) return std::nullopt;
+  if ((code1 | code2) == 0) return clipped_segment{p1.x, p1.y, p1.z, p2.x, p2.y, p2.z};
+  return clip_perspective_across(p1, p2, zmin);
+}
