@@ -50,23 +50,23 @@ std::vector<std::array<vec4, 3>> u_columns(const std::array<mat4, 3>& g, int r) 
   return columns;
 }
 
-// Extends `v` by `count` elements and returns where they start; grows geometrically, so a
-// load of many patches copies each element a bounded number of times.
+// Makes room for `count` more elements; grows geometrically, so a load of many patches copies
+// each element a bounded number of times. The elements are then appended one by one, each
+// written once: resizing first would write every element twice.
 template <class T>
-T* extend(std::vector<T>& v, std::size_t count) {
+void make_room(std::vector<T>& v, std::size_t count) {
   const std::size_t size = v.size();
   if (size + count > v.capacity()) v.reserve(std::max(size + count, 2 * v.capacity()));
-  v.resize(size + count);
-  return v.data() + size;
 }
 
 void add_samples(const std::array<point, 16>& control_points, int r, vertex_matrix& vertices) {
   const auto columns = u_columns(geometry_matrices(control_points), r);
-  hpoint* out = extend(vertices.columns, columns.size() * columns.size());
+  make_room(vertices.columns, columns.size() * columns.size());
   for (int v_idx = 0; v_idx <= r; ++v_idx) {
     const vec4 row_v = powers(v_idx / static_cast<double>(r));
     for (const auto& column : columns) {
-      *out++ = {dot(row_v, column[0]), dot(row_v, column[1]), dot(row_v, column[2]), 1};
+      vertices.columns.push_back(
+          {dot(row_v, column[0]), dot(row_v, column[1]), dot(row_v, column[2]), 1});
     }
   }
 }
@@ -77,12 +77,11 @@ void add_cells(int r, bool quadrilaterals, std::uint32_t base, face_list& faces)
   const std::size_t cells = static_cast<std::size_t>(r) * static_cast<std::size_t>(r);
   const std::size_t face_size = quadrilaterals ? 4 : 3;
   const std::size_t face_count = quadrilaterals ? cells : 2 * cells;
-  std::uint64_t end = faces.index.size();
-  std::uint32_t* index = extend(faces.index, face_count * face_size);
-  std::uint64_t* offset = extend(faces.offset, face_count);
+  make_room(faces.index, face_count * face_size);
+  make_room(faces.offset, face_count);
   const auto put = [&](std::initializer_list<std::uint32_t> face) {
-    for (const std::uint32_t i : face) *index++ = i;
-    *offset++ = end += face.size();
+    for (const std::uint32_t i : face) faces.index.push_back(i);
+    faces.offset.push_back(faces.index.size());
   };
   for (std::uint32_t v_idx = 1; v_idx < row; ++v_idx) {
     for (std::uint32_t u_idx = 1; u_idx < row; ++u_idx) {

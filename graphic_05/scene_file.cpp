@@ -73,19 +73,59 @@ std::uint64_t count_fields(std::string_view line) {
   return count;
 }
 
-// What the text's v and f records make, from lines that open with one, so that an ordinary
-// mesh file allocates its arrays once. Indices per face are sampled from the first f lines.
-storage estimate_storage(std::string_view text) {
+// The resolution and face kind in force as the estimate reads n and e records, as the reader
+// will; a field that does not read leaves them, and the reader reports it.
+struct patch_estimate {
+  long long increment;
+  long long resolution = 0;  // none before the first n record
+  bool quadrilaterals = false;
+  int control_points = 0;
+
+  void read_resolution(std::string_view fields) {
+    long long f = 0;
+    if (!first_whole(fields, f) || f < INT_MIN || f > INT_MAX) return;
+    if (f + increment < 1) increment = 1 - f;
+    resolution = f + increment;
+  }
+  void read_face_kind(std::string_view fields) {
+    long long kind = 0;
+    if (first_whole(fields, kind)) quadrilaterals = kind == 4;
+  }
+  storage read_control_point() {
+    if (++control_points < 16) return {};
+    control_points = 0;
+    if (resolution < 1 || resolution > INT_MAX) return {};
+    return patch_storage(static_cast<int>(resolution), quadrilaterals);
+  }
+  static bool first_whole(std::string_view fields, long long& value) {
+    field_reader reader(fields);
+    std::string_view field;
+    return reader.next(field) && parse_whole(field, value);
+  }
+};
+
+// What the text makes, from lines that open with a record, so that an ordinary scene file
+// allocates its arrays once: v and f records are counted (indices per face sampled from the
+// first f lines), and each patch is sized by the n and e records before its 16th b record.
+storage estimate_storage(std::string_view text, int resolution_increment) {
   constexpr std::uint64_t sampled_lines = 1024;
   std::uint64_t faces = 0, sampled_indices = 0;
-  storage estimate{0, 1, 0};
+  storage estimate{0, 1, 0}, patches{};
+  patch_estimate patch{resolution_increment};
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
     const std::string_view line = text.substr(start, end - start);
     if (line.size() >= 2 && is_blank(line[1])) {
-      if (line[0] == 'v') ++estimate.vertices;
-      if (line[0] == 'f' && ++faces <= sampled_lines)
-        sampled_indices += count_fields(line.substr(1));
+      switch (line[0]) {
+        case 'v': ++estimate.vertices; break;
+        case 'f':
+          if (++faces <= sampled_lines) sampled_indices += count_fields(line.substr(1));
+          break;
+        case 'n': patch.read_resolution(line.substr(1)); break;
+        case 'e': patch.read_face_kind(line.substr(1)); break;
+        case 'b': patches = patches + patch.read_control_point(); break;
+        default: break;
+      }
     }
     start = end + 1;
   }
@@ -95,7 +135,7 @@ storage estimate_storage(std::string_view text) {
     estimate.indices =
         saturating_add(saturating_mul(faces, sampled_indices), sampled - 1) / sampled;
   }
-  return estimate;
+  return estimate + patches;
 }
 
 bool looks_whole(std::string_view field) {
@@ -169,7 +209,7 @@ class scene_reader {
 };
 
 scene_data scene_reader::read() {
-  const storage estimate = estimate_storage(text_);
+  const storage estimate = estimate_storage(text_, resolution_.resolution_increment);
   if (estimate.vertices <= max_vertices && estimate.bytes() <= budget_) reserve(estimate);
 
   line_reader lines(text_);
