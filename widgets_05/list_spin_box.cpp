@@ -1,6 +1,8 @@
 #include "widgets_05/list_spin_box.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -28,6 +30,7 @@ list_spin_box::list_spin_box(QStringList values, const QString& first, int width
     : QAbstractSpinBox(parent), values_(std::move(values)), width_in_chars_(width_in_chars) {
   setWrapping(false);
   setKeyboardTracking(false);
+  setFocusPolicy(Qt::StrongFocus);  // a wheel passing over does not take the keys
   set_text(first);
 }
 
@@ -55,6 +58,17 @@ qsizetype list_spin_box::index_after(int steps) const {
 void list_spin_box::stepBy(int steps) {
   if (!values_.isEmpty()) set_text(values_[index_after(steps)]);
   emit stepped();
+}
+
+// Only the arrows step: the wheel and page keys would step without an arrow press.
+void list_spin_box::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+void list_spin_box::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+    event->ignore();
+    return;
+  }
+  QAbstractSpinBox::keyPressEvent(event);
 }
 
 QValidator::State list_spin_box::validate(QString&, int&) const { return QValidator::Acceptable; }

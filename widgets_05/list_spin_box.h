@@ -30,6 +30,8 @@ class list_spin_box : public QAbstractSpinBox {
  protected:
   QValidator::State validate(QString& input, int& pos) const override;
   StepEnabled stepEnabled() const override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   qsizetype index_after(int steps) const;

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -151,6 +152,31 @@ TEST(make_blue_button, draws_its_text_in_blue) {
   const QPushButton* button = make_blue_button(&parent, "Rotate");
   EXPECT_EQ(button->text(), "Rotate");
   EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(Qt::blue));
+}
+
+}  // namespace
+
+namespace {
+
+// The wheel and the page keys are no arrow presses: they neither step nor take the keys.
+TEST(list_spin_box, wheel_and_page_keys_neither_step_nor_take_focus) {
+  QWidget window;
+  auto* box = new list_spin_box(whole_number_texts(0, 10), "5", 3, &window);
+  auto* other = new QLineEdit(&window);
+  window.show();
+  other->setFocus();
+  QSignalSpy stepped(box, &list_spin_box::stepped);
+  const QPointF at(box->width() / 2.0, box->height() / 2.0);
+  QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(box, &wheel);
+  EXPECT_EQ(box->text(), "5");
+  EXPECT_EQ(box->focusPolicy(), Qt::StrongFocus);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_PageUp);
+  QTest::keyClick(box, Qt::Key_PageDown);
+  EXPECT_EQ(box->text(), "5");
+  EXPECT_EQ(stepped.count(), 0);
 }
 
 }  // namespace
