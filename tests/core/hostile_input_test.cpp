@@ -174,6 +174,9 @@ outcome load_cameras(const std::string& text) {
   return o;
 }
 
+// A literal with its NUL bytes kept.
+template <std::size_t n> std::string with_nuls(const char (&text)[n]) { return {text, n - 1}; }
+
 std::string repeat(const std::string& text, std::size_t times) {
   std::string out;
   out.reserve(text.size() * times);
@@ -276,7 +279,7 @@ TEST(HostileSceneFile, LoadsOrFailsAtItsLineKeepingThePreviousScene) {
       {"20 b records and no n record", [] { return repeat("b 0 0 0\n", 20); }, 16},
       {"empty file", [] { return std::string(); }, -1, 0, 0, 0},
       {"only line breaks", [] { return std::string("\r\r\n\n\r"); }, -1, 0, 0, 0},
-      {"a NUL inside a number", [] { return std::string("v 0 0 0\0\n", 9); }, 1},
+      {"a NUL inside a number", [] { return with_nuls("v 0 0 0\0\n"); }, 1},
       {"random bytes", [] { return random_bytes(20240601, 65536); }, 0},
       {"not UTF-8: Latin-1", [] { return three_vertices + "# caf\xe9\n"; }, 0},
       {"not UTF-8: lone continuation byte", [] { return std::string("v 0 0 0 \x80\n"); }, 0},
@@ -382,7 +385,7 @@ TEST(HostileCameraFile, LoadsOrFailsAtItsLine) {
       {"whole numbers beyond 64 bits", [] { return std::string("c\ni a\nr 99999999999999999999 0 0\n"); },
        -1, 1},
       {"a record short of numbers", [] { return std::string("c\ni a\nw 1 2 3\n"); }, 3},
-      {"a NUL inside a number", [] { return std::string("c\ni a\nr 0\0 0 0\n", 17); }, 3},
+      {"a NUL inside a number", [] { return with_nuls("c\ni a\nr 0\0 0 0\n"); }, 3},
       {"viewport fractions of 1e400", [] { return std::string("c\ni a\ns 0 0 1e400 1\n"); }, -2},
       {"a viewport fraction of nan", [] { return std::string("c\ni a\ns nan 0 1 1\n"); }, -2},
       {"a viewport corner beyond the int range",
