@@ -1,6 +1,7 @@
 #include "graphic_05/bezier.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -26,7 +27,8 @@ vec4 operator*(const mat4& m, const vec4& a) {
   return {dot(m[0], a), dot(m[1], a), dot(m[2], a), dot(m[3], a)};
 }
 
-vec4 powers(double t) { return {t * t * t, t * t, t, 1}; }
+// The cube rounded once, as pow gives it; t * t * t would round twice.
+vec4 powers(double t) { return {std::pow(t, 3.0), t * t, t, 1}; }
 
 // Gx, Gy, Gz: control point n goes to row n / 4, column n % 4.
 std::array<mat4, 3> geometry_matrices(const std::array<point, 16>& control_points) {

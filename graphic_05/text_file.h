@@ -50,8 +50,10 @@ inline bool line_reader::next(std::string_view& line) {
     next_cr_ = static_cast<const char*>(std::memchr(begin, '\r', rest_.size()));
     if (!next_cr_) next_cr_ = stop;
   }
-  const char* newline = static_cast<const char*>(std::memchr(begin, '\n', rest_.size()));
-  const char* end = newline && newline < next_cr_ ? newline : next_cr_;
+  // search for '\n' only up to the next '\r', so a text of bare '\r' line ends stays linear
+  const auto before_cr = static_cast<std::size_t>(next_cr_ - begin);
+  const char* newline = static_cast<const char*>(std::memchr(begin, '\n', before_cr));
+  const char* end = newline ? newline : next_cr_;
   if (end == stop) {
     line = rest_;
     done_ = true;

@@ -184,8 +184,8 @@ TEST(BezierTessellation, SamplesMatchTheBernsteinForm) {
 // The four products of the formula, each taken on its own, in the order they are written.
 double plain_formula(const double g[4][4], double u, double v) {
   const double mb[4][4] = {{-1, 3, -3, 1}, {3, -6, 3, 0}, {-3, 3, 0, 0}, {1, 0, 0, 0}};
-  const double ucol[4] = {u * u * u, u * u, u, 1};
-  const double vrow[4] = {v * v * v, v * v, v, 1};
+  const double ucol[4] = {std::pow(u, 3), u * u, u, 1};  // each power rounded once
+  const double vrow[4] = {std::pow(v, 3), v * v, v, 1};
   const auto times = [](const double m[4][4], const double a[4], double out[4]) {
     for (int i = 0; i < 4; ++i)
       out[i] = ((m[i][0] * a[0] + m[i][1] * a[1]) + m[i][2] * a[2]) + m[i][3] * a[3];

@@ -102,7 +102,9 @@ TEST(WholeFields, PlainDigitsAndEveryOtherFormReadAlike) {
     SCOPED_TRACE(c.text);
     long long value = -1;
     EXPECT_EQ(parse_whole(c.text, value), c.reads);
-    if (c.reads) EXPECT_EQ(value, c.value);
+    if (c.reads) {
+      EXPECT_EQ(value, c.value);
+    }
   }
 }
 
