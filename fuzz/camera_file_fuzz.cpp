@@ -25,13 +25,13 @@ std::unique_ptr<cl_object_3D> unit_cube() {
   return std::make_unique<cl_object_3D>(std::move(v), std::move(f));
 }
 
-void render(const std::vector<camera_spec>& specs) {
+void render(const std::vector<camera_values>& records) {
   canvas_model canvas;
   cl_world world;
   world.canvases.push_back(&canvas);
   canvas.world = &world;
-  for (std::size_t i = 0; i < specs.size() && i < max_rendered_cameras; ++i) {
-    const camera_spec& c = specs[i];
+  for (std::size_t i = 0; i < records.size() && i < max_rendered_cameras; ++i) {
+    const camera_values& c = records[i];
     world.add_camera(c.camera_name, c.projection_type, c.vrp, c.vpn, c.vup, c.prp, c.w, c.s, &canvas);
   }
   world.objects.push_back(unit_cube());
@@ -51,12 +51,12 @@ void render(const std::vector<camera_spec>& specs) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::vector<camera_spec> specs;
+  std::vector<camera_values> records;
   try {
-    specs = parse_cameras(text, "cameras_05.txt");
+    records = parse_cameras(text, "cameras_05.txt");
   } catch (const failure&) {
     return 0;
   }
-  render(specs);
+  render(records);
   return 0;
 }

@@ -54,12 +54,12 @@ std::string lower_case(std::string_view text) {
 
 }  // namespace
 
-std::vector<camera_spec> parse_cameras(std::string_view text, const std::string& filename) {
-  std::vector<camera_spec> cameras;
+std::vector<camera_values> parse_cameras(std::string_view text, const std::string& filename) {
+  std::vector<camera_values> cameras;
   camera_file_reader reader{filename};
   std::optional<std::string> name;  // a "c" line does not reset the name
   bool pending = false;
-  camera_spec values;
+  camera_values values;
   const auto end_record = [&] {
     if (!pending) return;
     if (!name) throw file_failure(filename, reader.line, "the first camera has no name");
@@ -76,7 +76,7 @@ std::vector<camera_spec> parse_cameras(std::string_view text, const std::string&
     if (kind == "c") {
       end_record();
       pending = true;
-      values = camera_spec{};
+      values = camera_values{};
     } else if (kind == "i") {
       name = join_fields(fields);
     } else if (kind == "t") {
@@ -102,10 +102,11 @@ std::vector<camera_spec> parse_cameras(std::string_view text, const std::string&
 }
 
 void cl_world::load_cameras_file() {
+  if (canvases.empty()) throw failure("the cameras have no canvas to draw on");
   const std::string text = read_text_file(camera_file_path);
-  const std::vector<camera_spec> specs = parse_cameras(text, camera_file_path);
+  const std::vector<camera_values> records = parse_cameras(text, camera_file_path);
   del_cameras();
-  for (const camera_spec& c : specs)
+  for (const camera_values& c : records)
     add_camera(c.camera_name, c.projection_type, c.vrp, c.vpn, c.vup, c.prp, c.w, c.s,
                canvases.empty() ? nullptr : canvases.front());
   take_pictures();

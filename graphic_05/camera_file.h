@@ -9,7 +9,7 @@
 #include "graphic_05/transforms.h"
 
 // The values of one camera, starting from the defaults of a fresh "c" record.
-struct camera_spec {
+struct camera_values {
   std::string camera_name;
   std::string projection_type = "parallel";
   point vrp{0, 0, 0}, vpn{0, 0, 1}, vup{0, 1, 0}, prp{0, 0, 1};
@@ -18,4 +18,4 @@ struct camera_spec {
 };
 
 // The cameras of a camera-file text in file order; throws `failure` naming the file and line.
-std::vector<camera_spec> parse_cameras(std::string_view text, const std::string& filename);
+std::vector<camera_values> parse_cameras(std::string_view text, const std::string& filename);

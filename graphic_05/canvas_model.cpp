@@ -237,14 +237,31 @@ void canvas_model::call(item_handle item, pointer_event_kind kind, const pointer
   if (id != 0) handlers_[id](e);
 }
 
+namespace {
+
+pointer_event_kind press_kind(mouse_button b) {
+  return b == mouse_button::left ? pointer_event_kind::left_press : pointer_event_kind::right_press;
+}
+
+pointer_event_kind release_kind(mouse_button b) {
+  return b == mouse_button::left ? pointer_event_kind::left_release
+                                 : pointer_event_kind::right_release;
+}
+
+}  // namespace
+
 void canvas_model::press(mouse_button button, int x, int y) {
-  if (grab_) return;  // one gesture at a time: the other button is still down
+  if (grab_) {  // the other button joins the gesture: its events go to the grabbing item too
+    if (button == grab_->button || grab_->other_button_down) return;
+    grab_->other_button_down = true;
+    if (button == mouse_button::left && canvas_left_press_) canvas_left_press_({x, y});
+    if (grab_ && grab_->item_alive) call(grab_->item, press_kind(button), {x, y});
+    return;
+  }
   const std::optional<item_handle> item = item_at(x, y);
   grab_ = grab_state{button, item.value_or(0), item.has_value()};
   if (button == mouse_button::left && canvas_left_press_) canvas_left_press_({x, y});
-  if (item)
-    call(*item, button == mouse_button::left ? pointer_event_kind::left_press
-                                             : pointer_event_kind::right_press, {x, y});
+  if (item) call(*item, press_kind(button), {x, y});
 }
 
 void canvas_model::drag(int x, int y) {
@@ -254,12 +271,16 @@ void canvas_model::drag(int x, int y) {
 }
 
 void canvas_model::release(mouse_button button, int x, int y) {
-  if (!grab_ || grab_->button != button) return;
+  if (!grab_) return;
+  if (button != grab_->button) {
+    if (!grab_->other_button_down) return;
+    grab_->other_button_down = false;
+    if (grab_->item_alive) call(grab_->item, release_kind(button), {x, y});
+    return;
+  }
   const grab_state ended = *grab_;
   grab_.reset();
-  if (ended.item_alive)
-    call(ended.item, button == mouse_button::left ? pointer_event_kind::left_release
-                                                  : pointer_event_kind::right_release, {x, y});
+  if (ended.item_alive) call(ended.item, release_kind(button), {x, y});
 }
 
 void canvas_model::bind_key(const std::string& key_name, std::function<void()> handler) {

@@ -171,6 +171,7 @@ class canvas_model {
     mouse_button button;
     item_handle item;
     bool item_alive;
+    bool other_button_down = false;
   };
   std::optional<grab_state> grab_;
   pixel_rect dirty_;

@@ -84,3 +84,15 @@ TEST(CameraFile, MissingFileFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CameraFile, ReadingWithoutACanvasFailsInsteadOfDrawingNowhere) {
+  temp_folder folder;
+  cl_world world;
+  world.camera_file_path = folder.write("cameras_05.txt", "c\ni A\n");
+  EXPECT_THROW(world.load_cameras_file(), failure);
+  EXPECT_TRUE(world.cameras.empty());
+}
+
+}  // namespace

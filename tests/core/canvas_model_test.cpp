@@ -84,9 +84,31 @@ TEST(CanvasModel, AttachingAgainReplacesAndRightButtonHasItsOwnHandlers) {
   canvas.attach(rect, pointer_event_kind::right_press, r.make("second"));
   canvas.attach(rect, pointer_event_kind::left_press, r.make("left"));
   canvas.press(mouse_button::right, 5, 5);
-  canvas.press(mouse_button::left, 5, 5);  // ignored: the right button is still down
   canvas.release(mouse_button::right, 5, 5);
   EXPECT_EQ(r.events, (std::vector<std::string>{"second@5,5"}));
+}
+
+TEST(CanvasModel, OtherButtonDuringAGestureGoesToTheGrabbingItem) {
+  canvas_model canvas;
+  recorder r{canvas, {}};
+  int left_presses = 0;
+  canvas.set_canvas_left_press([&](const pointer_event&) { ++left_presses; });
+  const item_handle a = canvas.create_rectangle(0, 0, 10, 10, "white");
+  const item_handle b = canvas.create_rectangle(20, 0, 30, 10, "white");
+  canvas.attach(a, pointer_event_kind::right_press, r.make("a right"));
+  canvas.attach(a, pointer_event_kind::right_drag, r.make("a right drag"));
+  canvas.attach(a, pointer_event_kind::right_release, r.make("a right release"));
+  canvas.attach(a, pointer_event_kind::left_press, r.make("a left"));
+  canvas.attach(a, pointer_event_kind::left_release, r.make("a left release"));
+  canvas.attach(b, pointer_event_kind::left_press, r.make("b left"));
+  canvas.press(mouse_button::right, 5, 5);
+  canvas.press(mouse_button::left, 25, 5);  // over b, but a holds the gesture
+  canvas.drag(26, 6);
+  canvas.release(mouse_button::left, 26, 6);
+  canvas.release(mouse_button::right, 26, 6);
+  EXPECT_EQ(r.events, (std::vector<std::string>{"a right@5,5", "a left@25,5", "a right drag@26,6",
+                                                "a left release@26,6", "a right release@26,6"}));
+  EXPECT_EQ(left_presses, 1);
 }
 
 TEST(CanvasModel, CanvasLeftPressRunsForEveryLeftPressOnly) {

@@ -110,7 +110,7 @@ TEST(ClipParallel, MovesEndpointOneFirstAndKeepsTheOrder) {
   }
 }
 
-TEST(ClipPerspective, SpecifiedSequences) {
+TEST(ClipPerspective, WorkedSequences) {
   const clip_case cases[] = {
       {"RIGHT copies z from the new x", h(0, 0, 0.75), h(2, 0, 0.75),
        clipped_segment{0, 0, 0.75, 0.75, 0, 0.75}},
