@@ -86,16 +86,18 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(area, QColor("yellow"));
   line_buffer_.clear();
-  model_.for_each_item([&](const canvas_model::item_view& item) {
-    if (item.state == item_state::hidden) return;
-    if (item.kind == item_kind::line) {
-      if (line_meets(item, reach)) line_buffer_.append(QLine(item.x1, item.y1, item.x2, item.y2));
-      return;
-    }
-    flush_lines(painter);  // keeps the stacking order between lines and other items
-    paint_item(painter, item);
+  guarded([&] {  // a repaint can run inside a flush, so nothing may escape through Qt here
+    model_.for_each_item([&](const canvas_model::item_view& item) {
+      if (item.state == item_state::hidden) return;
+      if (item.kind == item_kind::line) {
+        if (line_meets(item, reach)) line_buffer_.append(QLine(item.x1, item.y1, item.x2, item.y2));
+        return;
+      }
+      flush_lines(painter);  // keeps the stacking order between lines and other items
+      paint_item(painter, item);
+    });
+    flush_lines(painter);
   });
-  flush_lines(painter);
 }
 
 void canvas_widget::flush_lines(QPainter& painter) {

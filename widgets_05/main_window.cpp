@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
+#include "widgets_05/dispatcher.h"
+
 main_window::main_window(dialog_seam& dialogs) : dialogs_(dialogs) {
   setWindowTitle("Wireframe Viewer");
   auto* rows = new QVBoxLayout(this);
@@ -19,7 +21,7 @@ void main_window::setVisible(bool visible) {
 // The window never closes on its own: the confirmation decides.
 void main_window::closeEvent(QCloseEvent* event) {
   event->ignore();
-  close_window_callback(this, dialogs_);
+  guarded([this] { close_window_callback(this, dialogs_); });
 }
 
 void close_window_callback(QWidget* root, dialog_seam& dialogs) {
