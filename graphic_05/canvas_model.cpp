@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "graphic_05/failure.h"
 
@@ -66,7 +67,6 @@ item_handle canvas_model::new_handle() {
 item_handle canvas_model::push(slot s) {
   if (slots_.size() - live_count_ > std::max<std::size_t>(live_count_, 1024)) compact();
   s.handle = new_handle();
-  s.alive = true;
   slot_index_[s.handle] = static_cast<std::uint32_t>(slots_.size());
   slots_.push_back(s);
   ++live_count_;
@@ -78,7 +78,7 @@ item_handle canvas_model::push(slot s) {
 void canvas_model::compact() {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < slots_.size(); ++i) {
-    if (!slots_[i].alive) continue;
+    if (!slots_[i].alive()) continue;
     slots_[kept] = slots_[i];
     slot_index_[slots_[kept].handle] = static_cast<std::uint32_t>(kept);
     ++kept;
@@ -98,18 +98,18 @@ std::uint32_t canvas_model::new_extra(extra_data data) {
 }
 
 item_handle canvas_model::create_rectangle(int x1, int y1, int x2, int y2, const std::string& fill) {
-  slot s{x1, y1, x2, y2, 0, new_extra({fill, {}, text_anchor::top_left}), 0, item_kind::rectangle,
-         item_state::normal, true};
+  slot s{x1, y1, x2, y2, new_extra({fill, {}, text_anchor::top_left}), 0, 0, item_kind::rectangle,
+         item_state::normal};
   return push(s);
 }
 
 item_handle canvas_model::create_text(int x, int y, text_anchor anchor, const std::string& text) {
-  slot s{x, y, x, y, 0, new_extra({{}, text, anchor}), 0, item_kind::text, item_state::normal, true};
+  slot s{x, y, x, y, new_extra({{}, text, anchor}), 0, 0, item_kind::text, item_state::normal};
   return push(s);
 }
 
 item_handle canvas_model::create_line(int x1, int y1, int x2, int y2, item_state state) {
-  slot s{x1, y1, x2, y2, 0, 0, 0, item_kind::line, state, true};
+  slot s{x1, y1, x2, y2, 0, 0, 0, item_kind::line, state};
   return push(s);
 }
 
@@ -134,7 +134,7 @@ void canvas_model::delete_item(item_handle item) {
     extras_[s.extra] = {};
     free_extras_.push_back(s.extra);
   }
-  s.alive = false;
+  s.handle = dead;
   slot_index_[item] = no_slot;
   free_handles_.push_back(item);
   --live_count_;
@@ -180,7 +180,7 @@ handler_id canvas_model::register_handler(pointer_handler handler) {
 
 void canvas_model::attach(item_handle item, pointer_event_kind kind, handler_id handler) {
   slot& s = slot_of(item);
-  s.binding = bind_transition(s.binding, kind, handler);
+  s.binding = static_cast<std::uint16_t>(bind_transition(s.binding, kind, handler));
 }
 
 // Bindings are shared six-handler sets; an item moves from one set to another on each attach.
@@ -192,7 +192,12 @@ std::uint32_t canvas_model::bind_transition(std::uint32_t from, pointer_event_ki
   wanted[kind_index(kind)] = h;
   auto found = std::find(bindings_.begin(), bindings_.end(), wanted);
   std::uint32_t to = static_cast<std::uint32_t>(found - bindings_.begin());
-  if (found == bindings_.end()) bindings_.push_back(wanted);
+  if (found == bindings_.end()) {
+    // a slot names its set in 16 bits; a program attaches a handful of sets, never thousands
+    if (bindings_.size() > std::numeric_limits<std::uint16_t>::max())
+      throw failure("too many different sets of pointer handlers");
+    bindings_.push_back(wanted);
+  }
   memo = {from, to, h};
   return to;
 }
@@ -227,7 +232,7 @@ bool canvas_model::hit(const slot& s, int x, int y) const {
 
 std::optional<item_handle> canvas_model::item_at(int x, int y) const {
   for (auto it = slots_.rbegin(); it != slots_.rend(); ++it)
-    if (it->alive && it->state == item_state::normal && hit(*it, x, y)) return it->handle;
+    if (it->alive() && it->state == item_state::normal && hit(*it, x, y)) return it->handle;
   return std::nullopt;
 }
 

@@ -119,15 +119,17 @@ class canvas_model {
   std::size_t bytes_per_item_estimate() const;
 
  private:
-  struct slot {  // one item, stacked by position in `slots_`
+  static constexpr item_handle dead = ~0u;  // the handle of a deleted item's slot
+  struct slot {  // one item, stacked by position in `slots_`; 28 bytes, a line's whole cost
     std::int32_t x1, y1, x2, y2;
-    std::uint32_t binding;  // index into bindings_; 0 = no handlers
     std::uint32_t extra;    // index into extras_ for rectangles and texts
-    item_handle handle;
+    item_handle handle;     // `dead` once the item is deleted
+    std::uint16_t binding;  // index into bindings_; 0 = no handlers
     item_kind kind;
     item_state state;
-    bool alive;
+    bool alive() const { return handle != dead; }
   };
+  static_assert(sizeof(slot) == 28);
   struct extra_data {
     std::string fill;
     std::string text;
@@ -180,7 +182,7 @@ class canvas_model {
 
 template <class F> void canvas_model::for_each_item(F&& f) const {
   for (const slot& s : slots_)
-    if (s.alive) f(view_of(s));
+    if (s.alive()) f(view_of(s));
 }
 
 // Inline, so that a walk over a million lines pays no call per line.
