@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -49,6 +50,33 @@ double out_of_range_value(std::string_view digits, bool negative) {
   return negative ? -magnitude : magnitude;
 }
 
+// A plain decimal of at most 15 digits, as scene files are full of: its digits make an integer
+// below 2^53 and the power of ten is exact, so one division rounds correctly, as from_chars
+// does. Anything else is left to from_chars.
+bool parse_plain_decimal(std::string_view body, double& out) {
+  static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::uint64_t digits = 0;
+  int count = 0, fraction = -1;  // fraction digits, -1 before the point
+  for (const char c : body) {
+    if (c >= '0' && c <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      if (fraction >= 0) ++fraction;
+    } else if (c == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  const double whole = static_cast<double>(digits);
+  out = fraction > 0 ? whole / powers_of_ten[fraction] : whole;
+  return true;
+}
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 }  // namespace
 
 bool parse_real(std::string_view text, double& out) {
@@ -60,10 +88,13 @@ bool parse_real(std::string_view text, double& out) {
     body.remove_prefix(1);
   }
   if (body.empty() || body.front() == '+' || body.front() == '-') return false;
-  if (std::isalpha(static_cast<unsigned char>(body.front())) && parse_special(body, negative, out))
-    return true;
-  if (!(std::isdigit(static_cast<unsigned char>(body.front())) || body.front() == '.')) return false;
+  if (is_ascii_letter(body.front()) && parse_special(body, negative, out)) return true;
+  if (!((body.front() >= '0' && body.front() <= '9') || body.front() == '.')) return false;
   double value = 0;
+  if (parse_plain_decimal(body, value)) {
+    out = negative ? -value : value;
+    return true;
+  }
   auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value,
                                       std::chars_format::general);
   if (end != body.data() + body.size()) return false;
@@ -82,17 +113,8 @@ double read_real(std::string_view text) {
   return value;
 }
 
-bool parse_whole(std::string_view text, long long& out) {
+bool parse_whole_general(std::string_view text, long long& out) {
   if (text.empty()) return false;
-  if (text.size() <= 18) {  // plain digits that cannot overflow, as face indices are
-    long long value = 0;
-    std::size_t i = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
-    if (i == text.size()) {
-      out = value;
-      return true;
-    }
-  }
   std::string_view body = text;
   if (body.front() == '+') {  // from_chars takes '-' but not '+'
     body.remove_prefix(1);

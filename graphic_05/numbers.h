@@ -19,6 +19,20 @@ int read_int(std::string_view text);
 
 // The same for a bare field (no blanks) without throwing: false when not a whole number in range.
 bool parse_whole(std::string_view text, long long& out);
+// The same for text that is not plain digits of a size that cannot overflow.
+bool parse_whole_general(std::string_view text, long long& out);
+
+// Inline: a scene file's face indices are plain digits, millions of them.
+inline bool parse_whole(std::string_view text, long long& out) {
+  if (text.empty() || text.size() > 18) return parse_whole_general(text, out);
+  long long value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return parse_whole_general(text, out);
+    value = value * 10 + (c - '0');
+  }
+  out = value;
+  return true;
+}
 
 // A command argument given either as a number or as decimal text; read as a real when asked.
 class real_arg {

@@ -1,7 +1,11 @@
 // Lines end at "\n", "\r\n" or "\r", in any mix; fields are split at runs of white space;
-// whole-number fields read the same on the short path for plain digits as on the general one.
+// whole-number and real fields read the same on their short paths as on the general ones.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -105,6 +109,41 @@ TEST(WholeFields, PlainDigitsAndEveryOtherFormReadAlike) {
     if (c.reads) {
       EXPECT_EQ(value, c.value);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Plain decimals take a short path; every value must read to the same bits as from_chars gives.
+TEST(RealFields, ShortPathReadsTheSameBitsAsFromChars) {
+  const auto bits = [](double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  const auto expect_like_from_chars = [&](const std::string& text) {
+    SCOPED_TRACE(text);
+    double fast = 0, reference = 0;
+    ASSERT_TRUE(parse_real(text, fast));
+    const bool negative = text[0] == '-';
+    const char* begin = text.data() + (negative || text[0] == '+');
+    std::from_chars(begin, text.data() + text.size(), reference);
+    EXPECT_EQ(bits(fast), bits(negative ? -reference : reference));
+  };
+  for (const char* text : {"0", "0.", ".5", "5.", "-0", "-0.0", "+2.5", "007.250",
+                           "123456789012345", "1234567890123456", "0.000000000000001",
+                           "99999999999999.9", "0.1", "0.3", "2.675", "1e5", "1.5E-3"}) {
+    expect_like_from_chars(text);
+  }
+  std::mt19937_64 random(3);
+  std::uniform_real_distribution<double> value(-1000, 1000);
+  std::uniform_int_distribution<int> places(0, 16);
+  char buffer[64];
+  for (int k = 0; k < 100000; ++k) {
+    std::snprintf(buffer, sizeof buffer, "%.*f", places(random), value(random));
+    expect_like_from_chars(buffer);
   }
 }
 
