@@ -35,17 +35,6 @@ grid_scene make_grid(std::uint64_t target_edges, placement where) {
   return scene;
 }
 
-std::vector<std::array<std::uint32_t, 2>> edge_pairs(const face_list& faces) {
-  std::vector<std::array<std::uint32_t, 2>> pairs;
-  pairs.reserve(faces.index.size());
-  for (std::size_t f = 0; f < faces.size(); ++f) {
-    const std::uint64_t first = faces.offset[f], last = faces.offset[f + 1];
-    for (std::uint64_t k = first; k < last; ++k)
-      pairs.push_back({faces.index[k], faces.index[k + 1 < last ? k + 1 : first]});
-  }
-  return pairs;
-}
-
 void add_bench_camera(cl_world& world, canvas_model& canvas, const std::string& name,
                       bool perspective, std::array<double, 4> viewport) {
   world.add_camera(name, perspective ? "perspective" : "parallel", {0, 0, 0}, {0, 0, 1},

@@ -24,9 +24,6 @@ struct grid_scene {
 };
 grid_scene make_grid(std::uint64_t target_edges, placement where);
 
-// The same edges as plain (from, to) index pairs, in edge order.
-std::vector<std::array<std::uint32_t, 2>> edge_pairs(const face_list& faces);
-
 // A camera looking down -z at the grid: window -1.5..1.5 on u and v, -3..3 on n, PRP (0, 0, 5).
 // `viewport` is the s record: xmin ymin xmax ymax as fractions of the canvas.
 void add_bench_camera(cl_world& world, canvas_model& canvas, const std::string& name,

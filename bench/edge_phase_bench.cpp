@@ -1,6 +1,7 @@
 // One camera's edge phase on a triangle grid, against a plain loop that does the same arithmetic
-// on plain arrays: each vertex transformed once, the same clip functions, the same pixel map,
-// four ints stored per edge. The camera moves a little every iteration, so lines really move.
+// on the same face arrays: each vertex transformed once, the same clip functions, the same
+// pixel map, four ints stored per edge. The camera moves a little every iteration, so lines
+// really move.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -44,34 +45,41 @@ struct plain_output {
   std::vector<std::uint8_t> shown;
 };
 
+// Four ints for one clipped edge, in pixels.
 template <bool perspective>
-void plain_edge_phase(const std::vector<hpoint>& vertices,
-                      const std::vector<std::array<std::uint32_t, 2>>& edges, const matrix& c,
-                      double zmin, const viewport_box& vp, plain_output& out) {
+std::array<int, 4> plain_pixels(const clipped_segment& s, const viewport_box& vp) {
+  if constexpr (perspective) {
+    const double half_width = (vp.right - vp.left) / 2.0, half_height = (vp.bottom - vp.top) / 2.0;
+    return {to_pixel((1 + s.x1 / s.z1) * half_width + vp.left),
+            to_pixel(vp.bottom - (1 + s.y1 / s.z1) * half_height),
+            to_pixel((1 + s.x2 / s.z2) * half_width + vp.left),
+            to_pixel(vp.bottom - (1 + s.y2 / s.z2) * half_height)};
+  } else {
+    return {to_pixel(s.x1 * (vp.right - vp.left) + vp.left),
+            to_pixel(vp.bottom - s.y1 * (vp.bottom - vp.top)),
+            to_pixel(s.x2 * (vp.right - vp.left) + vp.left),
+            to_pixel(vp.bottom - s.y2 * (vp.bottom - vp.top))};
+  }
+}
+
+// The same faces as the camera walks, edge k of a face from index k to the next (the last back
+// to the first), with the result in flat arrays instead of canvas items.
+template <bool perspective>
+void plain_edge_phase(const std::vector<hpoint>& vertices, const face_list& faces,
+                      const matrix& c, double zmin, const viewport_box& vp, plain_output& out) {
   for (std::size_t j = 0; j < vertices.size(); ++j) out.transformed[j] = c * vertices[j];
-  const double half_width = (vp.right - vp.left) / 2.0, half_height = (vp.bottom - vp.top) / 2.0;
-  for (std::size_t e = 0; e < edges.size(); ++e) {
-    const hpoint& a = out.transformed[edges[e][0]];
-    const hpoint& b = out.transformed[edges[e][1]];
-    std::optional<clipped_segment> s;
-    if constexpr (perspective) s = clip_perspective(a, b, zmin);
-    else s = clip_parallel(a, b);
-    if (!s) {
-      out.shown[e] = 0;
-      continue;
+  std::size_t e = 0;
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const std::uint64_t first = faces.offset[f], last = faces.offset[f + 1];
+    for (std::uint64_t k = first; k < last; ++k, ++e) {
+      const hpoint& a = out.transformed[faces.index[k]];
+      const hpoint& b = out.transformed[faces.index[k + 1 < last ? k + 1 : first]];
+      std::optional<clipped_segment> s;
+      if constexpr (perspective) s = clip_perspective(a, b, zmin);
+      else s = clip_parallel(a, b);
+      out.shown[e] = s.has_value();
+      if (s) out.lines[e] = plain_pixels<perspective>(*s, vp);
     }
-    if constexpr (perspective) {
-      out.lines[e] = {to_pixel((1 + s->x1 / s->z1) * half_width + vp.left),
-                      to_pixel(vp.bottom - (1 + s->y1 / s->z1) * half_height),
-                      to_pixel((1 + s->x2 / s->z2) * half_width + vp.left),
-                      to_pixel(vp.bottom - (1 + s->y2 / s->z2) * half_height)};
-    } else {
-      out.lines[e] = {to_pixel(s->x1 * (vp.right - vp.left) + vp.left),
-                      to_pixel(vp.bottom - s->y1 * (vp.bottom - vp.top)),
-                      to_pixel(s->x2 * (vp.right - vp.left) + vp.left),
-                      to_pixel(vp.bottom - s->y2 * (vp.bottom - vp.top))};
-    }
-    out.shown[e] = 1;
   }
 }
 
@@ -81,7 +89,8 @@ struct edge_scene {
   bench_world w;
   cl_camera* camera = nullptr;
   std::vector<hpoint> vertices;
-  std::vector<std::array<std::uint32_t, 2>> edges;
+  face_list faces;
+  std::size_t edges = 0;
   std::array<matrix, 2> composites;
   double zmin = 0;
   viewport_box viewport{};
@@ -90,7 +99,8 @@ struct edge_scene {
   explicit edge_scene(const edge_case& c) : perspective(c.perspective) {
     grid_scene grid = make_grid(c.edges, c.where);
     vertices = grid.vertices.columns;
-    edges = edge_pairs(grid.faces);
+    faces = grid.faces;
+    edges = grid.edges;
     add_bench_camera(w.world, w.canvas, "bench", c.perspective);
     camera = w.world.cameras.back().get();
     load_grid(w.world, std::move(grid));
@@ -102,15 +112,15 @@ struct edge_scene {
     viewport = {double(camera->viewportLeft), double(camera->viewportTop),
                 double(camera->viewportRight), double(camera->viewportBottom)};
     out.transformed.resize(vertices.size());
-    out.lines.resize(edges.size());
-    out.shown.resize(edges.size());
+    out.lines.resize(edges);
+    out.shown.resize(edges);
   }
 
   void baseline(int k) {
     if (perspective)
-      plain_edge_phase<true>(vertices, edges, composites[k], zmin, viewport, out);
+      plain_edge_phase<true>(vertices, faces, composites[k], zmin, viewport, out);
     else
-      plain_edge_phase<false>(vertices, edges, composites[k], zmin, viewport, out);
+      plain_edge_phase<false>(vertices, faces, composites[k], zmin, viewport, out);
   }
 
   void camera_picture(int k) {
@@ -123,7 +133,7 @@ struct edge_scene {
     camera_picture(1);
     baseline(1);
     std::size_t shown = 0;
-    for (std::size_t e = 0; e < edges.size(); ++e) {
+    for (std::size_t e = 0; e < edges; ++e) {
       const auto view = w.canvas.view(camera->line_handles[e]);
       const bool on = view.state == item_state::normal;
       if (on != (out.shown[e] != 0)) return false;
@@ -144,8 +154,8 @@ edge_scene& scene_for(const edge_case& c) {
 }
 
 void set_counters(benchmark::State& state, const edge_scene& s) {
-  state.counters["edges"] = static_cast<double>(s.edges.size());
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(s.edges.size()));
+  state.counters["edges"] = static_cast<double>(s.edges);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(s.edges));
 }
 
 void camera_edge_phase(benchmark::State& state, edge_case c) {

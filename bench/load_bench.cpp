@@ -4,6 +4,7 @@
 // so one reader's peak cannot hide another's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,6 +195,9 @@ void register_peak(const std::string& name, const std::string& reader,
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], child_flag) == 0) return child_main(argv[2], argv[3]);
+  // Every load gets fresh pages, as a viewer's first load does. Left alone, the allocator
+  // raises this threshold at the first free and serves later loads from pages already touched.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
   benchmark::RegisterBenchmark("load/mesh/1000000", mesh_load)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("baseline/load/mesh/1000000", tinyobjloader_mesh_load)
