@@ -12,6 +12,9 @@
 std::string read_text_file(const std::string& path) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) throw failure(path + ": is a folder, not a file");
+  // A device such as /dev/zero never ends: reading it would fill the memory.
+  if (std::filesystem::is_character_file(path, error) || std::filesystem::is_block_file(path, error))
+    throw failure(path + ": is a device, not a file");
   std::ifstream file(path, std::ios::binary);
   if (!file) throw failure(path + ": cannot open file: " + std::strerror(errno));
   std::string text;

@@ -1,7 +1,7 @@
 // Hostile scene and camera files. Each either loads as it should or fails with a one-line report
 // that names the file (and the line, where there is one), leaving the previous scene in place.
-// Every case runs in a forked child under a CPU-time cap, so a hang ends as a failed case, and
-// reports how far its resident memory grew.
+// Every case runs in a forked child under caps of CPU time and address space, so a hang or a
+// runaway allocation ends as a failed case, and reports how far its resident memory grew.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +36,12 @@ constexpr bool under_asan = false;
 // Generous caps that only catch a runaway case; the sanitizer build needs more of both.
 constexpr rlim_t cpu_seconds_cap = under_asan ? 120 : 30;
 constexpr long growth_cap_kb = (under_asan ? 1200L : 400L) * 1024;
+
+long virtual_kb() {
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  return pages * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 long resident_kb() {
   long pages = 0, resident = 0;
@@ -92,6 +98,11 @@ std::optional<outcome> run_isolated(const std::function<outcome()>& body) {
     close(pipe_ends[0]);
     const rlimit cpu{cpu_seconds_cap, cpu_seconds_cap};
     setrlimit(RLIMIT_CPU, &cpu);
+    if (!under_asan) {  // the sanitizer reserves far more address space than it uses
+      const rlim_t bytes = (static_cast<rlim_t>(virtual_kb()) << 10) + (rlim_t{2} << 30);
+      const rlimit address_space{bytes, bytes};
+      setrlimit(RLIMIT_AS, &address_space);
+    }
     if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(3);  // "Resolution =" lines
     const long start_kb = resident_kb();
     outcome o;
@@ -137,14 +148,16 @@ bool holds_previous_scene(const cl_world& world) {
   return o.vertices.columns == vertices && o.faces.index == indices && o.faces.size() == 2;
 }
 
-// Loads the previous scene, then the hostile one, through the world as Load and r/R do.
-outcome load_after_previous(const std::string& text, int resolution_increment = 0) {
+// Loads the previous scene, then the file at `path` (by default `text` written to scene.txt),
+// through the world as Load and r/R do.
+outcome load_after_previous(const std::string& text, int resolution_increment = 0,
+                            const std::string& path = "") {
   world_on_canvas w;
   w.world.load_file(w.scene("previous.txt", previous_scene));
   w.world.resolution_increment = resolution_increment;
   outcome o;
   try {
-    w.world.load_file(w.scene("scene.txt", text));
+    w.world.load_file(path.empty() ? w.scene("scene.txt", text) : path);
   } catch (const failure& e) {
     o.threw = true;
     o.message = e.what();
@@ -313,6 +326,32 @@ TEST(HostileSceneFile, LoadsOrFailsAtItsLineKeepingThePreviousScene) {
     } else {
       expect_refused(*o, "scene.txt:" + std::to_string(c.line) + ": ");
     }
+  }
+}
+
+// A device never ends, and reading one as a scene or camera file would fill the memory.
+TEST(HostileSceneFile, DevicesAreRefusedBeforeReading) {
+  for (const char* device : {"/dev/zero", "/dev/urandom", "/dev/null"}) {
+    SCOPED_TRACE(device);
+    const auto o = run_isolated([&] { return load_after_previous("", 0, device); });
+    if (o) expect_refused(*o, device);
+    const auto c = run_isolated([&] {
+      canvas_model canvas;
+      cl_world world;
+      world.camera_file_path = device;
+      outcome r;
+      try {
+        world.add_canvas(&canvas);
+      } catch (const failure& e) {
+        r.threw = true;
+        r.message = e.what();
+      }
+      return r;
+    });
+    if (!c) continue;
+    EXPECT_TRUE(c->threw);
+    EXPECT_TRUE(is_one_line(c->message)) << c->message;
+    EXPECT_NE(c->message.find(device), std::string::npos) << c->message;
   }
 }
 
