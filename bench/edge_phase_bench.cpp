@@ -4,6 +4,9 @@
 // really move.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -169,16 +172,57 @@ void camera_edge_phase(benchmark::State& state, edge_case c) {
   set_counters(state, s);
 }
 
+void run_baseline(edge_scene& s, int k) {
+  s.baseline(k);
+  benchmark::DoNotOptimize(s.out.lines.data());
+  benchmark::ClobberMemory();
+}
+
 void plain_loop(benchmark::State& state, edge_case c) {
   edge_scene& s = scene_for(c);
   int k = 0;
   for (auto _ : state) {
-    s.baseline(k);
-    benchmark::DoNotOptimize(s.out.lines.data());
-    benchmark::ClobberMemory();
+    run_baseline(s, k);
     k ^= 1;
   }
   set_counters(state, s);
+}
+
+double thread_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// The camera and the plain loop back to back in every iteration, in alternating order, each
+// timed on this thread's CPU clock: both see the same moment of a shared machine, so the
+// median of their ratios is steadier than a ratio of two separate runs.
+void camera_against_plain_loop(benchmark::State& state, edge_case c) {
+  edge_scene& s = scene_for(c);
+  std::vector<double> ratios, camera, plain;
+  int k = 0;
+  for (auto _ : state) {
+    double camera_time = 0, plain_time = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      const double start = thread_cpu_seconds();
+      if ((turn == 0) == (k == 0)) s.camera_picture(k);
+      else run_baseline(s, k);
+      ((turn == 0) == (k == 0) ? camera_time : plain_time) = thread_cpu_seconds() - start;
+    }
+    ratios.push_back(camera_time / plain_time);
+    camera.push_back(camera_time);
+    plain.push_back(plain_time);
+    k ^= 1;
+  }
+  const double edges = static_cast<double>(s.edges);
+  state.counters["ratio"] = median(ratios);
+  state.counters["camera_ns_per_edge"] = median(camera) * 1e9 / edges;
+  state.counters["plain_ns_per_edge"] = median(plain) * 1e9 / edges;
 }
 
 }  // namespace
@@ -191,6 +235,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("edge_phase/" + c.name()).c_str(), camera_edge_phase, c)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("baseline/edge_phase/" + c.name()).c_str(), plain_loop, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("edge_phase_paired/" + c.name()).c_str(),
+                                     camera_against_plain_loop, c)
             ->Unit(benchmark::kMillisecond);
       }
     }

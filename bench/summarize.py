@@ -43,7 +43,10 @@ def clean(name):
 
 def row_details(b):
     notes = []
-    if "edges" in b and b["edges"]:
+    if "ratio" in b:
+        notes.append(f"camera {b['camera_ns_per_edge']:.1f} ns/edge, plain loop "
+                     f"{b['plain_ns_per_edge']:.1f} ns/edge, ratio {b['ratio']:.2f}")
+    elif "edges" in b and b["edges"]:
         notes.append(f"{to_ms(b) * 1e6 / b['edges']:.1f} ns/edge")
     if "bytes_per_second" in b:
         notes.append(f"{b['bytes_per_second'] / 1e6:.0f} MB/s")
@@ -67,9 +70,10 @@ def figures(all_runs):
     for runs in all_runs.values():
         ok = {k: v for k, v in runs.items() if "error" not in v}
         for name, b in sorted(ok.items()):
-            if name.startswith("edge_phase/") and "baseline/" + name in ok:
-                r = to_ms(b) / to_ms(ok["baseline/" + name])
-                figure(rows, f"{name} / plain loop", f"{r:.2f}x", "<= 1.5x", r <= 1.5)
+            if name.startswith("edge_phase_paired/"):
+                r = b["ratio"]
+                figure(rows, f"{name.replace('_paired', '')} / plain loop, paired",
+                       f"{r:.2f}x", "<= 1.5x", r <= 1.5)
             if name.startswith("paint/") and "baseline/" + name in ok:
                 r = to_ms(b) / to_ms(ok["baseline/" + name])
                 figure(rows, f"{name} / one drawLines", f"{r:.2f}x", "<= 1.3x", r <= 1.3)
@@ -98,8 +102,8 @@ def figures(all_runs):
         by_kind = defaultdict(dict)
         for name, b in ok.items():
             head, _, size = name.rpartition("/")
-            if head.startswith("edge_phase/") and size.isdigit() and b.get("edges"):
-                by_kind[head][int(size)] = to_ms(b) / b["edges"]
+            if head.startswith("edge_phase_paired/") and size.isdigit():
+                by_kind[head.replace("_paired", "")][int(size)] = b["camera_ns_per_edge"]
         for head, costs in sorted(by_kind.items()):
             if len(costs) > 1:
                 small, large = costs[min(costs)], costs[max(costs)]
