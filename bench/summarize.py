@@ -62,7 +62,7 @@ def row_details(b):
 
 
 def figure(rows, what, value, target, met):
-    rows.append((what, value, target, "met" if met else "NOT MET"))
+    rows.append((clean(what), value, target, "met" if met else "NOT MET"))
 
 
 def figures(all_runs):
