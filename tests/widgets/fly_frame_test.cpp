@@ -11,48 +11,9 @@
 #include "graphic_05/cl_world.h"
 #include "widgets_05/cl_fly_frame.h"
 #include "widgets_05/list_spin_box.h"
+#include "bar_test_support.h"
 
 namespace {
-
-struct console_output {
-  std::string out, err;
-};
-
-template <class F> console_output capture(F&& action) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  action();
-  console_output c;
-  c.out = testing::internal::GetCapturedStdout();
-  c.err = testing::internal::GetCapturedStderr();
-  return c;
-}
-
-void expect_near(const point& actual, const point& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-12);
-  EXPECT_NEAR(actual.y, expected.y, 1e-12);
-  EXPECT_NEAR(actual.z, expected.z, 1e-12);
-}
-
-// "kind:text" for each widget of a row, left to right.
-std::vector<std::string> describe_row(const QWidget* row_owner) {
-  std::vector<std::string> row;
-  const QLayout* layout = row_owner->layout();
-  for (int i = 0; i < layout->count(); ++i) {
-    const QWidget* w = layout->itemAt(i)->widget();
-    if (auto* label = qobject_cast<const QLabel*>(w))
-      row.push_back("label:" + label->text().toStdString());
-    else if (auto* button = qobject_cast<const QPushButton*>(w))
-      row.push_back("button:" + button->text().toStdString());
-    else if (auto* entry = qobject_cast<const QLineEdit*>(w))
-      row.push_back("entry:" + entry->text().toStdString());
-    else if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
-      row.push_back("spin:" + spin->text().toStdString());
-    else if (auto* combo = qobject_cast<const QComboBox*>(w))
-      row.push_back("combo:" + combo->currentText().toStdString());
-  }
-  return row;
-}
 
 void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 

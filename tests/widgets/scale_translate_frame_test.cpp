@@ -12,52 +12,9 @@
 #include "widgets_05/cl_scale_frame.h"
 #include "widgets_05/cl_translate_frame.h"
 #include "widgets_05/list_spin_box.h"
+#include "bar_test_support.h"
 
 namespace {
-
-struct console_output {
-  std::string out, err;
-};
-
-template <class F> console_output capture(F&& action) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  action();
-  console_output c;
-  c.out = testing::internal::GetCapturedStdout();
-  c.err = testing::internal::GetCapturedStderr();
-  return c;
-}
-
-void expect_near(const hpoint& actual, const hpoint& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-12);
-  EXPECT_NEAR(actual.y, expected.y, 1e-12);
-  EXPECT_NEAR(actual.z, expected.z, 1e-12);
-  EXPECT_EQ(actual.w, 1.0);
-}
-
-// "kind:text[:disabled]" for each widget of a row, left to right.
-std::vector<std::string> describe_row(const QWidget* frame) {
-  std::vector<std::string> row;
-  const QLayout* layout = frame->layout();
-  for (int i = 0; i < layout->count(); ++i) {
-    const QWidget* w = layout->itemAt(i)->widget();
-    std::string text;
-    if (auto* label = qobject_cast<const QLabel*>(w))
-      text = "label:" + label->text().toStdString();
-    else if (auto* radio = qobject_cast<const QRadioButton*>(w))
-      text = "radio:" + radio->text().toStdString();
-    else if (auto* button = qobject_cast<const QPushButton*>(w))
-      text = "button:" + button->text().toStdString();
-    else if (auto* entry = qobject_cast<const QLineEdit*>(w))
-      text = "entry:" + entry->text().toStdString();
-    else if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
-      text = "spin:" + spin->text().toStdString();
-    if (!w->isEnabled()) text += ":disabled";
-    row.push_back(text);
-  }
-  return row;
-}
 
 // A main window's column with the scale and translate bars, a world and one camera to count
 // redraws.
