@@ -9,20 +9,9 @@ viewer=$1
 out=$2/bars_test  # screenshots apart from the other real-window tests
 title="Wireframe Viewer"
 
-for tool in xdotool import convert awk md5sum; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-viewer_pid=
-cleanup() {
-  if [[ -n $viewer_pid ]]; then kill "$viewer_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$out"
+source "$(dirname "$0")/harness.sh"
+require_tools xdotool import convert awk md5sum
+start_work_folder
 
 # Four cameras that tile the canvas. The parallel ones project along their normals (PRP u, v at
 # the window centre): Front sees (x, y), Top sees (x, -z) from its VRP (0, 0.5, 0).
@@ -78,12 +67,6 @@ f 3 4 8 7
 f 4 1 5 8
 SCENE
 
-fail() {
-  echo "FAILED: $*"
-  echo "--- viewer stdout"; cat "$work/stdout.txt" || true
-  echo "--- viewer stderr"; cat "$work/stderr.txt" || true
-  exit 1
-}
 
 shot() { import -window root "$out/$1.png"; }
 
@@ -163,7 +146,6 @@ box_sum() {  # shot dx dy w h (screen box from the window's top centre)
 }
 
 # Canvas: viewports and where the box lands.
-corner() { awk -v f="$1" -v n="$2" 'BEGIN { v = f * n; printf "%d", (v < 0 ? -int(-v) : int(v)) }'; }
 viewport() {  # xmin ymin xmax ymax -> "L T R B" from the canvas size
   echo "$(corner "$1" $((cw - 8))) $(corner "$2" $((ch - 8))) $(corner "$3" $((cw - 8))) $(corner "$4" $((ch - 8)))"
 }

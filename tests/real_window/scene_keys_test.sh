@@ -9,20 +9,9 @@ viewer=$1
 out=$2/scene_keys_test  # screenshots apart from the other real-window tests
 title="Wireframe Viewer"
 
-for tool in xdotool import convert awk md5sum; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-viewer_pid=
-cleanup() {
-  if [[ -n $viewer_pid ]]; then kill "$viewer_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$out"
+source "$(dirname "$0")/harness.sh"
+require_tools xdotool import convert awk md5sum
+start_work_folder
 
 # Camera 1 looks along -z with the projection along its normal (PRP u, v at the window centre,
 # so no shear); its window is off-centre in v. Camera 2 is a perspective camera whose centre of
@@ -57,12 +46,6 @@ f 1 2 3
 SCENE
 triangle=("-1 -0.5 0.5" "1.3 -0.5 0.5" "0.3 1.6 0.5")
 
-fail() {
-  echo "FAILED: $*"
-  echo "--- viewer stdout"; cat "$work/stdout.txt" || true
-  echo "--- viewer stderr"; cat "$work/stderr.txt" || true
-  exit 1
-}
 
 shot() { import -window root "$out/$1.png"; }
 
@@ -122,7 +105,6 @@ project() {  # camera-kind x y z extra...
 
 # The viewport corners of a camera for the canvas size: trunc(fraction * (nominal - 4)), with the
 # nominal size the canvas widget's size less 4.
-corner() { awk -v f="$1" -v n="$2" 'BEGIN { v = f * n; printf "%d", (v < 0 ? -int(-v) : int(v)) }'; }
 viewport() {  # xmin ymin xmax ymax: sets L T R B
   L=$(corner "$1" $((cw - 8))); T=$(corner "$2" $((ch - 8)))
   R=$(corner "$3" $((cw - 8))); B=$(corner "$4" $((ch - 8)))

@@ -8,20 +8,9 @@ viewer=$1
 out=$2
 title="Wireframe Viewer"
 
-for tool in xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-viewer_pid=
-cleanup() {
-  [[ -n $viewer_pid ]] && kill "$viewer_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$out"
+source "$(dirname "$0")/harness.sh"
+require_tools xdotool import convert
+start_work_folder
 
 cat >"$work/cameras_05.txt" <<'CAMERAS'
 c
@@ -40,12 +29,6 @@ viewports=("0.1 0.1 0.4 0.4" "0.5 0.45 0.95 0.9")
 # The scene that the file bar proposes, and that R reloads: one triangle around the origin.
 printf 'v -1 -1 0\nv 1 -1 0\nv 0 1 0\nf 1 2 3\n' >"$work/patches_05.txt"
 
-fail() {
-  echo "FAILED: $*"
-  echo "--- viewer stdout"; cat "$work/stdout.txt" || true
-  echo "--- viewer stderr"; cat "$work/stderr.txt" || true
-  exit 1
-}
 
 # The number of dark pixels in a w x h box at (x, y) of a screenshot.
 dark_pixels() {
@@ -90,7 +73,6 @@ echo "canvas on screen: ${cw}x${ch} at ($cx, $cy)"
 [[ $cw -ge 644 ]] || fail "the canvas opened ${cw} pixels wide"
 
 # After the first size report of cw x ch the viewports are computed from (cw - 8) x (ch - 8).
-corner() { awk -v f="$1" -v n="$2" 'BEGIN { v = f * n; printf "%d", (v < 0 ? -int(-v) : int(v)) }'; }
 for i in 0 1; do
   read -r x1 y1 x2 y2 <<<"${viewports[$i]}"
   left=$((cx + $(corner "$x1" $((cw - 8)))))
