@@ -159,7 +159,6 @@ class canvas_model {
   std::vector<std::uint32_t> free_extras_;
   std::size_t live_count_ = 0;
   std::vector<binding> bindings_;
-  std::unordered_map<std::uint64_t, std::uint32_t> binding_cache_;
   std::deque<pointer_handler> handlers_;  // stable while a handler registers another
   struct transition_memo {
     std::uint32_t from = ~0u, to = 0;
