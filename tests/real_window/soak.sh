@@ -2,8 +2,9 @@
 # A soak of the real window (run under xvfb-run): the viewer starts with the example cameras and
 # the example patches loaded, then for SOAK_SECONDS (60) takes a seeded random mix of clicks on
 # every control, typing into entries and spin boxes (garbage too), canvas keys, left and right
-# drags inside and across viewports, and fly dialogs opened and used. At the end f must still
-# print a VRP, the viewer must be alive, its standard error must hold only the dispatcher's
+# drags inside and across viewports, and fly dialogs opened and used. At the end, with the scene
+# loaded again, f must still be answered (a VRP, or a report when the soak flew the camera where
+# it cannot be drawn), the viewer must be alive, its standard error must hold only the dispatcher's
 # "Error: " reports, and its memory must not have grown beyond what a reload explains.
 # Usage: soak.sh VIEWER OUTPUT_FOLDER. SOAK_SEED replays a run; the seed is printed.
 set -euo pipefail
@@ -243,6 +244,13 @@ browse_for_scene() {
 look_at_new_windows
 browse_for_scene
 
+# Typed garbage such as a scale of 1e308 can leave the object with coordinates that cannot be
+# drawn; loading the scene again brings it back.
+before=$(grep -c "^Resolution = " stdout.txt || true)
+read -r l t r b <<<"${controls[3]}"
+xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
+wait_for_lines "$before" "^Resolution = "
+
 # Back to the starting resolution, so that the memory compares like with like.
 for _ in $(seq 100); do
   current=$(grep "^Resolution = " stdout.txt | tail -1 | awk '{ print $NF }')
@@ -254,12 +262,26 @@ for _ in $(seq 100); do
 done
 
 look_at_new_windows
+# f moves the first camera, which a fly dialog may have sent to 1e308: then its rendering fails
+# with a report instead of printing the VRP, and either answer shows the viewer alive.
 before=$(grep -c "f key was pressed" stdout.txt || true)
+reports=$(grep -c "^Error: " stderr.txt || true)
 xdotool mousemove $(viewport_point 3) click 1
 xdotool windowfocus "$main" key f
-wait_for_lines "$before" "f key was pressed"
+for _ in $(seq 600); do
+  [[ $(grep -c "f key was pressed" stdout.txt || true) -gt $before ]] && break
+  [[ $(grep -c "^Error: " stderr.txt || true) -gt $reports ]] && break
+  alive || fail "the viewer died"
+  sleep 0.1
+done
 sleep 0.5
-tail -n 2 stdout.txt | head -n 1 | grep -qE '^\[.+, .+, .+\]$' || fail "f printed no VRP after the soak"
+if [[ $(grep -c "f key was pressed" stdout.txt || true) -gt $before ]]; then
+  tail -n 2 stdout.txt | head -n 1 | grep -qE '^\[.+, .+, .+\]$' || fail "f printed no VRP after the soak"
+elif [[ $(grep -c "^Error: " stderr.txt || true) -gt $reports ]]; then
+  echo "f was answered by: $(tail -n 1 stderr.txt)"
+else
+  fail "the viewer did not answer f within a minute"
+fi
 alive || fail "the viewer died"
 
 if grep -v '^Error: ' stderr.txt | grep -q .; then
