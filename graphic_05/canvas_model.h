@@ -200,45 +200,70 @@ class canvas_model::line_batch {
   explicit line_batch(canvas_model& canvas)
       : canvas_(canvas), slots_(canvas.slots_.data()), slot_index_(canvas.slot_index_.data()),
         handle_count_(canvas.slot_index_.size()) {}
+  // A batch that rewrites a run of lines (a camera's pool, rendered again). Slots keep creation order through compaction, so the k-th line of a run created in
+  // one go is usually k slots after the first; the slot's own handle confirms that, and any
+  // other line takes the handle table. `extent` holds the area the run's lines were drawn in,
+  // as the previous batch over the run left it: that area joins what the next flush repaints
+  // instead of every line's old place, and the batch leaves in it the area the lines cover
+  // afterwards, once `rewritten` says that every line of the run was shown or hidden. So a
+  // run's lines must change only through batches over that run.
+  line_batch(canvas_model& canvas, const item_handle* run, std::size_t run_size,
+             pixel_rect& extent)
+      : line_batch(canvas) {
+    run_ = run;
+    extent_ = &extent;
+    if (run_size == 0 || !line_slot(run[0])) return;
+    run_first_ = line_slot(run[0]);
+    run_reach_ = std::min(run_size, static_cast<std::size_t>(
+                                        canvas.slots_.data() + canvas.slots_.size() - run_first_));
+  }
   line_batch(const line_batch&) = delete;
   line_batch& operator=(const line_batch&) = delete;
-  ~line_batch() {  // written out, so that the area's address never escapes its registers
-    const int left = std::min(low_[0], low_[2]), top = std::min(low_[1], low_[3]);
-    const int right = std::max(high_[0], high_[2]), bottom = std::max(high_[1], high_[3]);
-    if (right < left) return;  // no line changed
-    pixel_rect& dirty = canvas_.dirty_;
-    if (dirty.empty()) {
-      dirty = {left, top, right, bottom};
-      return;
+  ~line_batch() {
+    pixel_rect changed;
+    changed.left = std::min(low_[0], low_[2]), changed.top = std::min(low_[1], low_[3]);
+    changed.right = std::max(high_[0], high_[2]), changed.bottom = std::max(high_[1], high_[3]);
+    if (extent_) {  // the lines left unvisited, if any, still lie in the old extent
+      const pixel_rect before = *extent_;
+      if (rewritten_) *extent_ = changed;
+      else extent_->unite(changed);
+      changed.unite(before);
     }
-    dirty.left = std::min(dirty.left, left);
-    dirty.top = std::min(dirty.top, top);
-    dirty.right = std::max(dirty.right, right);
-    dirty.bottom = std::max(dirty.bottom, bottom);
+    canvas_.dirty_.unite(changed);
   }
 
   void show(item_handle line, int x1, int y1, int x2, int y2) {
-    slot* s = line_slot(line);
+    show(line_slot(line), line, x1, y1, x2, y2);
+  }
+  void hide(item_handle line) { hide(line_slot(line), line); }
+  // The k-th line of the run given at construction.
+  void show_nth(std::size_t k, int x1, int y1, int x2, int y2) {
+    show(nth_slot(k), run_[k], x1, y1, x2, y2);
+  }
+  void hide_nth(std::size_t k) { hide(nth_slot(k), run_[k]); }
+  void rewritten() { rewritten_ = true; }
+
+ private:
+  void show(slot* s, item_handle line, int x1, int y1, int x2, int y2) {
     if (!s) {  // not a live line: the general path, with its failures
       canvas_.move(line, x1, y1, x2, y2);
       canvas_.set_state(line, item_state::normal);
+      if (extent_) add(four_ints{x1, y1, x2, y2});
       return;
     }
-    if (s->state != item_state::hidden) add(*s);
+    if (!extent_ && s->state != item_state::hidden) add(ends_of(*s));
     s->x1 = x1, s->y1 = y1, s->x2 = x2, s->y2 = y2;
     s->state = item_state::normal;
-    add(*s);
+    add(ends_of(*s));
   }
 
-  void hide(item_handle line) {
-    slot* s = line_slot(line);
+  void hide(slot* s, item_handle line) {
     if (!s) return canvas_.set_state(line, item_state::hidden);
     if (s->state == item_state::hidden) return;
-    add(*s);
+    if (!extent_) add(ends_of(*s));
     s->state = item_state::hidden;
   }
 
- private:
   // (x1, y1, x2, y2) as one vector, so that a line's box joins the area in a few instructions.
   using four_ints = std::int32_t __attribute__((vector_size(16)));
 
@@ -248,11 +273,23 @@ class canvas_model::line_batch {
     return s->kind == item_kind::line ? s : nullptr;
   }
 
-  // The lowest and highest x and y of every end seen, kept apart for the first and second end.
-  void add(const slot& s) {
+  slot* nth_slot(std::size_t k) const {  // null unless run_[k] is a live line
+    if (k < run_reach_) {
+      slot* s = run_first_ + k;
+      if (s->handle == run_[k] && s->kind == item_kind::line) return s;
+    }
+    return line_slot(run_[k]);
+  }
+
+  static four_ints ends_of(const slot& s) {
     static_assert(offsetof(slot, y2) == offsetof(slot, x1) + 3 * sizeof(std::int32_t));
     four_ints ends;
     std::memcpy(&ends, &s.x1, sizeof ends);
+    return ends;
+  }
+
+  // The lowest and highest x and y of every end seen, kept apart for the first and second end.
+  void add(four_ints ends) {
     const four_ints lower = ends < low_, higher = ends > high_;
     low_ = (ends & lower) | (low_ & ~lower);
     high_ = (ends & higher) | (high_ & ~higher);
@@ -262,6 +299,11 @@ class canvas_model::line_batch {
   slot* const slots_;
   const std::uint32_t* const slot_index_;
   const std::size_t handle_count_;
+  const item_handle* run_ = nullptr;
+  slot* run_first_ = nullptr;  // the slot of run_[0] when it is a live line
+  std::size_t run_reach_ = 0;  // how many of the run's positions lie inside the slot array
+  bool rewritten_ = false;
+  pixel_rect* extent_ = nullptr;  // null: each changed line adds its old place itself
   four_ints low_ = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};  // empty until the first line
   four_ints high_ = {INT_MIN, INT_MIN, INT_MIN, INT_MIN};
 };

@@ -1,5 +1,6 @@
 #include "graphic_05/cl_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphic_05/cl_world.h"
@@ -83,6 +84,7 @@ void cl_camera::rebuild_line_pool() {
   line_handles.shrink_to_fit();
   line_handles.reserve(count);
   canvas->reserve(count);
+  lines_extent_ = count > 0 ? pixel_rect{0, 0, 0, 0} : pixel_rect{};  // new lines sit at (0, 0)
   for (std::uint64_t k = 0; k < count; ++k) {
     line_handles.push_back(canvas->create_line(0, 0, 0, 0, item_state::disabled));
     attach_gestures(line_handles.back());
@@ -162,11 +164,11 @@ std::array<int, 4> mapped_by_camera(const cl_camera& camera, const clipped_segme
 template <bool perspective> void cl_camera::walk_edges(const matrix& c, double zmin) {
   if (!world) return;
   const pixel_map to_pixels(*this);
-  canvas_model::line_batch lines(*canvas);
-  // Plain pointers: a line's state is stored as a byte, which would make the compiler reload
-  // every vector's address after each line.
-  const item_handle* const pool = line_handles.data();
+  // Plain sizes and pointers: a line's state is stored as a byte, which would make the compiler
+  // reload every vector's address after each line.
   const std::size_t pool_size = line_handles.size();
+  canvas_model::line_batch lines(*canvas, line_handles.data(), pool_size, lines_extent_);
+  std::size_t lines_walked = 0;
   for (const auto& object : world->objects) {
     const std::vector<hpoint>& vertices = object->vertices.columns;
     transformed_.resize(vertices.size());
@@ -185,15 +187,17 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
         if constexpr (perspective) seg = clip_perspective(from, to, zmin);
         else seg = clip_parallel(from, to);
         if (!seg) {
-          lines.hide(pool[edge]);
+          lines.hide_nth(edge);
           continue;
         }
         std::array<int, 4> p;
         if (!to_pixels.map<perspective>(*seg, p)) p = mapped_by_camera<perspective>(*this, *seg);
-        lines.show(pool[edge], p[0], p[1], p[2], p[3]);
+        lines.show_nth(edge, p[0], p[1], p[2], p[3]);
       }
     }
+    lines_walked = std::max(lines_walked, edge);
   }
+  if (lines_walked == pool_size) lines.rewritten();
 }
 
 void cl_camera::left_mouse_click_callback(const pointer_event& e) {

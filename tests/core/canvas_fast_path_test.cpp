@@ -1,7 +1,9 @@
 // The canvas model's fast path for lines must act exactly as the general calls it stands for,
-// and a rebuilt line pool must reuse the room of the pool it replaces.
+// a batch over a run of lines must find each line wherever it sits and repaint the same area as
+// line-by-line changes, and a rebuilt line pool must reuse the room of the pool it replaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "graphic_05/canvas_model.h"
@@ -113,6 +115,76 @@ TEST(CanvasFastPath, RebuiltPoolsReuseTheRoomOfTheOldOnes) {
   std::vector<item_handle> expected{below};
   for (const auto& pool : pools) expected.insert(expected.end(), pool.begin(), pool.end());
   EXPECT_EQ(order, expected);
+}
+
+// A run of 12 lines in one of the layouts a run batch must cope with, built twice alike.
+enum class run_layout { in_one_go, interleaved, reversed, after_compaction };
+
+struct run_canvas {
+  canvas_model canvas;
+  std::vector<item_handle> run;
+  pixel_rect extent;  // where the run's lines are drawn
+
+  explicit run_canvas(run_layout layout) {
+    std::vector<item_handle> doomed;
+    for (int k = 0; k < 12; ++k) {
+      if (layout == run_layout::after_compaction) doomed.push_back(canvas.create_text(0, 0, text_anchor::top_left, "x"));
+      run.push_back(canvas.create_line(k, 2 * k, k + 1, 3, k % 3 ? item_state::normal : item_state::hidden));
+      if (layout == run_layout::interleaved && k % 4 == 1) canvas.create_rectangle(0, 0, 5, 5, "white");
+    }
+    if (layout == run_layout::reversed) std::reverse(run.begin(), run.end());
+    for (item_handle item : doomed) canvas.delete_item(item);
+    for (item_handle line : run) {
+      const auto v = canvas.view(line);
+      if (v.state != item_state::hidden)
+        extent.unite({std::min(v.x1, v.x2), std::min(v.y1, v.y2), std::max(v.x1, v.x2),
+                      std::max(v.y1, v.y2)});
+    }
+    canvas.take_dirty();
+  }
+};
+
+// Line k of round r: shown somewhere new, or hidden.
+bool shown_in(int round, int k) { return (k + round) % 4 != 0; }
+std::array<int, 4> place_in(int round, int k) { return {100 - k * round, k, 7 * round, 50 + k}; }
+
+TEST(CanvasFastPath, RunBatchesMoveTheRightLinesAndRepaintWhatLineByLineChangesWould) {
+  for (run_layout layout : {run_layout::in_one_go, run_layout::interleaved, run_layout::reversed,
+                            run_layout::after_compaction}) {
+    SCOPED_TRACE(static_cast<int>(layout));
+    run_canvas by_run(layout), by_line(layout);
+    // Round 3 stops after 7 lines, as a failing rendering does: the lines left keep their place
+    // in the extent, so from then on the run may repaint more than the lines changed, never less.
+    for (int round = 1; round <= 4; ++round) {
+      const int count = round == 3 ? 7 : 12;
+      {
+        canvas_model::line_batch run_batch(by_run.canvas, by_run.run.data(), 12, by_run.extent);
+        canvas_model::line_batch line_batch(by_line.canvas);
+        for (int k = 0; k < count; ++k) {
+          const auto [x1, y1, x2, y2] = place_in(round, k);
+          if (shown_in(round, k)) {
+            run_batch.show_nth(k, x1, y1, x2, y2);
+            line_batch.show(by_line.run[k], x1, y1, x2, y2);
+          } else {
+            run_batch.hide_nth(k);
+            line_batch.hide(by_line.run[k]);
+          }
+        }
+        if (count == 12) run_batch.rewritten();
+      }
+      SCOPED_TRACE(round);
+      const pixel_rect run_dirty = by_run.canvas.take_dirty(), line_dirty = by_line.canvas.take_dirty();
+      for (int k = 0; k < 12; ++k)  // the dirty areas are taken: these compare the lines alone
+        expect_same(outcome_of(by_run.canvas, by_run.run[k]), outcome_of(by_line.canvas, by_line.run[k]));
+      if (round <= 2) {
+        expect_same({item_state::normal, 0, 0, 0, 0, run_dirty}, {item_state::normal, 0, 0, 0, 0, line_dirty});
+      } else {
+        pixel_rect both = run_dirty;
+        both.unite(line_dirty);
+        expect_same({item_state::normal, 0, 0, 0, 0, both}, {item_state::normal, 0, 0, 0, 0, run_dirty});
+      }
+    }
+  }
 }
 
 }  // namespace
