@@ -123,22 +123,23 @@ struct pixel_map {
 
   // Both ends in pixels, or false when a coordinate would fail the camera's own maps.
   template <bool perspective>
-  bool map(const clipped_segment& s, std::array<int, 4>& pixels) const {
-    double x[4];
+  bool map(const clipped_segment& s, int& x1, int& y1, int& x2, int& y2) const {
+    double a, b, c, d;
     if constexpr (perspective) {
       const double half_width = width / 2.0, half_height = height / 2.0;
-      x[0] = (1 + s.x1 / s.z1) * half_width + left;
-      x[1] = bottom - (1 + s.y1 / s.z1) * half_height;
-      x[2] = (1 + s.x2 / s.z2) * half_width + left;
-      x[3] = bottom - (1 + s.y2 / s.z2) * half_height;
+      a = (1 + s.x1 / s.z1) * half_width + left;
+      b = bottom - (1 + s.y1 / s.z1) * half_height;
+      c = (1 + s.x2 / s.z2) * half_width + left;
+      d = bottom - (1 + s.y2 / s.z2) * half_height;
     } else {
-      x[0] = s.x1 * width + left;
-      x[1] = bottom - s.y1 * height;
-      x[2] = s.x2 * width + left;
-      x[3] = bottom - s.y2 * height;
+      a = s.x1 * width + left;
+      b = bottom - s.y1 * height;
+      c = s.x2 * width + left;
+      d = bottom - s.y2 * height;
     }
-    if (!(fits(x[0]) && fits(x[1]) && fits(x[2]) && fits(x[3]))) return false;
-    for (int k = 0; k < 4; ++k) pixels[k] = static_cast<int>(x[k]);  // truncates toward zero
+    if (!(fits(a) && fits(b) && fits(c) && fits(d))) return false;
+    // truncation toward zero
+    x1 = static_cast<int>(a), y1 = static_cast<int>(b), x2 = static_cast<int>(c), y2 = static_cast<int>(d);
     return true;
   }
 };
@@ -177,25 +178,30 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
     const std::uint32_t* const index = object->faces.index.data();
     const std::uint64_t* const offset = object->faces.offset.data();
     const std::size_t face_count = object->faces.size();
-    std::size_t edge = 0;
-    for (std::size_t f = 0; f < face_count; ++f) {
-      const std::uint64_t first = offset[f], last = offset[f + 1];
-      for (std::uint64_t k = first; k < last && edge < pool_size; ++k, ++edge) {
+    if (face_count == 0) continue;
+    // Edge k of the index list draws line k - base of the pool; the pool may hold fewer lines.
+    const std::uint64_t base = offset[0], end = std::min(offset[face_count], base + pool_size);
+    for (std::size_t f = 0; f < face_count && offset[f] < end; ++f) {
+      const std::uint64_t first = offset[f], last = offset[f + 1], stop = std::min(last, end);
+      for (std::uint64_t k = first; k < stop; ++k) {
         const hpoint& from = ends[index[k]];
         const hpoint& to = ends[index[k + 1 < last ? k + 1 : first]];
         std::optional<clipped_segment> seg;
         if constexpr (perspective) seg = clip_perspective(from, to, zmin);
         else seg = clip_parallel(from, to);
         if (!seg) {
-          lines.hide_nth(edge);
+          lines.hide_nth(k - base);
           continue;
         }
-        std::array<int, 4> p;
-        if (!to_pixels.map<perspective>(*seg, p)) p = mapped_by_camera<perspective>(*this, *seg);
-        lines.show_nth(edge, p[0], p[1], p[2], p[3]);
+        int x1, y1, x2, y2;
+        if (!to_pixels.map<perspective>(*seg, x1, y1, x2, y2)) {
+          const std::array<int, 4> p = mapped_by_camera<perspective>(*this, *seg);
+          x1 = p[0], y1 = p[1], x2 = p[2], y2 = p[3];
+        }
+        lines.show_nth(k - base, x1, y1, x2, y2);
       }
     }
-    lines_walked = std::max(lines_walked, edge);
+    lines_walked = std::max(lines_walked, static_cast<std::size_t>(end - base));
   }
   if (lines_walked == pool_size) lines.rewritten();
 }
