@@ -200,9 +200,10 @@ class canvas_model::line_batch {
   explicit line_batch(canvas_model& canvas)
       : canvas_(canvas), slots_(canvas.slots_.data()), slot_index_(canvas.slot_index_.data()),
         handle_count_(canvas.slot_index_.size()) {}
-  // A batch that rewrites a run of lines (a camera's pool, rendered again). Slots keep creation order through compaction, so the k-th line of a run created in
-  // one go is usually k slots after the first; the slot's own handle confirms that, and any
-  // other line takes the handle table. `extent` holds the area the run's lines were drawn in,
+  // A batch that rewrites a run of lines (a camera's pool, rendered again). Slots keep creation
+  // order through compaction, so the k-th line of a run created in one go is usually k slots
+  // after the first; the slot's own handle confirms that, and any other line takes the handle
+  // table. `extent` holds the area the run's lines were drawn in,
   // as the previous batch over the run left it: that area joins what the next flush repaints
   // instead of every line's old place, and the batch leaves in it the area the lines cover
   // afterwards, once `rewritten` says that every line of the run was shown or hidden. So a
