@@ -138,8 +138,8 @@ struct pixel_map {
       d = bottom - s.y2 * height;
     }
     if (!(fits(a) && fits(b) && fits(c) && fits(d))) return false;
-    // truncation toward zero
-    x1 = static_cast<int>(a), y1 = static_cast<int>(b), x2 = static_cast<int>(c), y2 = static_cast<int>(d);
+    x1 = static_cast<int>(a), y1 = static_cast<int>(b);  // truncates toward zero
+    x2 = static_cast<int>(c), y2 = static_cast<int>(d);
     return true;
   }
 };

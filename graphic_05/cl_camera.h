@@ -64,5 +64,5 @@ class cl_camera {
 
   std::array<handler_id, 6> gesture_handlers_{};
   std::vector<hpoint> transformed_;  // each vertex once per rendering, reused
-  pixel_rect lines_extent_;          // where the pool's lines are drawn; only walk_edges moves them
+  pixel_rect lines_extent_;  // where the pool's lines are drawn; only walk_edges moves them
 };

@@ -47,7 +47,8 @@ const line_case line_cases[] = {
 item_handle prepared_line(canvas_model& canvas, const line_case& c) {
   const item_handle line = canvas.create_line(10, 20, 30, 5, c.before);
   canvas.take_dirty();
-  if (c.dirty_elsewhere) canvas.move(canvas.create_line(0, 0, 0, 0, item_state::normal), 50, 60, 55, 70);
+  if (c.dirty_elsewhere)
+    canvas.move(canvas.create_line(0, 0, 0, 0, item_state::normal), 50, 60, 55, 70);
   return line;
 }
 
@@ -91,7 +92,8 @@ TEST(CanvasFastPath, OtherItemsTakeTheGeneralPathAndMissingOnesFail) {
 std::vector<item_handle> make_pool(canvas_model& canvas, int count) {
   canvas.reserve(count);
   std::vector<item_handle> pool;
-  for (int k = 0; k < count; ++k) pool.push_back(canvas.create_line(k, 0, k, 1, item_state::disabled));
+  for (int k = 0; k < count; ++k)
+    pool.push_back(canvas.create_line(k, 0, k, 1, item_state::disabled));
   return pool;
 }
 
@@ -128,9 +130,12 @@ struct run_canvas {
   explicit run_canvas(run_layout layout) {
     std::vector<item_handle> doomed;
     for (int k = 0; k < 12; ++k) {
-      if (layout == run_layout::after_compaction) doomed.push_back(canvas.create_text(0, 0, text_anchor::top_left, "x"));
-      run.push_back(canvas.create_line(k, 2 * k, k + 1, 3, k % 3 ? item_state::normal : item_state::hidden));
-      if (layout == run_layout::interleaved && k % 4 == 1) canvas.create_rectangle(0, 0, 5, 5, "white");
+      if (layout == run_layout::after_compaction)
+        doomed.push_back(canvas.create_text(0, 0, text_anchor::top_left, "x"));
+      const item_state state = k % 3 ? item_state::normal : item_state::hidden;
+      run.push_back(canvas.create_line(k, 2 * k, k + 1, 3, state));
+      if (layout == run_layout::interleaved && k % 4 == 1)
+        canvas.create_rectangle(0, 0, 5, 5, "white");
     }
     if (layout == run_layout::reversed) std::reverse(run.begin(), run.end());
     for (item_handle item : doomed) canvas.delete_item(item);
@@ -173,15 +178,20 @@ TEST(CanvasFastPath, RunBatchesMoveTheRightLinesAndRepaintWhatLineByLineChangesW
         if (count == 12) run_batch.rewritten();
       }
       SCOPED_TRACE(round);
-      const pixel_rect run_dirty = by_run.canvas.take_dirty(), line_dirty = by_line.canvas.take_dirty();
+      const pixel_rect run_dirty = by_run.canvas.take_dirty();
+      const pixel_rect line_dirty = by_line.canvas.take_dirty();
       for (int k = 0; k < 12; ++k)  // the dirty areas are taken: these compare the lines alone
-        expect_same(outcome_of(by_run.canvas, by_run.run[k]), outcome_of(by_line.canvas, by_line.run[k]));
+        expect_same(outcome_of(by_run.canvas, by_run.run[k]),
+                    outcome_of(by_line.canvas, by_line.run[k]));
+      const auto area = [](const pixel_rect& r) {
+        return outcome{item_state::normal, 0, 0, 0, 0, r};
+      };
       if (round <= 2) {
-        expect_same({item_state::normal, 0, 0, 0, 0, run_dirty}, {item_state::normal, 0, 0, 0, 0, line_dirty});
+        expect_same(area(run_dirty), area(line_dirty));
       } else {
         pixel_rect both = run_dirty;
         both.unite(line_dirty);
-        expect_same({item_state::normal, 0, 0, 0, 0, both}, {item_state::normal, 0, 0, 0, 0, run_dirty});
+        expect_same(area(both), area(run_dirty));
       }
     }
   }

@@ -276,7 +276,8 @@ for _ in $(seq 600); do
 done
 sleep 0.5
 if [[ $(grep -c "f key was pressed" stdout.txt || true) -gt $before ]]; then
-  tail -n 2 stdout.txt | head -n 1 | grep -qE '^\[.+, .+, .+\]$' || fail "f printed no VRP after the soak"
+  tail -n 2 stdout.txt | head -n 1 | grep -qE '^\[.+, .+, .+\]$' ||
+    fail "f printed no VRP after the soak"
 elif [[ $(grep -c "^Error: " stderr.txt || true) -gt $reports ]]; then
   echo "f was answered by: $(tail -n 1 stderr.txt)"
 else
