@@ -139,6 +139,7 @@ struct run_canvas {
     }
     if (layout == run_layout::reversed) std::reverse(run.begin(), run.end());
     for (item_handle item : doomed) canvas.delete_item(item);
+    canvas.reserve(0);  // compacts: the run's lines move down into the room of the texts
     for (item_handle line : run) {
       const auto v = canvas.view(line);
       if (v.state != item_state::hidden)
