@@ -67,24 +67,9 @@ f 3 4 8 7
 f 4 1 5 8
 SCENE
 
-
 shot() { import -window root "$out/$1.png"; }
 
-# Standard output, checked line by line as it grows: every expected line, in order, and no other.
-seen=0
-expect_lines() {
-  local want=$# got i
-  for _ in $(seq 50); do
-    got=$(wc -l <"$work/stdout.txt")
-    ((got >= seen + want)) && break
-    sleep 0.1
-  done
-  for ((i = 1; i <= want; i++)); do
-    got=$(sed -n "$((seen + i))p" "$work/stdout.txt")
-    [[ $got == "${!i}" ]] || fail "stdout line $((seen + i)) is '$got', expected '${!i}'"
-  done
-  seen=$((seen + want))
-}
+# Standard output has nothing beyond the lines expected so far.
 no_new_lines() {  # what
   sleep 0.3
   [[ $(wc -l <"$work/stdout.txt") -eq $seen ]] || fail "$1 printed: $(sed -n "$((seen + 1)),\$p" "$work/stdout.txt")"
@@ -211,19 +196,13 @@ expect_extent() {  # name what view turn sx tx vx vy vz
   fail "$2: the box spans ${got[*]} in the $3 view, expected ${want[*]} (min x, min y, max x, max y)"
 }
 
-cd "$work"
-"$viewer" >stdout.txt 2>stderr.txt &
-viewer_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -1) ||
-  fail "no window titled '$title'"
+start_viewer
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
 sleep 1
 shot start
 shot_file=$out/start.png
 check_layout
-box=$(convert "$out/start.png" -fill black +opaque "#FFFF00" -bordercolor black -border 1 -format "%@" info:)
-read -r cw ch cx cy < <(echo "$box" | sed -E 's/([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)/\1 \2 \3 \4/')
-cx=$((cx - 1)); cy=$((cy - 1))
+find_canvas "$out/start.png"
 read_viewports
 echo "window ${WIDTH}x$HEIGHT; canvas ${cw}x$ch at ($cx, $cy); Front ($fl, $ft)-($fr, $fb), Top ($tl, $tt)-($tr, $tb)"
 

@@ -66,22 +66,6 @@ dark_pixels() {
     -negate -format "%[fx:round(mean*w*h)]" info:
 }
 
-# Standard output, checked line by line as it grows: every expected line, in order, and no other.
-seen=0
-expect_lines() {
-  local want=$# got i
-  for _ in $(seq 50); do
-    got=$(wc -l <"$work/stdout.txt")
-    ((got >= seen + want)) && break
-    sleep 0.1
-  done
-  for ((i = 1; i <= want; i++)); do
-    got=$(sed -n "$((seen + i))p" "$work/stdout.txt")
-    [[ $got == "${!i}" ]] || fail "stdout line $((seen + i)) is '$got', expected '${!i}'"
-  done
-  seen=$((seen + want))
-}
-
 # Canvas pixel of a world point (x, y, z), by the formulas of the two cameras (below).
 project() {  # camera-kind x y z extra...
   awk -v kind="$1" -v x="$2" -v y="$3" -v z="$4" -v a="${5:-0}" -v b="${6:-0}" -v c="${7:-0}" \
@@ -179,19 +163,13 @@ colour_at() {  # shot colour x,y
   [[ $got == "$2" ]] || { why="pixel ($3) is $got, expected $2"; return 1; }
 }
 
-cd "$work"
-"$viewer" >stdout.txt 2>stderr.txt &
-viewer_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -1) ||
-  fail "no window titled '$title'"
+start_viewer
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
 sleep 1
 
 shot start
 # The canvas is the yellow area: its bounding box on the screen gives the widget's size.
-box=$(convert "$out/start.png" -fill black +opaque "#FFFF00" -bordercolor black -border 1 -format "%@" info:)
-read -r cw ch cx cy < <(echo "$box" | sed -E 's/([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)/\1 \2 \3 \4/')
-cx=$((cx - 1)); cy=$((cy - 1))
+find_canvas "$out/start.png"
 echo "canvas on screen: ${cw}x${ch} at ($cx, $cy)"
 ((cx + cw <= X + WIDTH && cy + ch <= Y + HEIGHT)) || fail "the yellow canvas lies outside the window"
 

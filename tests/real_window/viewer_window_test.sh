@@ -55,19 +55,12 @@ wait_for_output() {  # text
   fail "the viewer never printed '$1'"
 }
 
-cd "$work"
-"$viewer" >stdout.txt 2>stderr.txt &
-viewer_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -1) ||
-  fail "no window titled '$title'"
+start_viewer
 sleep 1  # let the first paint reach the server
 
 first=$(shot window)
 # The canvas is the yellow area: its bounding box on the screen.
-box=$(convert "$first" -fill black +opaque "#FFFF00" -bordercolor black -border 1 -format "%@" info:)
-read -r cw ch cx cy < <(echo "$box" | sed -E 's/([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)/\1 \2 \3 \4/')
-cx=$((cx - 1))
-cy=$((cy - 1))
+find_canvas "$first"
 echo "canvas on screen: ${cw}x${ch} at ($cx, $cy)"
 [[ $ch -eq 644 ]] || fail "the canvas opened ${ch} pixels high, not 640 plus its 4-pixel border"
 [[ $cw -ge 644 ]] || fail "the canvas opened ${cw} pixels wide"
