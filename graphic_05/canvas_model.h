@@ -213,8 +213,7 @@ class canvas_model::line_batch {
       : line_batch(canvas) {
     run_ = run;
     extent_ = &extent;
-    if (run_size == 0 || !line_slot(run[0])) return;
-    run_first_ = line_slot(run[0]);
+    if (run_size == 0 || !(run_first_ = line_slot(run[0]))) return;
     run_reach_ = std::min(run_size, static_cast<std::size_t>(
                                         canvas.slots_.data() + canvas.slots_.size() - run_first_));
   }
