@@ -31,8 +31,8 @@ Session (one X display):
   close_request(window)    WM_DELETE_WINDOW, as a window manager sends it
   shot(name=None)          a screenshot (a Shot); kept as <name>.png when named
   canvas(shot)             the canvas widget's screen rectangle: the yellow area
-  eventually(name, check)  screenshots until check(shot) returns None, at most 5 s; else fails
-                           with the reason check returned last
+  eventually(name, check, what)  screenshots until check(shot) returns None, at most 5 s;
+                           else fails with "what: " and the reason check returned last
   probe(canvas, *commands) what the core draws for that canvas size, the camera file in the
                            work folder and the commands (see scene_probe.cpp): a Picture
 Viewer (the program's process and its two streams):
@@ -461,8 +461,9 @@ class Session:
             fail("no yellow canvas on the screen")
         return found
 
-    def eventually(self, name, check, timeout=5):
-        """Screenshots until check(shot) returns None; the last one is kept as name.png."""
+    def eventually(self, name, check, what=None, timeout=5):
+        """Screenshots until check(shot) returns None; the last one is kept as name.png. The
+        failure reads "what: reason" (what defaults to name)."""
         end = time.time() + timeout
         while True:
             shot = self.shot(name)
@@ -470,7 +471,7 @@ class Session:
             if why is None:
                 return shot
             if time.time() > end:
-                fail(f"{name}: {why}")
+                fail(f"{what or name}: {why}")
             time.sleep(0.25)
 
 
