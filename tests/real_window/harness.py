@@ -46,6 +46,8 @@ Viewer (the program's process and its two streams):
 Shot (one screenshot, screen coordinates):
   pixel(x, y) -> "RRGGBB";  checksum(rect);  count_dark(rect);  extent(rect, colour) -> Rect
   entry_look(rect) -> "enabled" | "disabled" | "unclear ..."
+Control: name role rect, arrow(up) -> the point of a spin box's arrow, inside() -> Rect of the
+  text area, text() -> the text an entry or spin box shows
 Rect: x y w h, left top right bottom (inclusive), centre(), moved(dx, dy), inset(l, t, r, b)
 """
 
@@ -109,6 +111,16 @@ class Control:
 
     def __init__(self, name, role, rect, accessible):
         self.name, self.role, self.rect, self.accessible = name, role, rect, accessible
+
+    def arrow(self, up):
+        """Where a spin box's up or down arrow is: at its right end, top or bottom half."""
+        r = self.rect
+        return (r.right - 6, r.top + r.h // 4 if up else r.bottom - r.h // 4)
+
+    def inside(self):
+        """The text area of an entry or spin box, within its frame and beside any arrows."""
+        arrows = 14 if self.role == "spin button" else 0
+        return self.rect.inset(3, 4, 3 + arrows, self.rect.h - 18)
 
     def text(self):
         """The text an entry or spin box shows."""
@@ -310,6 +322,7 @@ class Session:
         fail("the viewer is not on the accessibility bus")
 
     def _walk(self, node):
+        """The node and every descendant on the screen (a closed list's items are not)."""
         try:
             node.clear_cache()
         except Exception:
@@ -317,7 +330,7 @@ class Session:
         yield node
         for i in range(node.childCount):
             child = node.getChildAtIndex(i)
-            if child is not None:
+            if child is not None and self._showing(child):
                 yield from self._walk(child)
 
     def _control(self, node):
@@ -333,7 +346,7 @@ class Session:
         end = time.time() + timeout
         while True:
             app = self._application()
-            found = [n for n in self._walk(app) if self._showing(n) and predicate(n)]
+            found = [n for n in self._walk(app) if predicate(n)]
             if found:
                 return found
             if time.time() > end:
@@ -368,8 +381,7 @@ class Session:
         frames = self._find(lambda n: n.name == window_title and
                             n.getRoleName() in ("frame", "dialog", "filler", "window"),
                             f"window '{window_title}'")
-        return [self._control(n) for n in self._walk(frames[0])
-                if n.getRoleName() in roles and self._showing(n)]
+        return [self._control(n) for n in self._walk(frames[0]) if n.getRoleName() in roles]
 
     # --- X windows
     def window(self, title, timeout=10):
