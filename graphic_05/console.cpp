@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <utility>
 
 namespace {
+
+console_listener listener_;
 
 // Shortest round-trip digits and decimal exponent of a finite, non-zero |value|.
 struct decimal_digits {
@@ -67,4 +70,13 @@ void say(std::initializer_list<piece> pieces) {
     line += p.text;
   }
   std::cout << line << std::endl;
+  tell_console_listener(console_stream::out, line);
+}
+
+console_listener set_console_listener(console_listener listener) {
+  return std::exchange(listener_, std::move(listener));
+}
+
+void tell_console_listener(console_stream stream, const std::string& line) {
+  if (listener_) listener_(stream, line);
 }

@@ -2,6 +2,7 @@
 // Reals print in the shortest form that reads back to the same double, whole reals with ".0".
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,3 +26,14 @@ struct piece {
 
 // Writes the pieces joined with single blanks and a newline to standard output.
 void say(std::initializer_list<piece> pieces);
+
+// Told of every line after it has been written: the console messages of `say` and the failure
+// reports that the window's dispatcher writes to standard error; also of notes that are shown
+// and never printed (what a long piece of work is about to do, and an empty note when it has
+// succeeded). The window's status line listens.
+enum class console_stream { out, err, note };
+using console_listener = std::function<void(console_stream stream, const std::string& line)>;
+
+// Makes `listener` the one listener (an empty function for none) and returns the one it replaces.
+console_listener set_console_listener(console_listener listener);
+void tell_console_listener(console_stream stream, const std::string& line);

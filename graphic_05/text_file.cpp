@@ -11,12 +11,13 @@
 
 std::string read_text_file(const std::string& path) {
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) throw failure(path + ": is a folder, not a file");
+  const std::string quoted = "'" + path + "'";
+  if (std::filesystem::is_directory(path, error)) throw failure(quoted + " is a folder, not a file");
   // A device such as /dev/zero never ends: reading it would fill the memory.
   if (std::filesystem::is_character_file(path, error) || std::filesystem::is_block_file(path, error))
-    throw failure(path + ": is a device, not a file");
+    throw failure(quoted + " is a device, not a file");
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw failure(path + ": cannot open file: " + std::strerror(errno));
+  if (!file) throw failure("cannot open file " + quoted + ": " + std::strerror(errno));
   std::string text;
   file.seekg(0, std::ios::end);
   const std::streamoff size = file.tellg();
@@ -28,8 +29,8 @@ std::string read_text_file(const std::string& path) {
   } else {  // a pipe or special file reports no size: read it as a stream
     text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   }
-  if (file.bad()) throw failure(path + ": cannot read file");
-  if (!is_valid_utf8(text)) throw failure(path + ": cannot decode file as UTF-8 text");
+  if (file.bad()) throw failure("cannot read file " + quoted);
+  if (!is_valid_utf8(text)) throw failure("cannot decode file " + quoted + " as UTF-8 text");
   return text;
 }
 

@@ -5,6 +5,7 @@
 #include "graphic_05/cl_world.h"
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
+#include "widgets_05/busy_work.h"
 
 cl_canvas_frame::cl_canvas_frame(QWidget* master) : widget(new canvas_widget(canvas, master)) {
   static_cast<QVBoxLayout*>(master->layout())->addWidget(widget, 1);
@@ -73,6 +74,7 @@ void cl_canvas_frame::b_key_pressed_callback() {
 void cl_canvas_frame::r_key_pressed_callback() {
   cl_world& w = world();
   w.resolution_increment -= 1;
+  busy_work busy(loading_note(w.current_filename));
   w.load_file(w.current_filename);
   say({"r key was pressed"});
 }
@@ -80,6 +82,7 @@ void cl_canvas_frame::r_key_pressed_callback() {
 void cl_canvas_frame::R_key_pressed_callback() {
   cl_world& w = world();
   w.resolution_increment += 1;
+  busy_work busy(loading_note(w.current_filename));
   w.load_file(w.current_filename);
   say({"R key was pressed"});
 }

@@ -13,6 +13,7 @@
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/numbers.h"
+#include "widgets_05/busy_work.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/list_spin_box.h"
 
@@ -112,6 +113,7 @@ void cl_fly_dialog::fly() {
   const point end = read_point(end_fields);
   const int steps = read_int(var_steps());
   if (!camera_number_to_fly) throw failure("no camera to fly");
+  busy_work busy;
   world.fly(*camera_number_to_fly, start.x, start.y, start.z, end.x, end.y, end.z, steps);
   // The way back is ready: the destination becomes the start, and the old start the destination.
   fly_2_box->setText(QString::fromStdString(start_text));

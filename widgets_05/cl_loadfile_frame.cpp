@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "graphic_05/cl_world.h"
+#include "widgets_05/busy_work.h"
 #include "widgets_05/dispatcher.h"
 
 namespace {
@@ -57,4 +58,8 @@ void cl_loadfile_frame::open_callback() {
   load_callback();
 }
 
-void cl_loadfile_frame::load_callback() { world.load_file(var_filename->text().toStdString()); }
+void cl_loadfile_frame::load_callback() {
+  const std::string filename = var_filename->text().toStdString();
+  busy_work busy(loading_note(filename));
+  world.load_file(filename);
+}

@@ -11,6 +11,7 @@
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/numbers.h"
+#include "widgets_05/busy_work.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/list_spin_box.h"
 
@@ -89,6 +90,7 @@ void cl_rotate_frame::Steps() { say({"Step size ", var_steps(), " is selected!"}
 void cl_rotate_frame::rotate() {
   const double angle = read_real(var_degree());
   const int steps = read_int(var_steps());
+  busy_work busy;
   if (var_rotation_axis != "line") {
     world.rotate_around_axis(angle, steps, var_rotation_axis);
     return;

@@ -10,6 +10,7 @@
 #include "graphic_05/cl_world.h"
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
+#include "widgets_05/busy_work.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/list_spin_box.h"
 
@@ -80,6 +81,7 @@ void cl_scale_frame::scale() {
   const int steps = read_int(var_steps());
   if (zoom_ratio.size() != 3)
     throw failure("scale needs 3 factors, found " + std::to_string(zoom_ratio.size()));
+  busy_work busy;
   world.scale(zoom_ratio[0], zoom_ratio[1], zoom_ratio[2], steps);
 }
 

@@ -10,6 +10,7 @@
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/numbers.h"
+#include "widgets_05/busy_work.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/list_spin_box.h"
 
@@ -40,6 +41,7 @@ void cl_translate_frame::translate() {
   if (translation_values.size() != 3)
     throw failure("translation needs 3 offsets, found " +
                   std::to_string(translation_values.size()));
+  busy_work busy;
   world.translate(translation_values[0], translation_values[1], translation_values[2], steps);
 }
 

@@ -10,6 +10,7 @@
 #include "widgets_05/cl_translate_frame.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/help_windows.h"
+#include "widgets_05/status_line.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ cl_widgets::cl_widgets(QWidget* ob_root_window, cl_world& ob_world, dialog_seam&
   ob_translate_frame = new cl_translate_frame(ob_root_window, ob_world);
   ob_fly_frame = new cl_fly_frame(ob_root_window, ob_world);
   ob_canvas_frame = std::make_unique<cl_canvas_frame>(ob_root_window);
+  ob_status_line = new status_line(ob_root_window);
+  ob_root_window->layout()->addWidget(ob_status_line);
   build_menus();
   try {
     ob_world.add_canvas(&ob_canvas_frame->canvas);
@@ -71,4 +74,5 @@ void cl_widgets::release() {
   delete ob_translate_frame.data();
   delete ob_fly_frame.data();
   delete menu_bar.data();
+  delete ob_status_line.data();
 }

@@ -1,7 +1,8 @@
 // The assembly of the main window's contents: from top to bottom the file, rotate, scale,
-// translate and fly bars, then the canvas area; then it hands the canvas to the world, which
-// reads the camera file and renders every camera once (a failure there propagates). The menu bar
-// above the bars offers File, View and Help; other commands add their actions in `build_menus`.
+// translate and fly bars, the canvas area and the status line; then it hands the canvas to the
+// world, which reads the camera file and renders every camera once (a failure there propagates).
+// The menu bar above the bars offers File, View and Help; other commands add their actions in
+// `build_menus`.
 #pragma once
 
 #include <QPointer>
@@ -15,6 +16,7 @@ class QMenu;
 class QMenuBar;
 class QWidget;
 class cl_world;
+class status_line;
 class cl_rotate_frame;
 class cl_scale_frame;
 class cl_translate_frame;
@@ -36,6 +38,7 @@ class cl_widgets {
   QPointer<cl_translate_frame> ob_translate_frame;
   QPointer<cl_fly_frame> ob_fly_frame;
   std::unique_ptr<cl_canvas_frame> ob_canvas_frame;
+  QPointer<status_line> ob_status_line;  // the last row, below the canvas
   QPointer<QMenuBar> menu_bar;
   QMenu* file_menu = nullptr;
   QMenu* view_menu = nullptr;

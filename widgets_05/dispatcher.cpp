@@ -1,11 +1,17 @@
 #include "widgets_05/dispatcher.h"
 
-void report_failure(const std::exception& e) {
+#include "graphic_05/console.h"
+
+namespace {
+
+void report(const std::string& text) {
   std::cout.flush();
-  std::cerr << "Error: " << e.what() << std::endl;
+  std::cerr << text << std::endl;
+  tell_console_listener(console_stream::err, text);
 }
 
-void report_unknown_failure() {
-  std::cout.flush();
-  std::cerr << "Error: unknown failure" << std::endl;
-}
+}  // namespace
+
+void report_failure(const std::exception& e) { report(std::string("Error: ") + e.what()); }
+
+void report_unknown_failure() { report("Error: unknown failure"); }

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "graphic_05/failure.h"
 #include "graphic_05/numbers.h"
@@ -32,6 +36,32 @@ TEST(Console, PiecesJoinWithSingleBlanks) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Resolution =  3\nDegree  100  is selected!\n[0.3, 0.4, 0.0]\n"
             "zmin is less than or equal to zero.  zmin= -0.0\n");
+}
+
+// The listener sees each line exactly as printed, after it is printed; standard output is the
+// same with or without it, and setting a listener hands back the one it replaces.
+TEST(Console, AListenerSeesEachLineAfterItIsPrinted) {
+  std::vector<std::pair<console_stream, std::string>> heard;
+  std::vector<std::string> printed_before;
+  testing::internal::CaptureStdout();
+  const console_listener none = set_console_listener([&](console_stream s, const std::string& l) {
+    heard.emplace_back(s, l);
+    std::cout.flush();
+    printed_before.push_back(testing::internal::GetCapturedStdout());
+    testing::internal::CaptureStdout();
+  });
+  EXPECT_FALSE(none);
+  say({"Degree ", "100", " is selected!"});
+  tell_console_listener(console_stream::note, "Loading 'a.txt'...");
+  const console_listener mine = set_console_listener(nullptr);
+  say({"unheard"});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "unheard\n");
+  EXPECT_TRUE(mine);
+  const std::vector<std::pair<console_stream, std::string>> expected{
+      {console_stream::out, "Degree  100  is selected!"},
+      {console_stream::note, "Loading 'a.txt'..."}};
+  EXPECT_EQ(heard, expected);
+  EXPECT_EQ(printed_before, (std::vector<std::string>{"Degree  100  is selected!\n", ""}));
 }
 
 TEST(Numbers, RealsReadWithSignExponentAndBlanks) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "graphic_05/numbers.h"
+#include "graphic_05/failure.h"
 #include "graphic_05/text_file.h"
+#include "world_fixture.h"
 
 namespace {
 
@@ -144,6 +146,30 @@ TEST(RealFields, ShortPathReadsTheSameBitsAsFromChars) {
   for (int k = 0; k < 100000; ++k) {
     std::snprintf(buffer, sizeof buffer, "%.*f", places(random), value(random));
     expect_like_from_chars(buffer);
+  }
+}
+
+// A report names the file in quotes, so an empty or odd name still reads plainly.
+TEST(TextFile, ReportsQuoteTheFileName) {
+  temp_folder folder;
+  const std::string missing = folder.path("missing.txt");
+  const std::string latin1 = folder.write("latin1.txt", "v 1 2 3 \xe9\n");
+  const std::string here = folder.path("");
+  const std::pair<std::string, std::string> cases[] = {
+      {missing, "cannot open file '" + missing + "': No such file or directory"},
+      {"", "cannot open file '': No such file or directory"},
+      {here, "'" + here + "' is a folder, not a file"},
+      {"/dev/zero", "'/dev/zero' is a device, not a file"},
+      {latin1, "cannot decode file '" + latin1 + "' as UTF-8 text"},
+  };
+  for (const auto& [path, report] : cases) {
+    SCOPED_TRACE(path);
+    try {
+      read_text_file(path);
+      ADD_FAILURE() << "read";
+    } catch (const failure& e) {
+      EXPECT_EQ(e.what(), report);
+    }
   }
 }
 

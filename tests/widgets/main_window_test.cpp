@@ -17,6 +17,7 @@
 #include "graphic_05/cl_world.h"
 #include "graphic_05/failure.h"
 #include "widgets_05/cl_widgets.h"
+#include "widgets_05/status_line.h"
 
 namespace {
 
@@ -84,9 +85,10 @@ using MainWindow = window_fixture;
 TEST_F(MainWindow, BuildsTheBarsAboveTheCanvasAndRendersEveryCameraOnce) {
   build();
   const std::vector<QWidget*> r = rows();
-  ASSERT_EQ(r.size(), 6u);  // five bars, then the canvas
+  ASSERT_EQ(r.size(), 7u);  // five bars, the canvas, then the status line
   EXPECT_EQ(r.front(), contents->ob_loadfile_frame->frame);
-  EXPECT_EQ(r.back(), &canvas_view());
+  EXPECT_EQ(r[5], &canvas_view());
+  EXPECT_EQ(r.back(), contents->ob_status_line.data());
   ASSERT_EQ(world.cameras.size(), 2u);
   EXPECT_EQ(canvas().world, &world);
   EXPECT_EQ(world.current_filename, "patches_05.txt");
@@ -112,18 +114,23 @@ TEST_F(MainWindow, GrowingTheWindowGrowsOnlyTheCanvasAndTheSizeSettles) {
   const QSize canvas_before = canvas_view().size();
   std::vector<QRect> bars_before;
   for (QWidget* row : rows()) bars_before.push_back(row->geometry());
-  bars_before.pop_back();
+  const QRect status_before = bars_before.back();
+  bars_before.resize(5);
 
   window.resize(window.width() + 200, window.height() + 150);
   ASSERT_TRUE(QTest::qWaitFor([&] { return canvas_view().size() != canvas_before; }));
   EXPECT_EQ(canvas_view().size(), canvas_before + QSize(200, 150));
   expect_viewports_follow_the_canvas();
   const std::vector<QWidget*> r = rows();
-  for (std::size_t i = 0; i + 1 < r.size(); ++i) {
+  for (std::size_t i = 0; i < bars_before.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(r[i]->size(), bars_before[i].size());
     EXPECT_NEAR(r[i]->geometry().center().x(), window.rect().center().x(), 1);
   }
+  // The status line keeps its height and stays at the foot of the window.
+  EXPECT_EQ(r.back()->height(), status_before.height());
+  EXPECT_EQ(r.back()->geometry().bottom() - window.height(),
+            status_before.bottom() - (window.height() - 150));
 
   // Setting the nominal size must not set off reports that change the window again.
   const QSize settled = window.size();

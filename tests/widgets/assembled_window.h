@@ -1,0 +1,52 @@
+// The main window with everything the start-up unit puts in it: a camera file in a temporary
+// folder, scripted dialogs (the quit question is answered No; the file-open dialog returns
+// `next_choice`) and helpers to write scene files and trigger menu commands.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphic_05/cl_world.h"
+#include "widgets_05/cl_widgets.h"
+#include "widgets_05/main_window.h"
+
+struct assembled_window : ::testing::Test {
+  QTemporaryDir folder;
+  QString next_choice;  // what the file-open dialog returns; empty for Cancel
+  std::vector<QString> questions;
+  dialog_seam dialogs{[this](QWidget*, const QString&, const QString& question) {
+                        questions.push_back(question);
+                        return false;
+                      },
+                      [this](QWidget*, const QStringList&) { return next_choice; }};
+  main_window window{dialogs};
+  cl_world world;
+  std::unique_ptr<cl_widgets> contents;
+
+  void SetUp() override {
+    world.camera_file_path = write("cameras_05.txt", "c\ni front\ns 0.1 0.1 0.9 0.9\n");
+    contents = std::make_unique<cl_widgets>(&window, world, dialogs);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  std::string write(const QString& name, const std::string& text) {
+    QFile file(folder.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.c_str());
+    return file.fileName().toStdString();
+  }
+  static QAction* action(QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions())
+      if (a->text().remove('&') == text) return a;
+    ADD_FAILURE() << "no action " << text.toStdString();
+    return nullptr;
+  }
+};
