@@ -98,7 +98,21 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
     });
     flush_lines(painter);
   });
+  if (hasFocus()) paint_focus_border(painter);
 }
+
+QRegion canvas_widget::border() const {
+  return QRegion(rect()) - QRegion(rect().adjusted(2, 2, -2, -2));
+}
+
+void canvas_widget::paint_focus_border(QPainter& painter) {
+  painter.setClipRegion(border());
+  painter.fillRect(rect(), palette().color(QPalette::Highlight));
+}
+
+void canvas_widget::focusInEvent(QFocusEvent*) { update(border()); }
+
+void canvas_widget::focusOutEvent(QFocusEvent*) { update(border()); }
 
 void canvas_widget::flush_lines(QPainter& painter) {
   if (line_buffer_.isEmpty()) return;

@@ -1,5 +1,6 @@
 // The canvas on screen: paints a canvas_model (yellow background, items in stacking order) and
 // forwards pointer, key and size events to it. Items, hit-testing and the grab live in the model.
+// Its border shows whether it has the keyboard focus.
 #pragma once
 
 #include <QLine>
@@ -33,10 +34,16 @@ class canvas_widget : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void paint_item(QPainter& painter, const canvas_model::item_view& item);
   void flush_lines(QPainter& painter);
+  // The 2-pixel border, beyond the nominal size, in the focus colour while the canvas has the
+  // keys; without them nothing is drawn there but the canvas itself.
+  void paint_focus_border(QPainter& painter);
+  QRegion border() const;
 
   canvas_model& model_;
   QSize size_hint_;

@@ -1,18 +1,17 @@
 #include "widgets_05/cl_fly_frame.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QVBoxLayout>
 
 #include "graphic_05/cl_world.h"
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/numbers.h"
+#include "widgets_05/bar_row.h"
 #include "widgets_05/busy_work.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/list_spin_box.h"
@@ -64,34 +63,33 @@ cl_fly_dialog::cl_fly_dialog(QWidget* main_window, cl_world& world)
     : QWidget(main_window, Qt::Window), world(world), cameras_name(world.get_camera_list()) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Select Camera");
-  auto* row = new QHBoxLayout(this);
-  row->addWidget(new QLabel("Select Camera to Fly:", this));
-  camera_selector = new QComboBox(this);
+  bar_row row = bar_row::in_window(this);
+  row.frame->layout()->setContentsMargins(QMargins(6, 6, 6, 6));
+  row.label("Select Camera to Fly:");
+  camera_selector = row.add(new QComboBox(this), "Select Camera to Fly",
+                            "The camera to fly; choosing one shows its VRP");
   for (const std::string& name : cameras_name)
     camera_selector->addItem(QString::fromStdString(name));
   if (cameras_name.empty())
     camera_selector->setPlaceholderText("load file first!");
   else
     camera_number_to_fly = 0;
-  row->addWidget(camera_selector);
 
-  row->addWidget(new QLabel("Current VRP([x,y,z]):", this));
-  fly_1_box = make_entry(this, "[0,0,0]", 10);
-  row->addWidget(fly_1_box);
-  row->addWidget(new QLabel("VRP 2([x,y,z]):", this));
-  fly_2_box = make_entry(this, "[1,1,1]", 10);
-  row->addWidget(fly_2_box);
-  row->addWidget(new QLabel("Steps", this));
-  spinbox_steps = new list_spin_box(whole_number_texts(0, 10), "10", 3, this);
-  row->addWidget(spinbox_steps);
-  fly_button = make_blue_button(this, "Fly");
+  row.label("Current VRP([x,y,z]):");
+  fly_1_box = row.entry("[0,0,0]", 10, "Current VRP",
+                        "Where the flight starts, as [x, y, z]");
+  row.label("VRP 2([x,y,z]):");
+  fly_2_box = row.entry("[1,1,1]", 10, "VRP 2", "Where the flight ends, as [x, y, z]");
+  row.label("Steps");
+  spinbox_steps = row.spin_box(whole_number_texts(0, 10), "10", 3, "Steps", steps_tip);
+  fly_button = row.button("Fly", Qt::blue,
+                          "Fly the camera's VRP from the start to the end; then the two swap");
   set_width_in_chars(fly_button, 10);
-  row->addWidget(fly_button);
 
-  connect(camera_selector, &QComboBox::textActivated, this,
-          [this](const QString& name) { guarded([this, &name] { combo_selected(name); }); });
-  connect(spinbox_steps, &list_spin_box::stepped, this, [this] { guarded([this] { Steps(); }); });
-  connect(fly_button, &QPushButton::clicked, this, [this] { guarded([this] { fly(); }); });
+  connect_guarded(camera_selector, &QComboBox::textActivated, this,
+                  &cl_fly_dialog::combo_selected);
+  connect_guarded(spinbox_steps, &list_spin_box::stepped, this, &cl_fly_dialog::Steps);
+  connect_guarded(fly_button, &QPushButton::clicked, this, &cl_fly_dialog::fly);
 }
 
 void cl_fly_dialog::combo_selected(const QString& name) {
@@ -130,12 +128,12 @@ std::string cl_fly_dialog::fly_2() const { return fly_2_box->text().toStdString(
 std::string cl_fly_dialog::var_steps() const { return spinbox_steps->text().toStdString(); }
 
 cl_fly_frame::cl_fly_frame(QWidget* master, cl_world& world)
-    : QObject(master), world(world), master(master), frame(new QWidget(master)) {
-  auto* row = new QHBoxLayout(frame);
-  button = make_blue_button(frame, "Fly Camera...");
-  row->addWidget(button);
-  connect(button, &QPushButton::clicked, this, [this] { guarded([this] { fly_window(); }); });
-  static_cast<QVBoxLayout*>(master->layout())->addWidget(frame, 0, Qt::AlignHCenter);
+    : QObject(master), world(world), master(master) {
+  bar_row row = bar_row::in_column(master);
+  frame = row.frame;
+  button = row.button("Fly Camera...", Qt::blue,
+                      "Open a window that flies a camera's VRP from one point to another");
+  connect_guarded(button, &QPushButton::clicked, this, &cl_fly_frame::fly_window);
 }
 
 void cl_fly_frame::fly_window() {

@@ -1,47 +1,30 @@
 #include "widgets_05/cl_loadfile_frame.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "graphic_05/cl_world.h"
+#include "widgets_05/bar_row.h"
 #include "widgets_05/busy_work.h"
 #include "widgets_05/dispatcher.h"
 
-namespace {
-
-// A button that keeps the keyboard focus where it was when clicked, so keys typed after a
-// click still reach the canvas; Tab still reaches it.
-QPushButton* coloured_button(const QString& text, Qt::GlobalColor colour, QWidget* row) {
-  auto* button = new QPushButton(text, row);
-  QPalette palette = button->palette();
-  palette.setColor(QPalette::ButtonText, colour);
-  button->setPalette(palette);
-  button->setFocusPolicy(Qt::TabFocus);
-  row->layout()->addWidget(button);
-  return button;
-}
-
-}  // namespace
-
 cl_loadfile_frame::cl_loadfile_frame(QWidget* master, cl_world& world, dialog_seam& dialogs)
-    : QObject(master), frame(new QWidget(master)), world(world), master_(master),
-      dialogs_(dialogs) {
-  auto* row = new QHBoxLayout(frame);
-  row->setContentsMargins(0, 0, 0, 0);
-  label = new QLabel("Filename: ", frame);
-  row->addWidget(label);
-  var_filename = new QLineEdit("patches_05.txt", frame);
-  row->addWidget(var_filename);
-  browse_button = coloured_button("Browse", Qt::blue, frame);
+    : QObject(master), world(world), master_(master), dialogs_(dialogs) {
+  bar_row row = bar_row::in_column(master);
+  frame = row.frame;
+  label = row.label("Filename: ");
+  var_filename = row.add(new QLineEdit("patches_05.txt", frame), "Filename",
+                         "The scene file that Load and Enter read");
+  browse_button = row.button("Browse", Qt::blue,
+                             "Pick a scene file; r and R then reload the file picked");
   world.current_filename = var_filename->text().toStdString();
-  load_button = coloured_button("Load", Qt::red, frame);
-  static_cast<QVBoxLayout*>(master->layout())->addWidget(frame, 0, Qt::AlignHCenter);
+  load_button = row.button("Load", Qt::red, "Read the file named here in place of the scene");
 
-  connect(browse_button, &QPushButton::clicked, this, [this] { guarded([this] { browse_file(); }); });
-  connect(load_button, &QPushButton::clicked, this, [this] { guarded([this] { load_callback(); }); });
+  connect_guarded(browse_button, &QPushButton::clicked, this, &cl_loadfile_frame::browse_file);
+  connect_guarded(load_button, &QPushButton::clicked, this, &cl_loadfile_frame::load_callback);
+  connect_guarded(var_filename, &QLineEdit::returnPressed, this,
+                  &cl_loadfile_frame::load_callback);
 }
 
 void cl_loadfile_frame::browse_file() {

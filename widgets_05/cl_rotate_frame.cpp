@@ -1,16 +1,14 @@
 #include "widgets_05/cl_rotate_frame.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "graphic_05/cl_world.h"
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/numbers.h"
+#include "widgets_05/bar_row.h"
 #include "widgets_05/busy_work.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/list_spin_box.h"
@@ -29,44 +27,40 @@ real_triple read_line_point(const std::string& name, const std::string& text) {
 }  // namespace
 
 cl_rotate_frame::cl_rotate_frame(QWidget* master, cl_world& world)
-    : QObject(master), world(world), frame(new QWidget(master)) {
-  auto* row = new QHBoxLayout(frame);
-  row->addWidget(new QLabel("Rotation Axis:", frame));
-  radio_x = add_axis_button("X", "x");
-  radio_y = add_axis_button("Y", "y");
-  radio_z = add_axis_button("Z", "z");
-  radio_line = add_axis_button("Line AB", "line");
+    : QObject(master), world(world) {
+  bar_row row = bar_row::in_column(master);
+  frame = row.frame;
+  row.label("Rotation Axis:");
+  radio_x = add_axis_button(row, "X", "x", "Rotate about the x axis");
+  radio_y = add_axis_button(row, "Y", "y", "Rotate about the y axis");
+  radio_z = add_axis_button(row, "Z", "z", "Rotate about the z axis");
+  radio_line = add_axis_button(row, "Line AB", "line", "Rotate about the line through A and B");
   radio_z->setChecked(true);
 
-  row->addWidget(new QLabel("A:", frame));
-  Point_A = make_entry(frame, "[0.0,0.0,0.0]", 10);
+  row.label("A:");
+  Point_A = row.entry("[0.0,0.0,0.0]", 10, "A",
+                      "Point A of the line AB, as [x, y, z] or [x, y, z, w]");
   Point_A->setEnabled(false);
-  row->addWidget(Point_A);
-  row->addWidget(new QLabel("B:", frame));
-  Point_B = make_entry(frame, "[1.0,1.0,1.0]", 10);
+  row.label("B:");
+  Point_B = row.entry("[1.0,1.0,1.0]", 10, "B",
+                      "Point B of the line AB, as [x, y, z] or [x, y, z, w]");
   Point_B->setEnabled(false);
-  row->addWidget(Point_B);
 
-  row->addWidget(new QLabel("Degree:", frame));
-  spinbox_degree = new list_spin_box(whole_number_texts(0, 350, 10), "90", 3, frame);
-  row->addWidget(spinbox_degree);
-  row->addWidget(new QLabel("Steps:", frame));
-  spinbox_steps = new list_spin_box(whole_number_texts(0, 10), "5", 3, frame);
-  row->addWidget(spinbox_steps);
-  button_rotate = make_blue_button(frame, "Rotate");
-  row->addWidget(button_rotate);
+  row.label("Degree:");
+  spinbox_degree = row.spin_box(whole_number_texts(0, 350, 10), "90", 3, "Degree",
+                                "The whole angle in degrees; any number may be typed");
+  row.label("Steps:");
+  spinbox_steps = row.spin_box(whole_number_texts(0, 10), "5", 3, "Steps", steps_tip);
+  button_rotate = row.button("Rotate", Qt::blue, "Turn the object by the angle in equal steps");
 
-  connect(spinbox_degree, &list_spin_box::stepped, this,
-          [this] { guarded([this] { Degrees(); }); });
-  connect(spinbox_steps, &list_spin_box::stepped, this, [this] { guarded([this] { Steps(); }); });
-  connect(button_rotate, &QPushButton::clicked, this, [this] { guarded([this] { rotate(); }); });
-  static_cast<QVBoxLayout*>(master->layout())->addWidget(frame, 0, Qt::AlignHCenter);
+  connect_guarded(spinbox_degree, &list_spin_box::stepped, this, &cl_rotate_frame::Degrees);
+  connect_guarded(spinbox_steps, &list_spin_box::stepped, this, &cl_rotate_frame::Steps);
+  connect_guarded(button_rotate, &QPushButton::clicked, this, &cl_rotate_frame::rotate);
 }
 
-QRadioButton* cl_rotate_frame::add_axis_button(const QString& text, const std::string& value) {
-  auto* button = new QRadioButton(text, frame);
-  button->setFocusPolicy(Qt::TabFocus);  // a click leaves the keyboard with the canvas
-  frame->layout()->addWidget(button);
+QRadioButton* cl_rotate_frame::add_axis_button(bar_row& row, const QString& text,
+                                               const std::string& value, const QString& tip) {
+  QRadioButton* button = row.radio(text, tip);
   connect(button, &QRadioButton::clicked, this, [this, value] {
     guarded([this, &value] {
       var_rotation_axis = value;

@@ -9,6 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+class bar_row;
 class cl_world;
 class list_spin_box;
 
@@ -44,5 +45,6 @@ class cl_rotate_frame : public QObject {
   QPushButton* button_rotate;
 
  private:
-  QRadioButton* add_axis_button(const QString& text, const std::string& value);
+  QRadioButton* add_axis_button(bar_row& row, const QString& text, const std::string& value,
+                                const QString& tip);
 };

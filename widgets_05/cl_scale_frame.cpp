@@ -1,15 +1,13 @@
 #include "widgets_05/cl_scale_frame.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "graphic_05/cl_world.h"
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
+#include "widgets_05/bar_row.h"
 #include "widgets_05/busy_work.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/list_spin_box.h"
@@ -22,34 +20,30 @@ const QStringList uniform_factors{"0.25", "0.5", "0.75", "1", "1.25", "1.5", "1.
 }  // namespace
 
 cl_scale_frame::cl_scale_frame(QWidget* master, cl_world& world)
-    : QObject(master), world(world), frame(new QWidget(master)) {
-  auto* row = new QHBoxLayout(frame);
-  row->addWidget(new QLabel("Scale Ratio:", frame));
-  radio_all = add_mode_button("All", 0);
+    : QObject(master), world(world) {
+  bar_row row = bar_row::in_column(master);
+  frame = row.frame;
+  row.label("Scale Ratio:");
+  radio_all = add_mode_button(row, "All", 0, "Scale every axis by one factor");
   radio_all->setChecked(true);
-  zoomfactor_all = new list_spin_box(uniform_factors, "1", 4, frame);
-  row->addWidget(zoomfactor_all);
-  radio_xyz = add_mode_button("[Sx,Sy,Sz]", 1);
-  zoomfactor_xyz = make_entry(frame, "[1,1,1]", 10);
+  zoomfactor_all = row.spin_box(uniform_factors, "1", 4, "Factor for All",
+                                "The factor for every axis; any number may be typed");
+  radio_xyz = add_mode_button(row, "[Sx,Sy,Sz]", 1, "Scale each axis by its own factor");
+  zoomfactor_xyz = row.entry("[1,1,1]", 10, "Factors [Sx,Sy,Sz]",
+                             "The factors along x, y and z, as [Sx, Sy, Sz]");
   zoomfactor_xyz->setEnabled(false);
-  row->addWidget(zoomfactor_xyz);
-  row->addWidget(new QLabel("Steps", frame));
-  spinbox_steps = new list_spin_box(whole_number_texts(0, 10), "4", 3, frame);
-  row->addWidget(spinbox_steps);
-  button_scale = make_blue_button(frame, "Scale");
-  row->addWidget(button_scale);
+  row.label("Steps");
+  spinbox_steps = row.spin_box(whole_number_texts(0, 10), "4", 3, "Steps", steps_tip);
+  button_scale = row.button("Scale", Qt::blue, "Scale the object in equal geometric steps");
 
-  connect(zoomfactor_all, &list_spin_box::stepped, this,
-          [this] { guarded([this] { ZoomMode(); }); });
-  connect(spinbox_steps, &list_spin_box::stepped, this, [this] { guarded([this] { Steps(); }); });
-  connect(button_scale, &QPushButton::clicked, this, [this] { guarded([this] { scale(); }); });
-  static_cast<QVBoxLayout*>(master->layout())->addWidget(frame, 0, Qt::AlignHCenter);
+  connect_guarded(zoomfactor_all, &list_spin_box::stepped, this, &cl_scale_frame::ZoomMode);
+  connect_guarded(spinbox_steps, &list_spin_box::stepped, this, &cl_scale_frame::Steps);
+  connect_guarded(button_scale, &QPushButton::clicked, this, &cl_scale_frame::scale);
 }
 
-QRadioButton* cl_scale_frame::add_mode_button(const QString& text, int mode) {
-  auto* button = new QRadioButton(text, frame);
-  button->setFocusPolicy(Qt::TabFocus);  // a click leaves the keyboard with the canvas
-  frame->layout()->addWidget(button);
+QRadioButton* cl_scale_frame::add_mode_button(bar_row& row, const QString& text, int mode,
+                                              const QString& tip) {
+  QRadioButton* button = row.radio(text, tip);
   connect(button, &QRadioButton::clicked, this, [this, mode] {
     guarded([this, mode] {
       var_zoom_mode = mode;

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+class bar_row;
 class cl_world;
 class list_spin_box;
 
@@ -44,5 +45,5 @@ class cl_scale_frame : public QObject {
   QPushButton* button_scale;
 
  private:
-  QRadioButton* add_mode_button(const QString& text, int mode);
+  QRadioButton* add_mode_button(bar_row& row, const QString& text, int mode, const QString& tip);
 };

@@ -1,35 +1,31 @@
 #include "widgets_05/cl_translate_frame.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "graphic_05/cl_world.h"
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/numbers.h"
+#include "widgets_05/bar_row.h"
 #include "widgets_05/busy_work.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/list_spin_box.h"
 
 cl_translate_frame::cl_translate_frame(QWidget* master, cl_world& world)
-    : QObject(master), world(world), frame(new QWidget(master)) {
-  auto* row = new QHBoxLayout(frame);
-  row->addWidget(new QLabel("Translation ([dx, dy, dz]):", frame));
-  translation_box = make_entry(frame, "[10,10,10]", 10);
-  row->addWidget(translation_box);
-  row->addWidget(new QLabel("Steps", frame));
-  spinbox_steps = new list_spin_box(whole_number_texts(0, 10), "4", 3, frame);
-  row->addWidget(spinbox_steps);
-  button_translate = make_blue_button(frame, "Translate");
-  row->addWidget(button_translate);
+    : QObject(master), world(world) {
+  bar_row row = bar_row::in_column(master);
+  frame = row.frame;
+  row.label("Translation ([dx, dy, dz]):");
+  translation_box = row.entry("[10,10,10]", 10, "Translation",
+                              "The offset along x, y and z, as [dx, dy, dz]");
+  row.label("Steps");
+  spinbox_steps = row.spin_box(whole_number_texts(0, 10), "4", 3, "Steps", steps_tip);
+  button_translate =
+      row.button("Translate", Qt::blue, "Move the object by the offset in equal steps");
 
-  connect(spinbox_steps, &list_spin_box::stepped, this, [this] { guarded([this] { Steps(); }); });
-  connect(button_translate, &QPushButton::clicked, this,
-          [this] { guarded([this] { translate(); }); });
-  static_cast<QVBoxLayout*>(master->layout())->addWidget(frame, 0, Qt::AlignHCenter);
+  connect_guarded(spinbox_steps, &list_spin_box::stepped, this, &cl_translate_frame::Steps);
+  connect_guarded(button_translate, &QPushButton::clicked, this, &cl_translate_frame::translate);
 }
 
 void cl_translate_frame::Steps() { say({"Step size ", var_steps(), " is selected!"}); }

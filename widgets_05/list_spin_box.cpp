@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
-#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <algorithm>
@@ -30,8 +29,17 @@ list_spin_box::list_spin_box(QStringList values, const QString& first, int width
     : QAbstractSpinBox(parent), values_(std::move(values)), width_in_chars_(width_in_chars) {
   setWrapping(false);
   setKeyboardTracking(false);
-  setFocusPolicy(Qt::StrongFocus);  // a wheel passing over does not take the keys
+  // A click on an arrow steps and leaves the keys where they were; a click in the text takes
+  // them, as in any text field. A wheel passing over takes nothing.
+  setFocusPolicy(Qt::TabFocus);
+  lineEdit()->installEventFilter(this);
   set_text(first);
+}
+
+bool list_spin_box::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress)
+    setFocus(Qt::MouseFocusReason);
+  return QAbstractSpinBox::eventFilter(watched, event);
 }
 
 void list_spin_box::set_text(const QString& text) { lineEdit()->setText(text); }
@@ -101,13 +109,4 @@ QLineEdit* make_entry(QWidget* parent, const QString& text, int width_in_chars) 
   // QLineEdit keeps a margin of two pixels on each side of its text.
   entry->setFixedWidth(text_width_in_chars(entry, width_in_chars) + 2 * frame + 4);
   return entry;
-}
-
-QPushButton* make_blue_button(QWidget* parent, const QString& text) {
-  auto* button = new QPushButton(text, parent);
-  QPalette palette = button->palette();
-  palette.setColor(QPalette::ButtonText, Qt::blue);
-  button->setPalette(palette);
-  button->setFocusPolicy(Qt::TabFocus);  // a click leaves the keyboard with the canvas
-  return button;
 }

@@ -1,5 +1,4 @@
-// Controls shared by the bars: a spin box over a list of texts, entries sized in characters and
-// push buttons with blue text.
+// Controls shared by the bars: a spin box over a list of texts and entries sized in characters.
 #pragma once
 
 #include <QAbstractSpinBox>
@@ -7,12 +6,12 @@
 #include <QStringList>
 
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
 // A spin box over a fixed list of texts. Any typed text stays (it is read only when a command
 // runs); the arrows never wrap, are always enabled, and each press emits `stepped`, also at an
-// end where the text stays. Typing emits nothing.
+// end where the text stays. Typing emits nothing. A click on an arrow leaves the keyboard focus
+// where it was; a click in the text takes it.
 class list_spin_box : public QAbstractSpinBox {
   Q_OBJECT
  public:
@@ -28,6 +27,7 @@ class list_spin_box : public QAbstractSpinBox {
   void stepped();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   QValidator::State validate(QString& input, int& pos) const override;
   StepEnabled stepEnabled() const override;
   void wheelEvent(QWheelEvent* event) override;
@@ -45,6 +45,3 @@ QStringList whole_number_texts(int from, int to, int step = 1);
 
 // A single-line entry with the given text, about `width_in_chars` average characters wide.
 QLineEdit* make_entry(QWidget* parent, const QString& text, int width_in_chars);
-
-// A push button whose text is drawn in blue.
-QPushButton* make_blue_button(QWidget* parent, const QString& text);

@@ -11,6 +11,9 @@ main_window::main_window(dialog_seam& dialogs) : dialogs_(dialogs) {
   auto* rows = new QVBoxLayout(this);
   rows->setContentsMargins(4, 4, 4, 4);
   rows->setSpacing(2);
+  // The window itself holds the keys until a click gives them to a control or the canvas;
+  // otherwise activation hands them to the first entry and a typed key edits the file name.
+  setFocus();
 }
 
 void main_window::setVisible(bool visible) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -147,13 +148,6 @@ TEST(make_entry, keeps_its_text_and_is_wider_for_more_characters) {
   EXPECT_GE(long_entry->width(), long_entry->fontMetrics().horizontalAdvance("0000000000"));
 }
 
-TEST(make_blue_button, draws_its_text_in_blue) {
-  QWidget parent;
-  const QPushButton* button = make_blue_button(&parent, "Rotate");
-  EXPECT_EQ(button->text(), "Rotate");
-  EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(Qt::blue));
-}
-
 }  // namespace
 
 namespace {
@@ -171,12 +165,44 @@ TEST(list_spin_box, wheel_and_page_keys_neither_step_nor_take_focus) {
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(box, &wheel);
   EXPECT_EQ(box->text(), "5");
-  EXPECT_EQ(box->focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(box->focusPolicy(), Qt::TabFocus);  // neither a wheel nor an arrow takes the keys
   box->setFocus();
   QTest::keyClick(box, Qt::Key_PageUp);
   QTest::keyClick(box, Qt::Key_PageDown);
   EXPECT_EQ(box->text(), "5");
   EXPECT_EQ(stepped.count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An arrow click steps and leaves the keys with whoever had them (so a following "f" is no
+// text for the spin box); a click in the text takes them, as in a text field.
+TEST(list_spin_box, arrow_clicks_leave_the_focus_and_text_clicks_take_it) {
+  QWidget window;
+  auto* box = new list_spin_box(whole_number_texts(0, 10), "5", 3, &window);
+  auto* other = new QLineEdit(&window);
+  other->move(0, 40);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  other->setFocus();
+  for (const QStyle::SubControl arrow : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, arrow_centre(*box, arrow));
+    EXPECT_TRUE(other->hasFocus());
+  }
+  EXPECT_EQ(box->text(), "5");  // up, then down
+  QTest::keyClick(QApplication::focusWidget(), 'f');
+  EXPECT_EQ(box->text(), "5");
+  EXPECT_EQ(other->text(), "f");
+
+  auto* text = box->findChild<QLineEdit*>();
+  ASSERT_NE(text, nullptr);
+  QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
+  EXPECT_TRUE(box->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  QTest::keyClick(QApplication::focusWidget(), '1');
+  EXPECT_EQ(box->text(), "51");
 }
 
 }  // namespace
