@@ -5,8 +5,12 @@
 #include <QVBoxLayout>
 
 #include "widgets_05/dispatcher.h"
+#include "widgets_05/held_close_request.h"
 
-main_window::main_window(dialog_seam& dialogs) : dialogs_(dialogs) {
+main_window::main_window(dialog_seam& dialogs)
+    : dialogs_(dialogs),
+      x_close_requests_(
+          std::make_unique<held_close_request>(this, [this] { hold_close_request(); })) {
   setWindowTitle("Wireframe Viewer");
   auto* rows = new QVBoxLayout(this);
   rows->setContentsMargins(4, 4, 4, 4);
@@ -21,10 +25,27 @@ void main_window::setVisible(bool visible) {
   QWidget::setVisible(visible);
 }
 
+main_window::~main_window() = default;
+
+void main_window::hold_close_request() {
+  if (!asking_) close_held_ = true;
+}
+
+// The held request is asked after the handler that opened the dialog has returned.
+bool main_window::event(QEvent* event) {
+  if (event->type() == QEvent::WindowUnblocked && close_held_) {
+    close_held_ = false;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
+  return QWidget::event(event);
+}
+
 // The window never closes on its own: the confirmation decides.
 void main_window::closeEvent(QCloseEvent* event) {
   event->ignore();
+  asking_ = true;
   guarded([this] { close_window_callback(this, dialogs_); });
+  asking_ = false;
 }
 
 void close_window_callback(QWidget* root, dialog_seam& dialogs) {

@@ -4,12 +4,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QFile>
 #include <QImage>
 #include <QLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,12 +33,17 @@ struct window_fixture : ::testing::Test {
   QTemporaryDir folder;
   bool answer = false;
   std::vector<QStringList> questions;
+  std::function<void()> while_asking, while_browsing;  // what happens while a dialog is open
   dialog_seam dialogs{
       [this](QWidget* parent, const QString& title, const QString& question) {
         questions.push_back({title, question, parent == &window ? "main window" : "other"});
+        if (while_asking) while_asking();
         return answer;
       },
-      [](QWidget*, const QStringList&) { return QString(); }};
+      [this](QWidget*, const QStringList&) {
+        if (while_browsing) while_browsing();
+        return QString();
+      }};
   main_window window{dialogs};
   cl_world world;
   std::unique_ptr<cl_widgets> contents;
@@ -201,6 +209,49 @@ TEST_F(MainWindow, ClickingButtonsLeavesTheKeyboardWithTheCanvas) {
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(canvas_view().hasFocus());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A modal dialog as Browse opens one, with the window manager's close request arriving while it
+// is open (the toolkit itself drops such a request).
+void run_modal_dialog_with_a_close_request(main_window& window, std::vector<QStringList>& asked) {
+  QDialog dialog(&window);
+  dialog.setModal(true);
+  QTimer::singleShot(0, &dialog, [&] {
+    window.hold_close_request();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(asked.empty());  // not while the dialog is open
+    dialog.accept();
+  });
+  dialog.exec();
+}
+
+TEST_F(MainWindow, ACloseRequestDuringAModalDialogIsAskedOnceTheDialogHasGone) {
+  build();
+  show();
+  answer = false;
+  while_browsing = [this] { run_modal_dialog_with_a_close_request(window, questions); };
+  QTest::mouseClick(contents->ob_loadfile_frame->browse_button, Qt::LeftButton);
+  EXPECT_TRUE(questions.empty());  // the handler that opened the dialog runs to its end first
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !questions.empty(); }, 2000));
+  EXPECT_EQ(questions[0], (QStringList{"Quit", "Do you really wish to quit?", "main window"}));
+  QTest::qWait(50);
+  EXPECT_EQ(questions.size(), 1u);
+  EXPECT_TRUE(window.isVisible());
+}
+
+// A second close request while the quit question is open is that same question: asked once.
+TEST_F(MainWindow, ACloseRequestDuringTheQuitQuestionIsNotAskedAgain) {
+  build();
+  show();
+  answer = false;
+  while_asking = [this] { window.hold_close_request(); };
+  EXPECT_FALSE(window.close());
+  QTest::qWait(50);
+  EXPECT_EQ(questions.size(), 1u);
 }
 
 }  // namespace
