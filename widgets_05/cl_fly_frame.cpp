@@ -4,8 +4,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <algorithm>
 
 #include "graphic_05/cl_world.h"
 #include "graphic_05/console.h"
@@ -136,7 +138,26 @@ cl_fly_frame::cl_fly_frame(QWidget* master, cl_world& world)
   connect_guarded(button, &QPushButton::clicked, this, &cl_fly_frame::fly_window);
 }
 
+QPoint fly_dialog_position(const QRect& screen, const QRect& main_frame, int bars_bottom,
+                           const QSize& size) {
+  const QRect candidates[] = {
+      QRect(QPoint(main_frame.right() + 1, main_frame.top()), size),
+      QRect(QPoint(main_frame.left() - size.width(), main_frame.top()), size),
+      QRect(QPoint(main_frame.left(), main_frame.bottom() + 1), size),
+  };
+  for (const QRect& place : candidates)
+    if (screen.contains(place)) return place.topLeft();
+  const int left = std::clamp(main_frame.left(), screen.left(),
+                              std::max(screen.left(), screen.right() + 1 - size.width()));
+  return {left, bars_bottom + 1};
+}
+
 void cl_fly_frame::fly_window() {
   top = new cl_fly_dialog(master, world);
+  top->adjustSize();
+  const QWidget* window = master->window();
+  const QRect screen = window->screen()->availableGeometry();
+  const int bars_bottom = frame->mapToGlobal(QPoint(0, frame->height())).y();
+  top->move(fly_dialog_position(screen, window->frameGeometry(), bars_bottom, top->size()));
   top->show();
 }

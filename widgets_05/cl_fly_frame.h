@@ -5,7 +5,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -43,13 +46,19 @@ class cl_fly_dialog : public QWidget {
   QPushButton* fly_button;
 };
 
+// Where a fly dialog of `size` opens so that it hides none of the bars: right of the main
+// window's frame, else left of it, else below it, else over the canvas just below the bars
+// (`bars_bottom`), kept on the screen as far as it fits.
+QPoint fly_dialog_position(const QRect& screen, const QRect& main_frame, int bars_bottom,
+                           const QSize& size);
+
 class cl_fly_frame : public QObject {
   Q_OBJECT
  public:
   // Adds its row to master's column, centred; the bar belongs to master.
   cl_fly_frame(QWidget* master, cl_world& world);
 
-  void fly_window();  // opens a further, non-modal dialog
+  void fly_window();  // opens a further, non-modal dialog at its natural size, beside the bars
 
   cl_world& world;
   QWidget* master;

@@ -310,3 +310,54 @@ TEST(fly_dialog, goes_with_the_main_window) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fly dialog goes right of the main window, else left, else below, else over the canvas
+// just below the bars; never over the bars while the screen leaves room.
+TEST(FlyDialogPlace, BesideTheMainWindowWhereTheScreenHasRoom) {
+  const QRect main(100, 50, 800, 900);  // bars end at y = 200
+  const QSize dialog(600, 40);
+  struct place_case {
+    const char* name;
+    QRect screen;
+    QPoint expected;
+  };
+  const place_case cases[] = {
+      {"right", QRect(0, 0, 1600, 1000), QPoint(900, 50)},
+      {"left", QRect(-600, 0, 1500, 1000), QPoint(-500, 50)},
+      {"below", QRect(0, 0, 1000, 1000), QPoint(100, 950)},
+      {"over the canvas", QRect(0, 0, 1000, 960), QPoint(100, 201)},
+      {"over the canvas, moved onto the screen", QRect(0, 0, 650, 960), QPoint(50, 201)},
+      {"wider than the screen", QRect(0, 0, 500, 960), QPoint(0, 201)},
+  };
+  for (const place_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fly_dialog_position(c.screen, main, 200, dialog), c.expected);
+  }
+}
+
+// In the window: the dialog opens at the size its contents ask for and hides no bar.
+TEST(FlyDialogPlace, OpensAtItsNaturalSizeBelowTheBars) {
+  canvas_model canvas;
+  cl_world world;
+  QWidget master;
+  auto* column = new QVBoxLayout(&master);
+  auto* other_bar = new QPushButton("other bar", &master);
+  column->addWidget(other_bar);
+  auto* bar = new cl_fly_frame(&master, world);
+  column->addWidget(new QWidget(&master), 1);  // the canvas's place
+  master.resize(300, 2000);                     // taller than the screen: no room below
+  master.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&master));
+  click(bar->button);
+  ASSERT_NE(bar->top, nullptr);
+  const QRect dialog = bar->top->frameGeometry();
+  EXPECT_EQ(bar->top->size(), bar->top->sizeHint());
+  for (const QWidget* w : {static_cast<QWidget*>(other_bar), bar->frame}) {
+    const QRect on_screen(w->mapToGlobal(QPoint(0, 0)), w->size());
+    EXPECT_FALSE(dialog.intersects(on_screen));
+  }
+}
+
+}  // namespace
