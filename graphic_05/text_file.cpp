@@ -12,7 +12,8 @@
 std::string read_text_file(const std::string& path) {
   std::error_code error;
   const std::string quoted = "'" + path + "'";
-  if (std::filesystem::is_directory(path, error)) throw failure(quoted + " is a folder, not a file");
+  if (std::filesystem::is_directory(path, error))
+    throw failure(quoted + " is a folder, not a file");
   // A device such as /dev/zero never ends: reading it would fill the memory.
   if (std::filesystem::is_character_file(path, error) || std::filesystem::is_block_file(path, error))
     throw failure(quoted + " is a device, not a file");

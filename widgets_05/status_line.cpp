@@ -5,7 +5,6 @@
 status_line::status_line(QWidget* parent) : QStatusBar(parent), label_(new QLabel(this)) {
   setSizeGripEnabled(false);
   setAccessibleName("Status");
-  label_->setAccessibleName("Status");
   label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   label_->setTextFormat(Qt::PlainText);
   addWidget(label_, 1);
