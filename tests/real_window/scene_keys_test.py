@@ -84,7 +84,7 @@ def test(s):
     # Where the core draws the triangle after each step of the session below.
     loaded = s.probe(canvas, "load", "patches_05.txt")
     front, persp = on_canvas(loaded.viewports[FRONT]), on_canvas(loaded.viewports[PERSPECTIVE])
-    whole = canvas
+    whole = canvas.inset(2, 2, 2, 2)  # inside the border, which shows where the keys go
     front_status = Rect(front.right - 90, front.top + 2, 88, 14)
     persp_status = Rect(persp.right - 110, persp.top + 2, 108, 14)
     front_corner = (front.left + 5, front.bottom - 5)

@@ -77,6 +77,10 @@ cx=$((cx - 1)) cy=$((cy - 1))
 eval "$(xdotool getwindowgeometry --shell "$main")"
 main_width=$WIDTH
 mapfile -t controls < <(bash "$here/find_controls.sh" "$shot" 0 0 "$main_width" "$cy")
+# The menu bar is the first row (its pieces start above the end of its first piece): menus are
+# no bars, and a random click there would open one over the window.
+read -r _ _ _ menu_bottom <<<"${controls[0]}"
+mapfile -t controls < <(printf '%s\n' "${controls[@]}" | awk -v b="$menu_bottom" '$2 > b')
 [[ ${#controls[@]} -ge 20 ]] || fail "found only ${#controls[@]} controls above the canvas"
 echo "canvas ${cw}x${ch} at ($cx, $cy); ${#controls[@]} controls and labels above it"
 
