@@ -14,7 +14,9 @@ The script's arguments are VIEWER PROBE OUTPUT_FOLDER; screenshots go to OUTPUT_
 with the viewer's stdout.txt and stderr.txt at the end, and failure.png when a check fails.
 `run` starts Xvfb, a session bus and the accessibility bus, gives the test a private work folder,
 and ends the viewer afterwards. `fail(what)` ends a test; the report shows the viewer's output.
-A missing tool or Python module makes the test exit 77 (skipped).
+A missing tool or Python module makes the test exit 77 (skipped). A new test is a script
+<name>.py here, registered by adding "<name> <seconds>" to the list in CMakeLists.txt.
+Controls and windows are awaited for up to 5 s (windows 10 s) before a failure.
 
 Session (one X display):
   launch(files)            writes the files (name -> text) into the work folder and starts the
@@ -51,6 +53,9 @@ Viewer (the program's process and its two streams):
 Shot (one screenshot, screen coordinates):
   pixel(x, y) -> "RRGGBB";  checksum(rect);  count_dark(rect);  extent(rect, colour) -> Rect
   entry_look(rect) -> "enabled" | "disabled" | "unclear ..."
+Picture (canvas pixels; move by the canvas's x, y for the screen):
+  viewports[camera] -> Rect;  lines[camera] -> [(x1, y1, x2, y2)] drawn lines
+  ends(camera) -> sorted distinct line ends;  line_extent(camera) -> Rect or None
 Control: name role rect, arrow(up) -> the point of a spin box's arrow, inside() -> Rect of the
   text area, text() -> the text an entry or spin box shows
 Rect: x y w h, left top right bottom (inclusive), centre(), moved(dx, dy), inset(l, t, r, b)
