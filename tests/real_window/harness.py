@@ -40,6 +40,7 @@ Session (one X display):
   canvas(shot)             the canvas widget's screen rectangle: the yellow area
   eventually(name, check, what)  screenshots until check(shot) returns None, at most 5 s;
                            else fails with "what: " and the reason check returned last
+  log(action)              notes an action in actions.txt; a failure report shows the last 20
   probe(canvas, *commands) what the core draws for that canvas size, the camera file in the
                            work folder and the commands (see scene_probe.cpp): a Picture
 Viewer (the program's process and its two streams):
@@ -301,6 +302,9 @@ class Session:
         self.viewer_path, self.probe_path = viewer_path, probe_path
         self.out, self.work, self.env = out, work, env
         self.viewer = None
+        self.actions = os.path.join(out, "actions.txt")
+        if os.path.exists(self.actions):
+            os.remove(self.actions)
         self._display = None
         self._app = None
 
@@ -325,6 +329,11 @@ class Session:
         if done.returncode != 0:
             fail(f"scene_probe {' '.join(args[1:])} failed: {done.stderr.strip()}")
         return Picture(done.stdout)
+
+    def log(self, action):
+        """Notes an action in actions.txt of the output folder; a failure shows the last 20."""
+        with open(self.actions, "a", encoding="utf-8") as f:
+            f.write(action + "\n")
 
     # --- accessibility
     def _application(self):
@@ -657,6 +666,9 @@ def _report_failure(session):
         session.shot("failure")
     except Exception:
         pass
+    if os.path.exists(session.actions):
+        with open(session.actions, encoding="utf-8") as f:
+            print("--- last actions\n" + "".join(f.readlines()[-20:]), end="")
     if session.viewer is None:
         return
     for title, path in (("stdout", session.viewer.stdout_path),

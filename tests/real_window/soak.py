@@ -27,7 +27,6 @@ KEYS = ["Up", "Down", "Left", "Right", "shift+Up", "shift+Down", "shift+Left", "
 class Soak:
     def __init__(self, s, rng):
         self.s, self.rng = s, rng
-        self.actions = open(os.path.join(s.out, "actions.txt"), "w")
         files = {}
         for name in ("cameras_05.txt", "patches_05.txt"):
             with open(os.path.join(EXAMPLES, name)) as f:
@@ -40,12 +39,10 @@ class Soak:
         self.viewports = [v.moved(self.canvas.x, self.canvas.y)
                           for v in picture.viewports.values()]
         self.main_controls = [(c, self.main) for c in s.controls(self.main)]
+        if len(self.main_controls) < 20:
+            fail(f"found only {len(self.main_controls)} controls in the main window")
         self.dialogs = {}  # fly dialog window -> its controls
         self.main_width = s.window_rect(self.main).w
-
-    def note(self, text):
-        self.actions.write(text + "\n")
-        self.actions.flush()
 
     def resolution(self):
         return int(self.viewer.wait_for_line(RESOLUTION).split()[-1])
@@ -67,9 +64,9 @@ class Soak:
                 self.s.move_window(w, self.main_width + 20, 20 + slot * 90)
                 time.sleep(0.3)
                 self.dialogs[w] = [(c, w) for c in self.s.controls(w)]
-                self.note(f"dialog {w} in slot {slot}")
+                self.s.log(f"dialog {w} in slot {slot}")
             elif name:
-                self.note(f"dismiss '{name}' ({w})")
+                self.s.log(f"dismiss '{name}' ({w})")
                 self.s.focus(w)
                 self.s.key("Escape")
 
@@ -77,15 +74,15 @@ class Soak:
         x, y = control.rect.centre()
         choice = self.rng.randrange(5)
         if choice < 2:
-            self.note(f"click {control}")
+            self.s.log(f"click {control}")
             self.s.click((x, y))
         elif choice == 2:
             up = self.rng.randrange(2) == 1
-            self.note(f"arrow {'up' if up else 'down'} of {control}")
+            self.s.log(f"arrow {'up' if up else 'down'} of {control}")
             self.s.click(control.arrow(up))
         else:
             text = self.rng.choice(TEXTS)
-            self.note(f"type '{text}' into {control}")
+            self.s.log(f"type '{text}' into {control}")
             self.s.click((x, y))
             self.s.focus(window)
             self.s.key("ctrl+a", "BackSpace")
@@ -99,7 +96,7 @@ class Soak:
             # Keep the patches small: R at a high resolution would make every redraw slow.
             if key == "R" and self.resolution() >= 12:
                 key = "r"
-            self.note(f"key {key} after a click at {point}")
+            self.s.log(f"key {key} after a click at {point}")
             self.s.focus(self.main)
             self.s.key(key)
             return
@@ -108,7 +105,7 @@ class Soak:
         start = self.viewport_point(v)
         across = self.rng.randrange(3) == 0
         end = self.viewport_point(None if across else v)
-        self.note(f"drag with button {button} from {start} to {end}")
+        self.s.log(f"drag with button {button} from {start} to {end}")
         self.s.press(*start, button=button)
         for i in (1, 2, 3, 4):
             self.s.move(start[0] + (end[0] - start[0]) * i // 4,
@@ -144,7 +141,7 @@ class Soak:
             fail("Browse opened no file dialog")
         time.sleep(0.5)
         path = os.path.join(self.s.work, "patches_05.txt")
-        self.note(f"choose {path} in '{self.s.window_name(found[-1])}'")
+        self.s.log(f"choose {path} in '{self.s.window_name(found[-1])}'")
         self.s.focus(found[-1])
         self.s.key("ctrl+a", "BackSpace")
         self.s.type_text(path)
