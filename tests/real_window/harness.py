@@ -25,8 +25,9 @@ Session (one X display):
                            waits for its main window; returns the Viewer
   control(name, role)      the control a person reads as `name` (its label or accessible name):
                            a Control with its screen rectangle; role e.g. "push button"
-  field_after(label, near) the control right after the label `label` (entries, spin boxes), in
-                           the bar that also holds the control named `near`
+  field_after(label, near, role)  the first control (of `role`) after the label `label`:
+                           entries and spin boxes, named by the label a person reads beside
+                           them; `near` picks the bar that also holds a control of that name
   controls(window)         every control of an X window, for the soak
   window(title)            the X window id of a visible window of that title (waits 10 s);
                            the viewer's main window is `main_window`
@@ -306,7 +307,6 @@ class Session:
         if os.path.exists(self.actions):
             os.remove(self.actions)
         self._display = None
-        self._app = None
 
     # --- the viewer
     def launch(self, files):
@@ -383,7 +383,8 @@ class Session:
         return self._control(found[0])
 
     def field_after(self, label, near=None, role=None):
-        """The control that follows the label `label` in its bar (the bar holding `near`)."""
+        """The first control (of `role`) after the label `label` in its bar, the bar that also
+        holds a control named `near` when given."""
         def bars():
             for n in self._find(lambda n: n.name == label and n.getRoleName() == "label",
                                 f"label '{label}'"):
