@@ -112,6 +112,8 @@ class Rect:
                             self.bottom - bottom)
 
     def __eq__(self, other):
+        if not isinstance(other, Rect):
+            return NotImplemented
         return (self.x, self.y, self.w, self.h) == (other.x, other.y, other.w, other.h)
 
     def __repr__(self):
