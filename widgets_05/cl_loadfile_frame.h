@@ -1,6 +1,6 @@
 // The file bar: "Filename: ", the file-name entry, Browse (file-open dialog into the entry and
-// the world's current_filename) and Load (loads the entry's text). It sets current_filename
-// while it is built, before anything reads it.
+// the world's current_filename) and Load (loads the entry's text; Enter in the entry does the
+// same). It sets current_filename while it is built, before anything reads it.
 #pragma once
 
 #include <QObject>
