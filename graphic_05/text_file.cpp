@@ -68,3 +68,26 @@ bool is_valid_utf8(std::string_view text) {
   }
   return true;
 }
+
+void write_text_file(const std::string& path, std::string_view text) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  // the temporary lies in the same folder, so the rename never crosses file systems
+  const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".saving");
+  const auto fail = [&](const std::string& why) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return failure(path + ": cannot write file: " + why);
+  };
+  if (target.filename().empty()) throw fail("no file name");
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    if (!file) throw fail(std::strerror(errno));
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    if (!file) throw fail("writing the temporary file failed");
+  }
+  std::error_code error;
+  fs::rename(temporary, target, error);
+  if (error) throw fail(error.message());
+}

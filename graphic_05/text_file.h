@@ -10,6 +10,10 @@ std::string read_text_file(const std::string& path);
 
 bool is_valid_utf8(std::string_view text);
 
+// Replaces the file's contents whole: writes a temporary file beside it, then renames it over
+// the file, so the old contents stay intact when writing fails. Throws `failure`.
+void write_text_file(const std::string& path, std::string_view text);
+
 // Walks the lines of a text (split at "\n", "\r\n" or "\r"), numbered from 1.
 class line_reader {
  public:
