@@ -109,8 +109,28 @@ item_handle canvas_model::create_text(int x, int y, text_anchor anchor, const st
 }
 
 item_handle canvas_model::create_line(int x1, int y1, int x2, int y2, item_state state) {
-  slot s{x1, y1, x2, y2, 0, 0, 0, item_kind::line, state};
+  slot s{x1, y1, x2, y2, no_extra, 0, 0, item_kind::line, state};
   return push(s);
+}
+
+std::vector<item_handle> canvas_model::create_lines_above(item_handle below, std::size_t count,
+                                                          const std::string& colour) {
+  if (!exists(below)) throw failure("no canvas item " + std::to_string(below));
+  const std::size_t at = slot_index_[below] + std::size_t{1};
+  if (slots_.size() + count >= no_slot) throw failure("too many canvas items");
+  std::vector<item_handle> lines(count);
+  std::vector<slot> inserted(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    lines[k] = new_handle();
+    inserted[k] = slot{0, 0, 0, 0, new_extra({colour, {}, text_anchor::top_left}), lines[k], 0,
+                       item_kind::line, item_state::hidden};
+  }
+  slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(),
+                inserted.end());
+  for (std::size_t i = at; i < slots_.size(); ++i)  // everything above moved up by `count`
+    if (slots_[i].alive()) slot_index_[slots_[i].handle] = static_cast<std::uint32_t>(i);
+  live_count_ += count;
+  return lines;
 }
 
 bool canvas_model::exists(item_handle item) const {
@@ -130,7 +150,7 @@ const canvas_model::slot& canvas_model::slot_of(item_handle item) const {
 void canvas_model::delete_item(item_handle item) {
   slot& s = slot_of(item);
   touch(s);
-  if (s.kind != item_kind::line) {
+  if (s.extra != no_extra) {
     extras_[s.extra] = {};
     free_extras_.push_back(s.extra);
   }

@@ -56,6 +56,9 @@ class canvas_model {
   item_handle create_rectangle(int x1, int y1, int x2, int y2, const std::string& fill);
   item_handle create_text(int x, int y, text_anchor anchor, const std::string& text);
   item_handle create_line(int x1, int y1, int x2, int y2, item_state state);
+  // `count` hidden lines at (0, 0) drawn in `colour`, stacked directly above `below` in one go.
+  std::vector<item_handle> create_lines_above(item_handle below, std::size_t count,
+                                              const std::string& colour);
   void delete_item(item_handle item);
 
   void move(item_handle item, int x1, int y1, int x2, int y2);  // rectangles and lines
@@ -101,7 +104,7 @@ class canvas_model {
     item_state state;
     int x1, y1, x2, y2;
     text_anchor anchor;
-    const std::string* fill;  // rectangles
+    const std::string* fill;  // rectangles, and lines with a colour of their own
     const std::string* text;  // texts
   };
   std::size_t item_count() const { return live_count_; }
@@ -122,7 +125,7 @@ class canvas_model {
   static constexpr item_handle dead = ~0u;  // the handle of a deleted item's slot
   struct slot {  // one item, stacked by position in `slots_`; 28 bytes, a line's whole cost
     std::int32_t x1, y1, x2, y2;
-    std::uint32_t extra;    // index into extras_ for rectangles and texts
+    std::uint32_t extra;    // index into extras_, or no_extra for a plain line
     item_handle handle;     // `dead` once the item is deleted
     std::uint16_t binding;  // index into bindings_; 0 = no handlers
     item_kind kind;
@@ -137,6 +140,7 @@ class canvas_model {
   };
   using binding = std::array<handler_id, 6>;
   static constexpr std::uint32_t no_slot = ~0u;  // slot_index_ of a deleted handle
+  static constexpr std::uint32_t no_extra = ~0u;
 
   item_view view_of(const slot& s) const;
   slot& slot_of(item_handle item);
@@ -187,8 +191,8 @@ template <class F> void canvas_model::for_each_item(F&& f) const {
 // Inline, so that a walk over a million lines pays no call per line.
 inline canvas_model::item_view canvas_model::view_of(const slot& s) const {
   if (s.kind == item_kind::line)
-    return {s.handle, s.kind, s.state, s.x1, s.y1, s.x2, s.y2, text_anchor::top_left, nullptr,
-            nullptr};
+    return {s.handle, s.kind, s.state, s.x1, s.y1, s.x2, s.y2, text_anchor::top_left,
+            s.extra == no_extra ? nullptr : &extras_[s.extra].fill, nullptr};
   const extra_data& e = extras_[s.extra];
   return {s.handle, s.kind, s.state, s.x1, s.y1, s.x2, s.y2, e.anchor, &e.fill, &e.text};
 }
