@@ -49,4 +49,12 @@ void cl_loadfile_frame::browse_file() {
   world.current_filename = var_filename->text().toStdString();
 }
 
+void cl_loadfile_frame::open_callback() {
+  const QString chosen = dialogs_.open_file(master_, {"allfiles (*)", "text files (*.txt)"});
+  if (chosen.isEmpty()) return;
+  var_filename->setText(chosen);
+  world.current_filename = var_filename->text().toStdString();
+  load_callback();
+}
+
 void cl_loadfile_frame::load_callback() { world.load_file(var_filename->text().toStdString()); }

@@ -26,6 +26,9 @@ class cl_loadfile_frame : public QObject {
 
   void browse_file();
   void load_callback();
+  // File > Open...: the file-open dialog, then a load of the chosen file; a cancelled dialog
+  // changes nothing.
+  void open_callback();
 
  private:
   QWidget* master_;
