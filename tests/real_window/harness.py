@@ -177,10 +177,11 @@ class Shot:
 
 
 class Picture:
-    """What the core draws: per camera its viewport Rect and its drawn lines (canvas pixels)."""
+    """What the core draws: per camera its viewport Rect and its drawn lines (canvas pixels);
+    with the view volumes on, volumes[(viewer, owner)] holds the lines of owner's volume."""
 
     def __init__(self, text):
-        self.viewports, self.lines = {}, {}
+        self.viewports, self.lines, self.volumes = {}, {}, {}
         for line in text.splitlines():
             f = line.split()
             if len(f) < 3 or f[0] != "probe":
@@ -189,6 +190,8 @@ class Picture:
             if f[3] == "viewport":
                 self.viewports[camera] = Rect.corners(*values)
                 self.lines.setdefault(camera, [])
+            elif f[3] == "volume":
+                self.volumes.setdefault((camera, values[0]), []).append(tuple(values[1:]))
             else:
                 self.lines.setdefault(camera, []).append(tuple(values))
 
