@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -57,7 +58,8 @@ TEST(CameraSave, ValuesReadBackBitForBit) {
                          b.vup.z, b.prp.x, b.prp.y, b.prp.z, b.w[0], b.w[1], b.w[2], b.w[3],
                          b.w[4], b.w[5], b.s[0], b.s[1], b.s[2], b.s[3]};
     for (std::size_t k = 0; k < std::size(va); ++k)
-      EXPECT_TRUE(same_bits(va[k], vb[k])) << "value " << k << ": " << va[k] << " read as " << vb[k];
+      EXPECT_TRUE(same_bits(va[k], vb[k]))
+          << "value " << k << ": " << va[k] << " read as " << vb[k];
   }
   EXPECT_EQ(format_cameras(back), text);
 }

@@ -131,7 +131,8 @@ TEST(ViewVolume, NoVolumeAndNoMessage) {
       {"two-sided", "t perspective\np 0 0 0.5\n"},
       {"zmin zero", "t perspective\n"},  // PRP on the front plane
       {"PRP on the plane nmin", "t perspective\np 0 0 -1\n"},
-      {"no shear and no depth: cannot be inverted", "t perspective\np 0.3 0.2 0\nw -1 1 -1 1 1 3\n"},
+      {"PRP in the view plane: cannot be inverted",
+       "t perspective\np 0.3 0.2 0\nw -1 1 -1 1 1 3\n"},
       {"equal u bounds", "w 1 1 -1 1 -1 1\n"},
       {"equal n bounds, parallel", "w -1 1 -1 1 2 2\n"},
       {"planes through the PRP", "t perspective\np 0 0 2\nw -1 1 -1 1 2 2\n"},
