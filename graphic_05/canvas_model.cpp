@@ -109,7 +109,7 @@ item_handle canvas_model::create_text(int x, int y, text_anchor anchor, const st
 }
 
 item_handle canvas_model::create_line(int x1, int y1, int x2, int y2, item_state state) {
-  slot s{x1, y1, x2, y2, no_extra, 0, 0, item_kind::line, state};
+  slot s{x1, y1, x2, y2, 0, 0, 0, item_kind::line, state};
   return push(s);
 }
 
@@ -123,7 +123,7 @@ std::vector<item_handle> canvas_model::create_lines_above(item_handle below, std
   for (std::size_t k = 0; k < count; ++k) {
     lines[k] = new_handle();
     inserted[k] = slot{0, 0, 0, 0, new_extra({colour, {}, text_anchor::top_left}), lines[k], 0,
-                       item_kind::line, item_state::hidden};
+                       item_kind::coloured_line, item_state::hidden};
   }
   slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(),
                 inserted.end());
@@ -150,7 +150,7 @@ const canvas_model::slot& canvas_model::slot_of(item_handle item) const {
 void canvas_model::delete_item(item_handle item) {
   slot& s = slot_of(item);
   touch(s);
-  if (s.extra != no_extra) {
+  if (s.kind != item_kind::line) {
     extras_[s.extra] = {};
     free_extras_.push_back(s.extra);
   }
@@ -245,7 +245,8 @@ void canvas_model::touch(const slot& s) {
 }
 
 bool canvas_model::hit(const slot& s, int x, int y) const {
-  if (s.kind == item_kind::line) return distance_to_segment(x, y, s.x1, s.y1, s.x2, s.y2) <= 1.5;
+  if (s.kind == item_kind::line || s.kind == item_kind::coloured_line)
+    return distance_to_segment(x, y, s.x1, s.y1, s.x2, s.y2) <= 1.5;
   const pixel_rect r = bounds(s);
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }

@@ -89,7 +89,7 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
   guarded([&] {  // a repaint can run inside a flush, so nothing may escape through Qt here
     model_.for_each_item([&](const canvas_model::item_view& item) {
       if (item.state == item_state::hidden) return;
-      if (item.kind == item_kind::line && !item.fill) {
+      if (item.kind == item_kind::line) {
         if (line_meets(item, reach)) line_buffer_.append(QLine(item.x1, item.y1, item.x2, item.y2));
         return;
       }
@@ -108,7 +108,7 @@ void canvas_widget::flush_lines(QPainter& painter) {
 }
 
 void canvas_widget::paint_item(QPainter& painter, const canvas_model::item_view& item) {
-  if (item.kind == item_kind::line) {  // a line with a colour of its own
+  if (item.kind == item_kind::coloured_line) {
     painter.setPen(QColor(QString::fromStdString(*item.fill)));
     painter.drawLine(item.x1, item.y1, item.x2, item.y2);
     return;

@@ -198,7 +198,7 @@ TEST(CanvasModel, ColouredLinesInsertedAboveAnItem) {
   EXPECT_EQ(stacking_order(canvas), expected);
   for (const item_handle line : inserted) {
     const canvas_model::item_view v = canvas.view(line);
-    EXPECT_EQ(v.kind, item_kind::line);
+    EXPECT_EQ(v.kind, item_kind::coloured_line);
     EXPECT_EQ(v.state, item_state::hidden);
     ASSERT_NE(v.fill, nullptr);
     EXPECT_EQ(*v.fill, "#e00000");

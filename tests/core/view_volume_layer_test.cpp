@@ -108,7 +108,9 @@ TEST(ViewVolumeLayer, ADragMovesTheVolumeInTheOtherViewportAtOnce) {
 std::string stacking(const world_on_canvas& w) {
   std::string order;
   w.canvas.for_each_item([&](const canvas_model::item_view& item) {
-    const char kind = item.kind != item_kind::line ? 'r' : item.fill ? 'v' : 's';
+    const char kind = item.kind == item_kind::coloured_line ? 'v'
+                      : item.kind == item_kind::line        ? 's'
+                                                            : 'r';
     if (order.empty() || order.back() != kind) order += kind;
   });
   return order;
@@ -153,7 +155,7 @@ TEST(ViewVolumeLayer, OffLeavesExactlyTheItemsOfBefore) {
   show_view_volumes(w.world, true);
   EXPECT_EQ(w.canvas.item_count(), before.size() + 3 * 2 * max_volume_segments);
   w.canvas.for_each_item([&](const canvas_model::item_view& v) {
-    if (v.kind == item_kind::line && v.fill) {
+    if (v.kind == item_kind::coloured_line) {
       EXPECT_NE(v.state, item_state::normal);
     }
   });
