@@ -1,4 +1,4 @@
-// Whole-file text reading and allocation-free splitting into lines and fields.
+// Whole-file text reading and writing, and allocation-free splitting into lines and fields.
 #pragma once
 
 #include <cstring>
@@ -8,11 +8,11 @@
 // Reads the whole file; throws `failure` when it cannot be opened, read or decoded as UTF-8.
 std::string read_text_file(const std::string& path);
 
-bool is_valid_utf8(std::string_view text);
-
 // Replaces the file's contents whole: writes a temporary file beside it, then renames it over
 // the file, so the old contents stay intact when writing fails. Throws `failure`.
 void write_text_file(const std::string& path, std::string_view text);
+
+bool is_valid_utf8(std::string_view text);
 
 // Walks the lines of a text (split at "\n", "\r\n" or "\r"), numbered from 1.
 class line_reader {
