@@ -73,7 +73,9 @@ void write_text_file(const std::string& path, std::string_view text) {
   namespace fs = std::filesystem;
   const fs::path target(path);
   // the temporary lies in the same folder, so the rename never crosses file systems
-  const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".saving");
+  std::string hidden_name = target.filename().string();
+  hidden_name.insert(0, 1, '.');
+  const fs::path temporary = target.parent_path() / (hidden_name + ".saving");
   const auto fail = [&](const std::string& why) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
