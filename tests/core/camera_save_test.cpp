@@ -121,6 +121,7 @@ TEST(CameraSave, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_NE(std::string(f.what()).find(path), std::string::npos) << f.what();
   }
   EXPECT_EQ(read_text_file(path), "old contents\n");
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path(".cameras.txt.saving")));  // not ours
 
   const std::pair<const char*, std::string> unwritable[] = {
       {"missing folder", folder.path("no/such/folder/cameras.txt")},
