@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "graphic_05/cl_world.h"
+#include "graphic_05/console.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/numbers.h"
 #include "graphic_05/text_file.h"
@@ -110,4 +111,48 @@ void cl_world::load_cameras_file() {
     add_camera(c.camera_name, c.projection_type, c.vrp, c.vpn, c.vup, c.prp, c.w, c.s,
                canvases.empty() ? nullptr : canvases.front());
   take_pictures();
+}
+
+camera_values values_of(const cl_camera& camera) {
+  camera_values v;
+  v.camera_name = camera.camera_name;
+  v.projection_type = camera.projection_type;
+  v.vrp = camera.vrp, v.vpn = camera.vpn, v.vup = camera.vup, v.prp = camera.prp;
+  v.w = {camera.umin, camera.umax, camera.vmin, camera.vmax, camera.nmin, camera.nmax};
+  v.s = {camera.xmin, camera.ymin, camera.xmax, camera.ymax};
+  return v;
+}
+
+namespace {
+
+void append_reals(std::string& text, const char* kind, std::initializer_list<double> values) {
+  text += kind;
+  for (const double v : values) text += ' ' + format_real(v);
+  text += '\n';
+}
+
+}  // namespace
+
+std::string format_cameras(const std::vector<camera_values>& cameras) {
+  std::string text;
+  for (const camera_values& c : cameras) {
+    text += "c\n";
+    text += c.camera_name.empty() ? "i\n" : "i " + c.camera_name + '\n';
+    text += "t " + c.projection_type + '\n';
+    append_reals(text, "r", {c.vrp.x, c.vrp.y, c.vrp.z});
+    append_reals(text, "n", {c.vpn.x, c.vpn.y, c.vpn.z});
+    append_reals(text, "u", {c.vup.x, c.vup.y, c.vup.z});
+    append_reals(text, "p", {c.prp.x, c.prp.y, c.prp.z});
+    append_reals(text, "w", {c.w[0], c.w[1], c.w[2], c.w[3], c.w[4], c.w[5]});
+    append_reals(text, "s", {c.s[0], c.s[1], c.s[2], c.s[3]});
+  }
+  return text;
+}
+
+void write_cameras_file(const std::string& path,
+                        const std::vector<std::unique_ptr<cl_camera>>& cameras) {
+  std::vector<camera_values> values;
+  values.reserve(cameras.size());
+  for (const auto& camera : cameras) values.push_back(values_of(*camera));
+  write_text_file(path, format_cameras(values));
 }

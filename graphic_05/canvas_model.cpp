@@ -113,6 +113,26 @@ item_handle canvas_model::create_line(int x1, int y1, int x2, int y2, item_state
   return push(s);
 }
 
+std::vector<item_handle> canvas_model::create_lines_above(item_handle below, std::size_t count,
+                                                          const std::string& colour) {
+  if (!exists(below)) throw failure("no canvas item " + std::to_string(below));
+  const std::size_t at = slot_index_[below] + std::size_t{1};
+  if (slots_.size() + count >= no_slot) throw failure("too many canvas items");
+  std::vector<item_handle> lines(count);
+  std::vector<slot> inserted(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    lines[k] = new_handle();
+    inserted[k] = slot{0, 0, 0, 0, new_extra({colour, {}, text_anchor::top_left}), lines[k], 0,
+                       item_kind::coloured_line, item_state::hidden};
+  }
+  slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(),
+                inserted.end());
+  for (std::size_t i = at; i < slots_.size(); ++i)  // everything above moved up by `count`
+    if (slots_[i].alive()) slot_index_[slots_[i].handle] = static_cast<std::uint32_t>(i);
+  live_count_ += count;
+  return lines;
+}
+
 bool canvas_model::exists(item_handle item) const {
   return item < slot_index_.size() && slot_index_[item] != no_slot;
 }
@@ -225,7 +245,8 @@ void canvas_model::touch(const slot& s) {
 }
 
 bool canvas_model::hit(const slot& s, int x, int y) const {
-  if (s.kind == item_kind::line) return distance_to_segment(x, y, s.x1, s.y1, s.x2, s.y2) <= 1.5;
+  if (s.kind == item_kind::line || s.kind == item_kind::coloured_line)
+    return distance_to_segment(x, y, s.x1, s.y1, s.x2, s.y2) <= 1.5;
   const pixel_rect r = bounds(s);
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }

@@ -21,7 +21,8 @@ class cl_world;
 
 using item_handle = std::uint32_t;
 
-enum class item_kind : std::uint8_t { rectangle, text, line };
+// A coloured line is drawn in a colour of its own; plain lines are drawn in black.
+enum class item_kind : std::uint8_t { rectangle, text, line, coloured_line };
 enum class item_state : std::uint8_t { normal, disabled, hidden };
 enum class text_anchor : std::uint8_t { top_left, top_right };
 enum class pointer_event_kind : std::uint8_t {
@@ -56,6 +57,9 @@ class canvas_model {
   item_handle create_rectangle(int x1, int y1, int x2, int y2, const std::string& fill);
   item_handle create_text(int x, int y, text_anchor anchor, const std::string& text);
   item_handle create_line(int x1, int y1, int x2, int y2, item_state state);
+  // `count` hidden coloured lines at (0, 0), stacked directly above `below` in one go.
+  std::vector<item_handle> create_lines_above(item_handle below, std::size_t count,
+                                              const std::string& colour);
   void delete_item(item_handle item);
 
   void move(item_handle item, int x1, int y1, int x2, int y2);  // rectangles and lines
@@ -101,7 +105,7 @@ class canvas_model {
     item_state state;
     int x1, y1, x2, y2;
     text_anchor anchor;
-    const std::string* fill;  // rectangles
+    const std::string* fill;  // rectangles and coloured lines
     const std::string* text;  // texts
   };
   std::size_t item_count() const { return live_count_; }
@@ -122,7 +126,7 @@ class canvas_model {
   static constexpr item_handle dead = ~0u;  // the handle of a deleted item's slot
   struct slot {  // one item, stacked by position in `slots_`; 28 bytes, a line's whole cost
     std::int32_t x1, y1, x2, y2;
-    std::uint32_t extra;    // index into extras_ for rectangles and texts
+    std::uint32_t extra;    // index into extras_ for every kind but plain lines
     item_handle handle;     // `dead` once the item is deleted
     std::uint16_t binding;  // index into bindings_; 0 = no handlers
     item_kind kind;

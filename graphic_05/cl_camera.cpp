@@ -37,6 +37,7 @@ cl_camera::cl_camera(std::string camera_name, std::string projection_type, point
 
 void cl_camera::take_picture() {
   viewport_phase();
+  if (world && world->view_volumes) world->view_volumes->camera_rendered(*this);
   edge_phase();
 }
 

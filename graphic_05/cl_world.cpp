@@ -25,7 +25,10 @@ void cl_world::add_camera(const std::string& camera_name, const std::string& pro
   cameras.back()->world = this;
 }
 
-void cl_world::del_cameras() { cameras.clear(); }
+void cl_world::del_cameras() {
+  view_volumes.reset();  // its lines show these cameras
+  cameras.clear();
+}
 
 void cl_world::del_objects() { objects.clear(); }
 

@@ -12,6 +12,7 @@
 #include "graphic_05/cl_camera.h"
 #include "graphic_05/cl_object_3D.h"
 #include "graphic_05/scene_file.h"
+#include "graphic_05/view_volume_layer.h"
 
 class cl_world {
  public:
@@ -56,6 +57,8 @@ class cl_world {
   // Where the camera file is read from; the working directory's "cameras_05.txt".
   std::string camera_file_path = "cameras_05.txt";
   std::size_t scene_memory_budget = default_scene_memory_budget();
+  // The cameras' view volumes drawn in each other's viewports; null while they are not shown.
+  std::unique_ptr<view_volume_layer> view_volumes;
 
  private:
   void move_camera(int camera_number_to_fly, double distance);

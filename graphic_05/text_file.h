@@ -1,4 +1,4 @@
-// Whole-file text reading and allocation-free splitting into lines and fields.
+// Whole-file text reading and writing, and allocation-free splitting into lines and fields.
 #pragma once
 
 #include <cstring>
@@ -7,6 +7,10 @@
 
 // Reads the whole file; throws `failure` when it cannot be opened, read or decoded as UTF-8.
 std::string read_text_file(const std::string& path);
+
+// Replaces the file's contents whole: writes a temporary file beside it, then renames it over
+// the file, so the old contents stay intact when writing fails. Throws `failure`.
+void write_text_file(const std::string& path, std::string_view text);
 
 bool is_valid_utf8(std::string_view text);
 

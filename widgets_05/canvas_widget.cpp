@@ -122,6 +122,11 @@ void canvas_widget::flush_lines(QPainter& painter) {
 }
 
 void canvas_widget::paint_item(QPainter& painter, const canvas_model::item_view& item) {
+  if (item.kind == item_kind::coloured_line) {
+    painter.setPen(QColor(QString::fromStdString(*item.fill)));
+    painter.drawLine(item.x1, item.y1, item.x2, item.y2);
+    return;
+  }
   painter.setPen(Qt::black);
   if (item.kind == item_kind::rectangle) {
     const QRect outline = line_bounds(item);

@@ -39,7 +39,7 @@ cl_widgets::cl_widgets(QWidget* ob_root_window, cl_world& ob_world, dialog_seam&
   ob_canvas_frame = std::make_unique<cl_canvas_frame>(ob_root_window);
   ob_status_line = new status_line(ob_root_window);
   ob_root_window->layout()->addWidget(ob_status_line);
-  build_menus();
+  build_menus(dialogs);
   try {
     ob_world.add_canvas(&ob_canvas_frame->canvas);
   } catch (...) {
@@ -50,7 +50,7 @@ cl_widgets::cl_widgets(QWidget* ob_root_window, cl_world& ob_world, dialog_seam&
 
 cl_widgets::~cl_widgets() { release(); }
 
-void cl_widgets::build_menus() {
+void cl_widgets::build_menus(dialog_seam& dialogs) {
   menu_bar = new QMenuBar(ob_root_window);
   ob_root_window->layout()->setMenuBar(menu_bar);
   file_menu = menu_bar->addMenu("&File");
@@ -62,6 +62,8 @@ void cl_widgets::build_menus() {
   add_command(help_menu, "&Keys and gestures...",
               [this] { show_keys_and_gestures(ob_root_window); });
   add_command(help_menu, "&About", [this] { show_about(ob_root_window); });
+  camera_menu_commands =
+      add_camera_commands(file_menu, view_menu, ob_root_window, ob_world, dialogs);
 }
 
 void cl_widgets::release() {

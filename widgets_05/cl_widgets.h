@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "widgets_05/cl_canvas_frame.h"
+#include "widgets_05/camera_commands.h"
 #include "widgets_05/cl_loadfile_frame.h"
 #include "widgets_05/dialogs.h"
 
@@ -43,8 +44,9 @@ class cl_widgets {
   QMenu* file_menu = nullptr;
   QMenu* view_menu = nullptr;
   QMenu* help_menu = nullptr;
+  camera_commands camera_menu_commands;
 
  private:
-  void build_menus();
+  void build_menus(dialog_seam& dialogs);
   void release();  // frees the bars and detaches the world from the canvas
 };

@@ -12,5 +12,9 @@ dialog_seam standard_dialogs() {
   d.open_file = [](QWidget* parent, const QStringList& filters) {
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filters.join(";;"));
   };
+  d.save_file = [](QWidget* parent, const QString& title, const QString& proposed,
+                   const QStringList& filters) {
+    return QFileDialog::getSaveFileName(parent, title, proposed, filters.join(";;"));
+  };
   return d;
 }

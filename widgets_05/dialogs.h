@@ -12,6 +12,11 @@ struct dialog_seam {
   std::function<bool(QWidget* parent, const QString& title, const QString& question)> confirm;
   // File-open dialog with name filters; the chosen path, or the empty text when cancelled.
   std::function<QString(QWidget* parent, const QStringList& filters)> open_file;
+  // File-save dialog with a title, a proposed name and name filters; the chosen path, or the
+  // empty text when cancelled. The toolkit's dialog asks before replacing a file.
+  std::function<QString(QWidget* parent, const QString& title, const QString& proposed,
+                        const QStringList& filters)>
+      save_file = nullptr;
 };
 
 // The toolkit's real modal dialogs.

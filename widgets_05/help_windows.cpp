@@ -36,7 +36,12 @@ QString keys_and_gestures_text() {
       "\n"
       "Left drag in a viewport: move that camera's VRP, 0.01 per pixel (sideways along "
       "VPN x VUP, up and down along VUP)\n"
-      "Right drag in a viewport: move that camera's PRP n by 0.01 per pixel (up increases it)");
+      "Right drag in a viewport: move that camera's PRP n by 0.01 per pixel (up increases it)\n"
+      "\n"
+      "View > Show View Volumes: draw every camera's view volume, in a colour of its own, in "
+      "the other cameras' viewports, with a cross at its VRP and at its centre of projection\n"
+      "File > Save Cameras...: write every camera as it is now to a camera file; started with "
+      "it as cameras_05.txt, the viewer shows the same views");
 }
 
 void show_keys_and_gestures(QWidget* root) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "graphic_05/failure.h"
+
 #include <string>
 #include <vector>
 
@@ -168,6 +170,63 @@ TEST(CanvasModel, FlushReportsTheChangedAreaOnce) {
   EXPECT_EQ(flushed[1].bottom, 60);
   EXPECT_TRUE(flushed[2].empty());
   EXPECT_EQ(canvas.flush_count(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<item_handle> stacking_order(const canvas_model& canvas) {
+  std::vector<item_handle> order;
+  canvas.for_each_item([&](const canvas_model::item_view& v) { order.push_back(v.handle); });
+  return order;
+}
+
+// Lines slipped in below a run of lines keep their colour and leave the run drawing as before.
+TEST(CanvasModel, ColouredLinesInsertedAboveAnItem) {
+  canvas_model canvas;
+  const item_handle rect = canvas.create_rectangle(0, 0, 100, 100, "white");
+  const item_handle text = canvas.create_text(0, 0, text_anchor::top_left, "A");
+  std::vector<item_handle> run;
+  for (int k = 0; k < 4; ++k) run.push_back(canvas.create_line(0, 0, 0, 0, item_state::disabled));
+  canvas.delete_item(canvas.create_line(1, 1, 1, 1, item_state::normal));  // a dead slot above
+
+  const std::vector<item_handle> inserted = canvas.create_lines_above(text, 2, "#e00000");
+  ASSERT_EQ(inserted.size(), 2u);
+  std::vector<item_handle> expected = {rect, text, inserted[0], inserted[1]};
+  expected.insert(expected.end(), run.begin(), run.end());
+  EXPECT_EQ(stacking_order(canvas), expected);
+  for (const item_handle line : inserted) {
+    const canvas_model::item_view v = canvas.view(line);
+    EXPECT_EQ(v.kind, item_kind::coloured_line);
+    EXPECT_EQ(v.state, item_state::hidden);
+    ASSERT_NE(v.fill, nullptr);
+    EXPECT_EQ(*v.fill, "#e00000");
+  }
+  EXPECT_EQ(canvas.view(run[0]).fill, nullptr);  // plain lines have no colour
+
+  // the run, now further up, is still found line by line
+  pixel_rect extent;
+  {
+    canvas_model::line_batch batch(canvas, run.data(), run.size(), extent);
+    for (std::size_t k = 0; k < run.size(); ++k)
+      batch.show_nth(k, int(k), 10, int(k) + 5, 20);
+    batch.rewritten();
+  }
+  for (std::size_t k = 0; k < run.size(); ++k) {
+    EXPECT_EQ(canvas.view(run[k]).x1, int(k));
+    EXPECT_EQ(canvas.view(run[k]).state, item_state::normal);
+  }
+  canvas.move(inserted[1], 5, 6, 7, 8);
+  canvas.set_state(inserted[1], item_state::disabled);
+  EXPECT_EQ(canvas.item_at(6, 7), std::optional<item_handle>(text));  // the line does not answer
+
+  for (const item_handle line : inserted) canvas.delete_item(line);
+  EXPECT_EQ(canvas.item_count(), 2u + run.size());
+  EXPECT_EQ(*canvas.view(rect).fill, "white");  // the freed colours do not leak into others
+  const item_handle next = canvas.create_rectangle(0, 0, 1, 1, "blue");
+  EXPECT_EQ(*canvas.view(next).fill, "blue");
+  EXPECT_THROW(canvas.create_lines_above(inserted[0], 1, "red"), failure);
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ Shot (one screenshot, screen coordinates):
 Picture (canvas pixels; move by the canvas's x, y for the screen):
   viewports[camera] -> Rect;  lines[camera] -> [(x1, y1, x2, y2)] drawn lines
   ends(camera) -> sorted distinct line ends;  line_extent(camera) -> Rect or None
+  volumes[(viewer, owner)] -> owner's view-volume lines in viewer (after the probe's "volumes")
 Control: name role rect, arrow(up) -> the point of a spin box's arrow, inside() -> Rect of the
   text area, text() -> the text an entry or spin box shows
 Rect: x y w h, left top right bottom (inclusive), centre(), moved(dx, dy), inset(l, t, r, b)
@@ -191,10 +192,11 @@ class Shot:
 
 
 class Picture:
-    """What the core draws: per camera its viewport Rect and its drawn lines (canvas pixels)."""
+    """What the core draws: per camera its viewport Rect and its drawn lines (canvas pixels);
+    with the view volumes on, volumes[(viewer, owner)] holds the lines of owner's volume."""
 
     def __init__(self, text):
-        self.viewports, self.lines = {}, {}
+        self.viewports, self.lines, self.volumes = {}, {}, {}
         for line in text.splitlines():
             f = line.split()
             if len(f) < 3 or f[0] != "probe":
@@ -203,6 +205,8 @@ class Picture:
             if f[3] == "viewport":
                 self.viewports[camera] = Rect.corners(*values)
                 self.lines.setdefault(camera, [])
+            elif f[3] == "volume":
+                self.volumes.setdefault((camera, values[0]), []).append(tuple(values[1:]))
             else:
                 self.lines.setdefault(camera, []).append(tuple(values))
 

@@ -5,9 +5,11 @@
 //   load FILE | rotate x|y|z DEGREES STEPS | scale SX SY SZ STEPS | translate DX DY DZ STEPS
 //   fly CAMERA X1 Y1 Z1 X2 Y2 Z2 STEPS | forward CAMERA
 //   press left|right X Y | drag X Y | release left|right X Y   (canvas pixels)
+//   volumes   (View > Show View Volumes switched on)
 // Output, after the commands' own console lines, one line per camera and per drawn line:
 //   probe camera INDEX viewport LEFT TOP RIGHT BOTTOM
 //   probe camera INDEX line X1 Y1 X2 Y2
+//   probe camera INDEX volume OWNER X1 Y1 X2 Y2   (a drawn line of OWNER's view volume)
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -16,6 +18,7 @@
 
 #include "graphic_05/canvas_model.h"
 #include "graphic_05/cl_world.h"
+#include "graphic_05/view_volume.h"
 
 namespace {
 
@@ -65,11 +68,26 @@ void run_command(const std::string& name, arguments& a, cl_world& world, canvas_
     const int x = a.whole(), y = a.whole();
     return name == "press" ? canvas.press(button, x, y) : canvas.release(button, x, y);
   }
+  if (name == "volumes") return show_view_volumes(world, true);
   if (name == "drag") {
     const int x = a.whole();
     return canvas.drag(x, a.whole());
   }
   throw std::runtime_error("unknown command " + name);
+}
+
+void print_volumes(const cl_world& world, const canvas_model& canvas, std::size_t viewer) {
+  if (!world.view_volumes) return;
+  for (std::size_t owner = 0; owner < world.cameras.size(); ++owner) {
+    if (owner == viewer) continue;
+    const item_handle* lines = world.view_volumes->lines_of(viewer, owner);
+    for (std::size_t k = 0; k < max_volume_segments; ++k) {
+      const canvas_model::item_view v = canvas.view(lines[k]);
+      if (v.state == item_state::hidden) continue;
+      std::cout << "probe camera " << viewer << " volume " << owner << ' ' << v.x1 << ' ' << v.y1
+                << ' ' << v.x2 << ' ' << v.y2 << '\n';
+    }
+  }
 }
 
 void print_pictures(const cl_world& world, const canvas_model& canvas) {
@@ -83,6 +101,7 @@ void print_pictures(const cl_world& world, const canvas_model& canvas) {
       std::cout << "probe camera " << i << " line " << v.x1 << ' ' << v.y1 << ' ' << v.x2 << ' '
                 << v.y2 << '\n';
     }
+    print_volumes(world, canvas, i);
   }
 }
 

@@ -26,8 +26,8 @@ using Menus = menu_fixture;
 
 TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
   const std::vector<std::pair<QMenu*, QStringList>> expected{
-      {contents->file_menu, {"File", "Open...", "-", "Quit"}},
-      {contents->view_menu, {"View"}},
+      {contents->file_menu, {"File", "Open...", "Save Cameras...", "-", "Quit"}},
+      {contents->view_menu, {"View", "Show View Volumes"}},
       {contents->help_menu, {"Help", "Keys and gestures...", "About"}}};
   for (const auto& [menu, texts] : expected) {
     ASSERT_NE(menu, nullptr);
@@ -109,6 +109,8 @@ TEST(KeysAndGestures, NamesEveryKeyAndDrag) {
       {"Left drag in a viewport:", "VRP"},
       {"Right drag in a viewport:", "PRP n"},
       {"Keys held with Control, Alt or Meta", "run nothing"},
+      {"View > Show View Volumes:", "view volume"},
+      {"File > Save Cameras...:", "same views"},
   };
   for (const auto& [starts, says] : expected) {
     SCOPED_TRACE(starts.toStdString());
