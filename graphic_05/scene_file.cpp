@@ -177,8 +177,13 @@ class scene_reader {
   std::array<std::string_view, count> take_fields(field_reader& fields, char record) const;
   point point_fields(field_reader& fields, char record) const;
   long long whole_field(std::string_view field, char record, const char* what) const;
+  long long whole_part(std::string_view part, std::string_view field, char record,
+                       const char* what) const;
 
+  long long vertex_number(std::string_view field) const;
+  void check_references(std::string_view field, std::size_t slash) const;
   std::uint32_t face_index(long long value, std::string_view given);
+  std::uint64_t counted_back(long long value, std::string_view given) const;
   std::uint64_t index_key(long long value) const;
   void check_face_indices();
   [[noreturn]] void report_unnamed_vertex(std::uint64_t offset);
@@ -252,7 +257,7 @@ void scene_reader::read_face(field_reader& fields) {
   std::uint64_t count = 0;
   auto& index = data_.faces.index;
   for (std::string_view field; fields.next(field); ++count) {
-    const long long value = whole_field(field, 'f', "index");
+    const long long value = vertex_number(field);
     if (index.size() == index.capacity()) grow({0, 0, 1});
     index.push_back(face_index(value, field));
   }
@@ -330,22 +335,68 @@ point scene_reader::point_fields(field_reader& fields, char record) const {
 }
 
 long long scene_reader::whole_field(std::string_view field, char record, const char* what) const {
+  return whole_part(field, field, record, what);
+}
+
+// Reads `part` of `field` as a whole number; a failure quotes the field as the file gives it.
+long long scene_reader::whole_part(std::string_view part, std::string_view field, char record,
+                                   const char* what) const {
   long long value = 0;
-  if (!parse_whole(field, value)) {
+  if (!parse_whole(part, value)) {
     fail(quoted({&record, 1}) + " " + what + " " + quoted(field) +
-         (looks_whole(field) ? " is out of range" : " is not a whole number"));
+         (looks_whole(part) ? " is out of range" : " is not a whole number"));
   }
   return value;
 }
 
-// The vertex that v_pointer + value - 1 names. Whether it exists is known only after the last
-// line, so an index beyond the vertices made so far is remembered.
+// An f field is "i", "i/t", "i/t/n" or "i//n": the vertex number before the first '/', then
+// texture and normal references that are whole numbers or empty, and are not used.
+long long scene_reader::vertex_number(std::string_view field) const {
+  const std::size_t slash = field.find('/');
+  const long long value = whole_part(field.substr(0, slash), field, 'f', "index");
+  if (slash != std::string_view::npos) check_references(field, slash);
+  return value;
+}
+
+void scene_reader::check_references(std::string_view field, std::size_t slash) const {
+  std::string_view rest = field.substr(slash + 1);
+  for (int references = 1;; ++references) {
+    const std::size_t next = rest.find('/');
+    const std::string_view reference = rest.substr(0, next);
+    long long unused = 0;
+    if (!reference.empty() && !parse_whole(reference, unused)) {
+      fail("'f' index " + quoted(field) + " has a reference " + quoted(reference) +
+           (looks_whole(reference) ? " that is out of range" : " that is not a whole number"));
+    }
+    if (next == std::string_view::npos) return;
+    if (references == 2) fail("'f' index " + quoted(field) + " has more than 3 parts");
+    rest.remove_prefix(next + 1);
+  }
+}
+
+// The vertex that v_pointer + value - 1 names, or for a negative value the one counted back from
+// the last vertex made so far. Whether a positive one exists is known only after the last line,
+// so an index beyond the vertices made so far is remembered.
 std::uint32_t scene_reader::face_index(long long value, std::string_view given) {
+  if (given.front() == '-') return static_cast<std::uint32_t>(counted_back(value, given));
   const std::uint64_t key = index_key(value);
   if (key >= data_.vertices.size() && (pending_.empty() || key > pending_.back().key)) {
     pending_.push_back({key, static_cast<std::uint64_t>(given.data() - text_.data())});
   }
   return static_cast<std::uint32_t>(key);  // a key beyond 32 bits fails the load at the end
+}
+
+// -1 is the vertex made last before this line, -2 the one before it; "-0" names none.
+std::uint64_t scene_reader::counted_back(long long value, std::string_view given) const {
+  const std::uint64_t made = data_.vertices.size();
+  if (value == 0) fail("'f' index " + quoted(given) + " names no vertex; -1 is the last one");
+  const std::uint64_t back = static_cast<std::uint64_t>(-(value + 1)) + 1;
+  if (back > made) {
+    fail("'f' index " + quoted(given) + " counts back past the first vertex; " +
+         std::to_string(made) + (made == 1 ? " vertex comes" : " vertices come") +
+         " before it");
+  }
+  return made - back;
 }
 
 std::uint64_t scene_reader::index_key(long long value) const {

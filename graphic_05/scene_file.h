@@ -1,5 +1,7 @@
 // The scene-file reader: v, f, n, e and b records into one vertex list and one face list,
-// tessellating each Bezier patch as soon as its 16th control point is read.
+// tessellating each Bezier patch as soon as its 16th control point is read. Face fields may
+// carry texture and normal references ("i/t/n", "i//n"), and a negative index counts back from
+// the last vertex made so far, so Wavefront OBJ meshes load as they are.
 #pragma once
 
 #include <cstdint>
