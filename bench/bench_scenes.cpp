@@ -109,7 +109,8 @@ std::string torus_mesh_text(int rings, int segments, mesh_form form) {
       append_point(text, 'v', radius * std::cos(a), radius * std::sin(a), 0.7 * std::sin(b));
       if (form == mesh_form::plain) continue;
       append_values(text, "vt", {double(i) / rings, double(j) / segments});
-      append_values(text, "vn", {std::cos(b) * std::cos(a), std::cos(b) * std::sin(a), std::sin(b)});
+      append_values(text, "vn",
+                    {std::cos(b) * std::cos(a), std::cos(b) * std::sin(a), std::sin(b)});
     }
   }
   // vertex (i, j) is number i * segments + j + 1; both directions wrap around

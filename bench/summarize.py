@@ -89,7 +89,8 @@ def figures(all_runs):
             if name.startswith(("load/mesh/", "load/mesh_vtn/")) and "baseline/" + name in ok:
                 r = b["bytes_per_second"] / ok["baseline/" + name]["bytes_per_second"]
                 figure(rows, f"{name} throughput / tinyobjloader", f"{r:.2f}x", ">= 3x", r >= 3)
-            if name.startswith(("peak_rss/mesh/", "peak_rss/mesh_vtn/")) and "baseline/" + name in ok:
+            if (name.startswith(("peak_rss/mesh/", "peak_rss/mesh_vtn/"))
+                    and "baseline/" + name in ok):
                 r = b["peak_rss_MB"] / ok["baseline/" + name]["peak_rss_MB"]
                 figure(rows, f"{name} / tinyobjloader's", f"{r:.2f}x", "<= 0.5x", r <= 0.5)
             if name.startswith("load/patches/"):
