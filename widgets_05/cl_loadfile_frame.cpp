@@ -44,9 +44,16 @@ cl_loadfile_frame::cl_loadfile_frame(QWidget* master, cl_world& world, dialog_se
 }
 
 void cl_loadfile_frame::browse_file() {
-  const QString chosen = dialogs_.open_file(master_, {"allfiles (*)", "text files (*.txt)"});
+  const QString chosen = dialogs_.open_file(
+      master_, {"allfiles (*)", "text files (*.txt)", "Wavefront OBJ (*.obj)"});
   var_filename->setText(chosen);
   world.current_filename = var_filename->text().toStdString();
 }
 
 void cl_loadfile_frame::load_callback() { world.load_file(var_filename->text().toStdString()); }
+
+void cl_loadfile_frame::load_named_file(const QString& name) {
+  var_filename->setText(name);
+  world.current_filename = name.toStdString();
+  guarded([this] { load_callback(); });
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include "widgets_05/dialogs.h"
 
@@ -26,6 +27,8 @@ class cl_loadfile_frame : public QObject {
 
   void browse_file();
   void load_callback();
+  // As if the name were typed and loaded, and also what r and R reload; a failure is reported.
+  void load_named_file(const QString& name);
 
  private:
   QWidget* master_;

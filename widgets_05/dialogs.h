@@ -12,6 +12,9 @@ struct dialog_seam {
   std::function<bool(QWidget* parent, const QString& title, const QString& question)> confirm;
   // File-open dialog with name filters; the chosen path, or the empty text when cancelled.
   std::function<QString(QWidget* parent, const QStringList& filters)> open_file;
+  // File-save dialog with name filters such as "PNG picture (*.png)"; a name typed without an
+  // extension gets the chosen filter's. The empty text when cancelled.
+  std::function<QString(QWidget* parent, const QStringList& filters)> save_file = {};
 };
 
 // The toolkit's real modal dialogs.
