@@ -23,6 +23,10 @@ QPushButton* coloured_button(const QString& text, Qt::GlobalColor colour, QWidge
   return button;
 }
 
+QStringList scene_file_filters() {
+  return {"allfiles (*)", "text files (*.txt)", "Wavefront OBJ (*.obj)"};
+}
+
 }  // namespace
 
 cl_loadfile_frame::cl_loadfile_frame(QWidget* master, cl_world& world, dialog_seam& dialogs)
@@ -44,10 +48,17 @@ cl_loadfile_frame::cl_loadfile_frame(QWidget* master, cl_world& world, dialog_se
 }
 
 void cl_loadfile_frame::browse_file() {
-  const QString chosen = dialogs_.open_file(
-      master_, {"allfiles (*)", "text files (*.txt)", "Wavefront OBJ (*.obj)"});
+  const QString chosen = dialogs_.open_file(master_, scene_file_filters());
   var_filename->setText(chosen);
   world.current_filename = var_filename->text().toStdString();
+}
+
+void cl_loadfile_frame::open_callback() {
+  const QString chosen = dialogs_.open_file(master_, scene_file_filters());
+  if (chosen.isEmpty()) return;
+  var_filename->setText(chosen);
+  world.current_filename = var_filename->text().toStdString();
+  load_callback();
 }
 
 void cl_loadfile_frame::load_callback() { world.load_file(var_filename->text().toStdString()); }

@@ -1,25 +1,16 @@
 #include "widgets_05/cl_widgets.h"
 
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 #include "graphic_05/cl_world.h"
-
-#if __has_include("widgets_05/cl_rotate_frame.h")
-#include "widgets_05/cl_rotate_frame.h"
-#define HAVE_ROTATE_FRAME 1
-#endif
-#if __has_include("widgets_05/cl_scale_frame.h")
-#include "widgets_05/cl_scale_frame.h"
-#define HAVE_SCALE_FRAME 1
-#endif
-#if __has_include("widgets_05/cl_translate_frame.h")
-#include "widgets_05/cl_translate_frame.h"
-#define HAVE_TRANSLATE_FRAME 1
-#endif
-#if __has_include("widgets_05/cl_fly_frame.h")
 #include "widgets_05/cl_fly_frame.h"
-#define HAVE_FLY_FRAME 1
-#endif
+#include "widgets_05/cl_rotate_frame.h"
+#include "widgets_05/cl_scale_frame.h"
+#include "widgets_05/cl_translate_frame.h"
+#include "widgets_05/dispatcher.h"
+#include "widgets_05/help_windows.h"
+#include "widgets_05/picture_export.h"
 
 namespace {
 
@@ -28,25 +19,25 @@ void ensure_column(QWidget* window) {
   if (!window->layout()) new QVBoxLayout(window);
 }
 
+// A menu command that runs through the dispatcher, as a button's does.
+template <class F> QAction* add_command(QMenu* menu, const QString& text, F handler) {
+  QAction* action = menu->addAction(text);
+  QObject::connect(action, &QAction::triggered, menu, [handler] { guarded(handler); });
+  return action;
+}
+
 }  // namespace
 
 cl_widgets::cl_widgets(QWidget* ob_root_window, cl_world& ob_world, dialog_seam& dialogs)
     : ob_root_window(ob_root_window), ob_world(ob_world) {
   ensure_column(ob_root_window);
   ob_loadfile_frame = new cl_loadfile_frame(ob_root_window, ob_world, dialogs);
-#ifdef HAVE_ROTATE_FRAME
   ob_rotate_frame = new cl_rotate_frame(ob_root_window, ob_world);
-#endif
-#ifdef HAVE_SCALE_FRAME
   ob_scale_frame = new cl_scale_frame(ob_root_window, ob_world);
-#endif
-#ifdef HAVE_TRANSLATE_FRAME
   ob_translate_frame = new cl_translate_frame(ob_root_window, ob_world);
-#endif
-#ifdef HAVE_FLY_FRAME
   ob_fly_frame = new cl_fly_frame(ob_root_window, ob_world);
-#endif
   ob_canvas_frame = std::make_unique<cl_canvas_frame>(ob_root_window);
+  build_menus(dialogs);
   try {
     ob_world.add_canvas(&ob_canvas_frame->canvas);
   } catch (...) {
@@ -57,21 +48,29 @@ cl_widgets::cl_widgets(QWidget* ob_root_window, cl_world& ob_world, dialog_seam&
 
 cl_widgets::~cl_widgets() { release(); }
 
+void cl_widgets::build_menus(dialog_seam& dialogs) {
+  menu_bar = new QMenuBar(ob_root_window);
+  ob_root_window->layout()->setMenuBar(menu_bar);
+  file_menu = menu_bar->addMenu("&File");
+  add_command(file_menu, "&Open...", [this] { ob_loadfile_frame->open_callback(); });
+  add_save_picture_action(file_menu, *ob_canvas_frame, dialogs);
+  file_menu->addSeparator();
+  add_command(file_menu, "&Quit", [this] { ob_root_window->close(); });
+  view_menu = menu_bar->addMenu("&View");
+  help_menu = menu_bar->addMenu("&Help");
+  add_command(help_menu, "&Keys and gestures...",
+              [this] { show_keys_and_gestures(ob_root_window); });
+  add_command(help_menu, "&About", [this] { show_about(ob_root_window); });
+}
+
 void cl_widgets::release() {
   // The cameras draw on the canvas that goes with this assembly.
   ob_world.del_cameras();
   std::erase(ob_world.canvases, &ob_canvas_frame->canvas);
   delete ob_loadfile_frame.data();
-#ifdef HAVE_ROTATE_FRAME
   delete ob_rotate_frame.data();
-#endif
-#ifdef HAVE_SCALE_FRAME
   delete ob_scale_frame.data();
-#endif
-#ifdef HAVE_TRANSLATE_FRAME
   delete ob_translate_frame.data();
-#endif
-#ifdef HAVE_FLY_FRAME
   delete ob_fly_frame.data();
-#endif
+  delete menu_bar.data();
 }

@@ -1,6 +1,7 @@
 // The assembly of the main window's contents: from top to bottom the file, rotate, scale,
 // translate and fly bars, then the canvas area; then it hands the canvas to the world, which
-// reads the camera file and renders every camera once (a failure there propagates).
+// reads the camera file and renders every camera once (a failure there propagates). The menu bar
+// above the bars offers File, View and Help; other commands add their actions in `build_menus`.
 #pragma once
 
 #include <QPointer>
@@ -10,6 +11,8 @@
 #include "widgets_05/cl_loadfile_frame.h"
 #include "widgets_05/dialogs.h"
 
+class QMenu;
+class QMenuBar;
 class QWidget;
 class cl_world;
 class cl_rotate_frame;
@@ -33,7 +36,12 @@ class cl_widgets {
   QPointer<cl_translate_frame> ob_translate_frame;
   QPointer<cl_fly_frame> ob_fly_frame;
   std::unique_ptr<cl_canvas_frame> ob_canvas_frame;
+  QPointer<QMenuBar> menu_bar;
+  QMenu* file_menu = nullptr;
+  QMenu* view_menu = nullptr;
+  QMenu* help_menu = nullptr;
 
  private:
+  void build_menus(dialog_seam& dialogs);
   void release();  // frees the bars and detaches the world from the canvas
 };

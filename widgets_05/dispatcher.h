@@ -2,6 +2,7 @@
 // reports a failure on standard error and returns, so no exception crosses a Qt frame.
 #pragma once
 
+#include <QObject>
 #include <exception>
 #include <iostream>
 
@@ -16,4 +17,14 @@ template <class F> void guarded(F&& handler) noexcept {
   } catch (...) {
     report_unknown_failure();
   }
+}
+
+// Connects `signal` to `method` of `receiver` through `guarded`. The method takes none or a prefix
+// of the signal's arguments, and the connection ends with the receiver.
+template <class Sender, class Signal, class Receiver, class R, class... Args>
+QMetaObject::Connection connect_guarded(Sender* sender, Signal signal, Receiver* receiver,
+                                        R (Receiver::*method)(Args...)) {
+  return QObject::connect(sender, signal, receiver, [receiver, method](Args... args) {
+    guarded([&] { (receiver->*method)(args...); });
+  });
 }

@@ -83,7 +83,7 @@ void save_canvas_picture(cl_canvas_frame& frame, const QString& path) {
 }
 
 void add_save_picture_action(QMenu* menu, cl_canvas_frame& frame, dialog_seam& dialogs) {
-  QAction* action = menu->addAction("Save Picture...");
+  QAction* action = menu->addAction("Save &Picture...");
   action->setShortcut(QKeySequence::Save);
   QObject::connect(action, &QAction::triggered, menu, [&frame, &dialogs] {
     guarded([&] {

@@ -199,13 +199,20 @@ TEST_F(pictures, FailuresReportWhatAndLeaveNoPicture) {
 
 TEST_F(pictures, SavePictureWritesTheCanvasAsShown) {
   window_with_scene shown(dialogs, cameras_path, scene_path);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-  QMenu file_menu;
-  add_save_picture_action(&file_menu, shown.frame(), dialogs);
-  ASSERT_EQ(file_menu.actions().size(), 1);
-  QAction* save = file_menu.actions().front();
-  EXPECT_EQ(save->text(), "Save Picture...");
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+  QMenu* file_menu = shown.contents->file_menu;
+  ASSERT_NE(file_menu, nullptr);
+  QAction* save = nullptr;
+  for (QAction* a : file_menu->actions())
+    if (a->text().remove('&') == "Save Picture...") save = a;
+  ASSERT_NE(save, nullptr);
   EXPECT_EQ(save->shortcut(), QKeySequence(QKeySequence::Save));
+
+  // The platform's Save shortcut, pressed while the canvas has the focus.
+  save_answer = folder.filePath("by_key.png");
+  shown.frame().canvas.focus_set();
+  QTest::keyClick(shown.frame().widget, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(QImage(save_answer).convertToFormat(QImage::Format_RGB32) == shown.canvas_pixels());
 
   save_answer = folder.filePath("saved.png");
   save->trigger();
@@ -223,7 +230,8 @@ TEST_F(pictures, SavePictureWritesTheCanvasAsShown) {
   save->trigger();
   EXPECT_NE(testing::internal::GetCapturedStderr().find("saved.bmp: the picture format"),
             std::string::npos);
-  EXPECT_EQ(QDir(folder.path()).entryList({"saved*"}), (QStringList{"saved.png", "saved.svg"}));
+  EXPECT_EQ(QDir(folder.path()).entryList({"saved*", "by_key*"}),
+            (QStringList{"by_key.png", "saved.png", "saved.svg"}));
 }
 
 TEST_F(pictures, SceneNamedAtStartLoadsAsTypedAndReloadsWithR) {

@@ -1,0 +1,50 @@
+#include "widgets_05/help_windows.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+namespace {
+
+// A non-modal message window owned by root, found again by its title while it is open.
+void show_information(QWidget* root, const QString& title, const QString& text) {
+  for (QMessageBox* open : root->findChildren<QMessageBox*>(title, Qt::FindDirectChildrenOnly)) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Close, root);
+  box->setObjectName(title);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  box->show();
+}
+
+}  // namespace
+
+QString keys_and_gestures_text() {
+  return QStringLiteral(
+      "A left click on the canvas gives it the keys; its border then shows the focus colour.\n"
+      "\n"
+      "Up / Down: turn the object by -4 / +4 degrees about the x axis\n"
+      "Left / Right: turn the object by -4 / +4 degrees about the y axis\n"
+      "Shift+Up / Shift+Down: move the object by +0.1 / -0.1 along y\n"
+      "Shift+Right / Shift+Left: move the object by +0.1 / -0.1 along x\n"
+      "f / b: move the first camera 0.5 forward / back along its VPN\n"
+      "r / R: lower / raise the patch resolution by 1 and reload the current file\n"
+      "Keys held with Control, Alt or Meta run nothing.\n"
+      "\n"
+      "Left drag in a viewport: move that camera's VRP, 0.01 per pixel (sideways along "
+      "VPN x VUP, up and down along VUP)\n"
+      "Right drag in a viewport: move that camera's PRP n by 0.01 per pixel (up increases it)");
+}
+
+void show_keys_and_gestures(QWidget* root) {
+  show_information(root, "Keys and gestures", keys_and_gestures_text());
+}
+
+void show_about(QWidget* root) {
+  show_information(root, "About",
+                   "Wireframe Viewer\n\nShows a scene of polygons and Bezier patches through "
+                   "several cameras, each with its own projection, clipping and viewport.");
+}
