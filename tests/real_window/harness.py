@@ -16,8 +16,9 @@ and ends the viewer afterwards. `fail(what)` ends a test; the report shows the v
 A missing tool or Python module makes the test exit 77 (skipped).
 
 Session (one X display):
-  start_viewer(files)      writes the files into the work folder, starts the viewer there and
-                           waits for its main window; returns the Viewer
+  start_viewer(files, arguments=())  writes the files into the work folder, starts the viewer
+                           there with those arguments and waits for its main window; returns
+                           the Viewer
   control(name, role)      the control a person reads as `name` (its label or accessible name):
                            a Control with its screen rectangle; role e.g. "push button"
   field_after(label, near) the control right after the label `label` (entries, spin boxes), in
@@ -208,14 +209,14 @@ class Picture:
 class Viewer:
     """The viewer's process, started in the work folder, with its output in files there."""
 
-    def __init__(self, session, executable):
+    def __init__(self, session, executable, arguments=()):
         self.session = session
         folder = session.work
         self.stdout_path = os.path.join(folder, "stdout.txt")
         self.stderr_path = os.path.join(folder, "stderr.txt")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.process = subprocess.Popen([executable], cwd=folder, stdout=out, stderr=err,
-                                            env=session.env)
+            self.process = subprocess.Popen([executable, *arguments], cwd=folder, stdout=out,
+                                            stderr=err, env=session.env)
         self.seen = 0  # lines of standard output expected so far
         self.status = None
 
@@ -295,11 +296,11 @@ class Session:
         self._app = None
 
     # --- the viewer
-    def start_viewer(self, files, title="Wireframe Viewer"):
+    def start_viewer(self, files, title="Wireframe Viewer", arguments=()):
         for name, text in files.items():
             with open(os.path.join(self.work, name), "w", encoding="utf-8") as f:
                 f.write(text)
-        self.viewer = Viewer(self, self.viewer_path)
+        self.viewer = Viewer(self, self.viewer_path, arguments)
         self.main_window = self.window(title, timeout=30)
         time.sleep(1)  # let the first paint reach the server
         return self.viewer
