@@ -152,17 +152,21 @@ std::string quoted(std::string_view text) {
 
 // An f index that names no vertex when it is read, kept for the check after the last line.
 struct pending_index {
-  std::uint64_t key;     // the vertex it names, or never_a_vertex
-  std::uint64_t offset;  // where its field starts in the text
+  std::uint64_t key;  // the vertex it names, or never_a_vertex
+  std::size_t line;
+  std::string given;  // the field as the file gives it
 };
 
 class scene_reader {
  public:
-  scene_reader(std::string_view text, const std::string& filename, resolution_fields& resolution,
+  scene_reader(const std::string& filename, resolution_fields& resolution,
                std::size_t memory_budget)
-      : text_(text), filename_(filename), resolution_(resolution), budget_(memory_budget) {}
+      : filename_(filename), resolution_(resolution), budget_(memory_budget) {}
 
-  scene_data read();
+  void reserve_for(const storage& estimate);
+  // Whole lines, numbered on from the previous call's.
+  void read_lines(std::string_view text);
+  scene_data finish();
 
  private:
   void read_record(std::string_view line);
@@ -186,7 +190,7 @@ class scene_reader {
   std::uint64_t counted_back(long long value, std::string_view given) const;
   std::uint64_t index_key(long long value) const;
   void check_face_indices();
-  [[noreturn]] void report_unnamed_vertex(std::uint64_t offset);
+  [[noreturn]] void report_unnamed_vertex(const pending_index& index);
 
   storage sizes() const;
   storage capacities() const;
@@ -197,11 +201,11 @@ class scene_reader {
 
   [[noreturn]] void fail(const std::string& message) const;
 
-  std::string_view text_;
   const std::string& filename_;
   resolution_fields& resolution_;
   std::uint64_t budget_;
   std::size_t line_ = 0;
+  std::size_t lines_before_ = 0;
 
   scene_data data_;
   std::uint64_t v_pointer_ = 0;
@@ -213,15 +217,20 @@ class scene_reader {
   std::vector<pending_index> pending_;
 };
 
-scene_data scene_reader::read() {
-  const storage estimate = estimate_storage(text_, resolution_.resolution_increment);
+void scene_reader::reserve_for(const storage& estimate) {
   if (estimate.vertices <= max_vertices && estimate.bytes() <= budget_) reserve(estimate);
+}
 
-  line_reader lines(text_);
+void scene_reader::read_lines(std::string_view text) {
+  line_reader lines(text);
   for (std::string_view line; lines.next(line);) {
-    line_ = lines.line_number();
+    line_ = lines_before_ + lines.line_number();
     read_record(line);
   }
+  lines_before_ = line_;
+}
+
+scene_data scene_reader::finish() {
   check_face_indices();
   return std::move(data_);
 }
@@ -381,7 +390,7 @@ std::uint32_t scene_reader::face_index(long long value, std::string_view given) 
   if (given.front() == '-') return static_cast<std::uint32_t>(counted_back(value, given));
   const std::uint64_t key = index_key(value);
   if (key >= data_.vertices.size() && (pending_.empty() || key > pending_.back().key)) {
-    pending_.push_back({key, static_cast<std::uint64_t>(given.data() - text_.data())});
+    pending_.push_back({key, line_, std::string(given)});
   }
   return static_cast<std::uint32_t>(key);  // a key beyond 32 bits fails the load at the end
 }
@@ -410,21 +419,14 @@ void scene_reader::check_face_indices() {
   const std::uint64_t count = data_.vertices.size();
   const auto first_bad = std::partition_point(
       pending_.begin(), pending_.end(), [count](const pending_index& p) { return p.key < count; });
-  if (first_bad != pending_.end()) report_unnamed_vertex(first_bad->offset);
+  if (first_bad != pending_.end()) report_unnamed_vertex(*first_bad);
 }
 
-void scene_reader::report_unnamed_vertex(std::uint64_t offset) {
-  const char* field_start = text_.data() + offset;
-  line_reader lines(text_);
-  std::string_view line;
-  while (lines.next(line) && line.data() + line.size() <= field_start) {
-  }
-  line_ = lines.line_number();
-  std::string_view given;
-  field_reader(line.substr(static_cast<std::size_t>(field_start - line.data()))).next(given);
+void scene_reader::report_unnamed_vertex(const pending_index& index) {
+  line_ = index.line;
   const std::uint64_t count = data_.vertices.size();
-  fail("'f' index " + quoted(given) + " names no vertex; the scene has " + std::to_string(count) +
-       (count == 1 ? " vertex" : " vertices"));
+  fail("'f' index " + quoted(index.given) + " names no vertex; the scene has " +
+       std::to_string(count) + (count == 1 ? " vertex" : " vertices"));
 }
 
 storage scene_reader::sizes() const {
@@ -495,7 +497,26 @@ void scene_reader::fail(const std::string& message) const {
 
 scene_data parse_scene(std::string_view text, const std::string& filename,
                        resolution_fields& resolution, std::size_t memory_budget) {
-  return scene_reader(text, filename, resolution, memory_budget).read();
+  scene_reader reader(filename, resolution, memory_budget);
+  reader.reserve_for(estimate_storage(text, resolution.resolution_increment));
+  reader.read_lines(text);
+  return reader.finish();
+}
+
+// Two passes over the file, a piece at a time: the first checks that it is text and sizes the
+// arrays, the second reads it; so the file's text is never held whole.
+scene_data load_scene_file(const std::string& path, resolution_fields& resolution,
+                           std::size_t memory_budget) {
+  text_file_pieces file(path);
+  if (!file.regular()) return parse_scene(read_text_file(path), path, resolution, memory_budget);
+  storage estimate{};
+  for (std::string_view piece; file.next(piece);)
+    estimate = estimate + estimate_storage(piece, resolution.resolution_increment);
+  file.rewind();
+  scene_reader reader(path, resolution, memory_budget);
+  reader.reserve_for(estimate);
+  for (std::string_view piece; file.next(piece);) reader.read_lines(piece);
+  return reader.finish();
 }
 
 std::size_t default_scene_memory_budget() {

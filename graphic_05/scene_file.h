@@ -28,5 +28,10 @@ struct resolution_fields {
 scene_data parse_scene(std::string_view text, const std::string& filename,
                        resolution_fields& resolution, std::size_t memory_budget);
 
+// The same for a file, read in pieces so that its text is never held whole; the same failures
+// as read_text_file's, and a file that is not text fails before any line is read.
+scene_data load_scene_file(const std::string& path, resolution_fields& resolution,
+                           std::size_t memory_budget);
+
 // The memory a load may use by default: half of the machine's physical memory.
 std::size_t default_scene_memory_budget();
