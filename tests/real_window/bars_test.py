@@ -156,7 +156,8 @@ def scale_bar(b):
     shot = s.shot("mode_all")
     b.expect_look(shot, factor, "enabled", "the factor spin box in mode All")
     b.expect_look(shot, xyz, "disabled", "the [Sx,Sy,Sz] entry in mode All")
-    b.click_and_expect(s.control("[Sx,Sy,Sz]", "radio button"), "Scale Ratio =  [1,1,1]  is selected!")
+    b.click_and_expect(s.control("[Sx,Sy,Sz]", "radio button"),
+                       "Scale Ratio =  [1,1,1]  is selected!")
     shot = s.shot("mode_xyz")
     b.expect_look(shot, factor, "disabled", "the factor spin box in mode [Sx,Sy,Sz]")
     b.expect_look(shot, xyz, "enabled", "the [Sx,Sy,Sz] entry in mode [Sx,Sy,Sz]")

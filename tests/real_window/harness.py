@@ -10,21 +10,27 @@ A test is a function of one `Session`, run by `run(test, screen=...)` from its s
         s.eventually("loaded", lambda shot: None if ... else "why not")
     harness.run(test)
 
-The script's arguments are VIEWER PROBE OUTPUT_FOLDER; screenshots go to OUTPUT_FOLDER/<script>.
+The script's arguments are VIEWER PROBE OUTPUT_FOLDER; screenshots go to OUTPUT_FOLDER/<script>,
+with the viewer's stdout.txt and stderr.txt at the end, and failure.png when a check fails.
 `run` starts Xvfb, a session bus and the accessibility bus, gives the test a private work folder,
 and ends the viewer afterwards. `fail(what)` ends a test; the report shows the viewer's output.
-A missing tool or Python module makes the test exit 77 (skipped).
+A missing tool or Python module makes the test exit 77 (skipped). A new test is a script
+<name>.py here, registered by adding "<name> <seconds>" to the list in CMakeLists.txt.
+Controls and windows are awaited for up to 5 s (windows 10 s) before a failure.
 
 Session (one X display):
-  start_viewer(files, arguments=())  writes the files into the work folder, starts the viewer
-                           there with those arguments and waits for its main window; returns
-                           the Viewer
+  launch(files, arguments=())  writes the files (name -> text) into the work folder and starts
+                           the viewer there with those arguments; returns the Viewer at once
+  start_viewer(files, arguments=())  the same, then waits for its main window
   control(name, role)      the control a person reads as `name` (its label or accessible name):
                            a Control with its screen rectangle; role e.g. "push button"
-  field_after(label, near) the control right after the label `label` (entries, spin boxes), in
-                           the bar that also holds the control named `near`
-  controls(window_title)   every control of a window, for the soak
-  window(title)            the X window id of a visible window of that title (waits 10 s)
+  field_after(label, near, role)  the first control (of `role`) after the label `label`:
+                           entries and spin boxes, named by the label a person reads beside
+                           them; `near` picks the bar that also holds a control of that name
+  controls(window)         every control of an X window, for the soak
+  window(title)            the X window id of a visible window of that title (waits 10 s);
+                           the viewer's main window is `main_window`
+  windows(), window_name(w), window_rect(w), move_window(w, x, y), focus(w)
   click(target, button)    a real click at a Control's centre or at an (x, y) point
   press(x, y, button), move(x, y), release(button)   a drag, step by step
   key(*names)              keys as xdotool names them ("f", "shift+Right", "ctrl+a")
@@ -34,6 +40,7 @@ Session (one X display):
   canvas(shot)             the canvas widget's screen rectangle: the yellow area
   eventually(name, check, what)  screenshots until check(shot) returns None, at most 5 s;
                            else fails with "what: " and the reason check returned last
+  log(action)              notes an action in actions.txt; a failure report shows the last 20
   probe(canvas, *commands) what the core draws for that canvas size, the camera file in the
                            work folder and the commands (see scene_probe.cpp): a Picture
 Viewer (the program's process and its two streams):
@@ -47,6 +54,9 @@ Viewer (the program's process and its two streams):
 Shot (one screenshot, screen coordinates):
   pixel(x, y) -> "RRGGBB";  checksum(rect);  count_dark(rect);  extent(rect, colour) -> Rect
   entry_look(rect) -> "enabled" | "disabled" | "unclear ..."
+Picture (canvas pixels; move by the canvas's x, y for the screen):
+  viewports[camera] -> Rect;  lines[camera] -> [(x1, y1, x2, y2)] drawn lines
+  ends(camera) -> sorted distinct line ends;  line_extent(camera) -> Rect or None
 Control: name role rect, arrow(up) -> the point of a spin box's arrow, inside() -> Rect of the
   text area, text() -> the text an entry or spin box shows
 Rect: x y w h, left top right bottom (inclusive), centre(), moved(dx, dy), inset(l, t, r, b)
@@ -101,6 +111,8 @@ class Rect:
                             self.bottom - bottom)
 
     def __eq__(self, other):
+        if not isinstance(other, Rect):
+            return NotImplemented
         return (self.x, self.y, self.w, self.h) == (other.x, other.y, other.w, other.h)
 
     def __repr__(self):
@@ -292,15 +304,22 @@ class Session:
         self.viewer_path, self.probe_path = viewer_path, probe_path
         self.out, self.work, self.env = out, work, env
         self.viewer = None
+        self.actions = os.path.join(out, "actions.txt")
+        if os.path.exists(self.actions):
+            os.remove(self.actions)
         self._display = None
-        self._app = None
 
     # --- the viewer
-    def start_viewer(self, files, title="Wireframe Viewer", arguments=()):
+    def launch(self, files, arguments=()):
+        """Writes the files into the work folder and starts the viewer there; no waiting."""
         for name, text in files.items():
             with open(os.path.join(self.work, name), "w", encoding="utf-8") as f:
                 f.write(text)
         self.viewer = Viewer(self, self.viewer_path, arguments)
+        return self.viewer
+
+    def start_viewer(self, files, title="Wireframe Viewer", arguments=()):
+        self.launch(files, arguments)
         self.main_window = self.window(title, timeout=30)
         time.sleep(1)  # let the first paint reach the server
         return self.viewer
@@ -311,6 +330,11 @@ class Session:
         if done.returncode != 0:
             fail(f"scene_probe {' '.join(args[1:])} failed: {done.stderr.strip()}")
         return Picture(done.stdout)
+
+    def log(self, action):
+        """Notes an action in actions.txt of the output folder; a failure shows the last 20."""
+        with open(self.actions, "a", encoding="utf-8") as f:
+            f.write(action + "\n")
 
     # --- accessibility
     def _application(self):
@@ -360,7 +384,8 @@ class Session:
         return self._control(found[0])
 
     def field_after(self, label, near=None, role=None):
-        """The control that follows the label `label` in its bar (the bar holding `near`)."""
+        """The first control (of `role`) after the label `label` in its bar, the bar that also
+        holds a control named `near` when given."""
         def bars():
             for n in self._find(lambda n: n.name == label and n.getRoleName() == "label",
                                 f"label '{label}'"):
@@ -376,13 +401,18 @@ class Session:
         fail(f"no {role or 'control'} after the label '{label}'" +
              (f" beside '{near}'" if near else ""))
 
-    def controls(self, window_title):
-        """Every showing, enabled-or-not control of a window: buttons, entries, spin boxes."""
+    def controls(self, window):
+        """Every control (button, entry, spin box, selector) of the X window `window`."""
         roles = {"push button", "radio button", "check box", "text", "spin button", "combo box"}
-        frames = self._find(lambda n: n.name == window_title and
-                            n.getRoleName() in ("frame", "dialog", "filler", "window"),
-                            f"window '{window_title}'")
-        return [self._control(n) for n in self._walk(frames[0]) if n.getRoleName() in roles]
+        name, rect = self.window_name(window), self.window_rect(window)
+
+        def is_it(n):
+            if n.name != name or n.parent is None or n.parent.getRoleName() != "application":
+                return False
+            e = self._control(n).rect
+            return (e.x, e.y) == (rect.x, rect.y)
+        top = self._find(is_it, f"window '{name}' at ({rect.x}, {rect.y})")[0]
+        return [self._control(n) for n in self._walk(top) if n.getRoleName() in roles]
 
     # --- X windows
     def window(self, title, timeout=10):
@@ -409,6 +439,13 @@ class Session:
         out = self._xdotool("getwindowgeometry", "--shell", str(window))
         g = dict(line.split("=") for line in out.split())
         return Rect(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"])
+
+    def focus(self, window):
+        """Gives the window the keyboard focus; a window gone meanwhile is no failure."""
+        self._xdotool("windowfocus", str(window), check=False)
+
+    def move_window(self, window, x, y):
+        self._xdotool("windowmove", "--sync", str(window), str(x), str(y), check=False)
 
     def close_request(self, window):
         from Xlib import X
@@ -605,14 +642,16 @@ def run(test, screen="1280x1024x24"):
     except Failure as f:
         status = 1
         print(f"FAILED: {f}")
-        _report_viewer(session)
+        _report_failure(session)
     except Exception:
         status = 1
         traceback.print_exc()
-        _report_viewer(session)
+        _report_failure(session)
     finally:
         if session.viewer:
             session.viewer.stop()
+            for stream in ("stdout", "stderr"):
+                shutil.copy(os.path.join(work, stream + ".txt"), out)
         for p in reversed(processes):
             p.send_signal(signal.SIGTERM)
             try:
@@ -623,11 +662,21 @@ def run(test, screen="1280x1024x24"):
     sys.exit(status)
 
 
-def _report_viewer(session):
+def _report_failure(session):
+    """The screen and the end of the viewer's two streams (copied whole to the output folder)."""
+    try:
+        session.shot("failure")
+    except Exception:
+        pass
+    if os.path.exists(session.actions):
+        with open(session.actions, encoding="utf-8") as f:
+            print("--- last actions\n" + "".join(f.readlines()[-20:]), end="")
     if session.viewer is None:
         return
     for title, path in (("stdout", session.viewer.stdout_path),
                         ("stderr", session.viewer.stderr_path)):
-        print(f"--- viewer {title}")
         with open(path, errors="replace") as f:
-            print(f.read(), end="")
+            lines = f.read().splitlines()
+        print(f"--- viewer {title}" + (f" (last 40 of {len(lines)} lines)" if len(lines) > 40
+                                       else ""))
+        print("\n".join(lines[-40:]))

@@ -59,136 +59,153 @@ def triangle_at(shot, canvas, corners):
     return None
 
 
-def test(s):
-    viewer = s.start_viewer({"cameras_05.txt": CAMERAS, "patches_05.txt": SCENE})
-    start = s.shot("start")
-    canvas = s.canvas(start)
-    main = s.window_rect(s.main_window)
-    print(f"canvas on screen: {canvas.w}x{canvas.h} at ({canvas.x}, {canvas.y})")
-    if canvas.right > main.right or canvas.bottom > main.bottom:
-        fail("the yellow canvas lies outside the window")
+class Scene:
+    """The session's viewer and canvas, and what the core draws after each of its steps."""
 
-    def on_canvas(rect):
-        return rect.moved(canvas.x, canvas.y)
+    def __init__(self, s):
+        self.s = s
+        self.viewer = s.start_viewer({"cameras_05.txt": CAMERAS, "patches_05.txt": SCENE})
+        self.start = s.shot("start")
+        self.canvas = canvas = s.canvas(self.start)
+        main = s.window_rect(s.main_window)
+        print(f"canvas on screen: {canvas.w}x{canvas.h} at ({canvas.x}, {canvas.y})")
+        if canvas.right > main.right or canvas.bottom > main.bottom:
+            fail("the yellow canvas lies outside the window")
+        self.loaded = s.probe(canvas, "load", "patches_05.txt")
+        self.front = self.loaded.viewports[FRONT].moved(canvas.x, canvas.y)
+        self.persp = self.loaded.viewports[PERSPECTIVE].moved(canvas.x, canvas.y)
+        # The drags, in canvas pixels: the front view's centre 20 right and 10 down; from near
+        # the perspective view's top-left corner 200 down.
+        v = self.loaded.viewports[FRONT]
+        self.left_drag = (v.centre(), (v.centre()[0] + 20, v.centre()[1] + 10))
+        v = self.loaded.viewports[PERSPECTIVE]
+        start = (v.left + (v.right - v.left) // 10, v.top + (v.bottom - v.top) * 15 // 100)
+        self.right_drag = (start, (start[0], start[1] + 200))
+        # After Load, f and R, the left drag, then the right drag.
+        reloaded = ["load", "patches_05.txt", "forward", 0, "load", "patches_05.txt"]
+        (a, b), (c, d) = self.left_drag, self.right_drag
+        left = ["press", "left", *a, "drag", *b]
+        self.shifted = s.probe(canvas, "load", "patches_05.txt", "translate", 0.1, 0, 0, 1)
+        self.dragged = s.probe(canvas, *reloaded, *left)
+        self.prp_moved = s.probe(canvas, *reloaded, *left, "release", "left", *b,
+                                 "press", "right", *c, "drag", *d)
+        print(f"front view {self.front}: {self.loaded.ends(FRONT)}; perspective {self.persp}: "
+              f"{self.loaded.ends(PERSPECTIVE)}")
 
-    def expect_triangle(name, what, picture):
-        for camera in (FRONT, PERSPECTIVE):
+    def screen(self, point):
+        return (self.canvas.x + point[0], self.canvas.y + point[1])
+
+    def expect_triangle(self, name, what, picture, cameras=(FRONT, PERSPECTIVE)):
+        for camera in cameras:
             corners = picture.ends(camera)
-            s.eventually(name, lambda shot: triangle_at(shot, canvas, corners),
-                         what=f"{what}, camera {camera}")
+            self.s.eventually(name, lambda shot: triangle_at(shot, self.canvas, corners),
+                              what=f"{what}, camera {camera}")
 
-    def expect_same(name, what, rect, checksum):
-        s.eventually(name, lambda shot: None if shot.checksum(rect) == checksum else
-                     "the picture differs", what=what)
+    def expect_same(self, name, what, checksum):
+        self.s.eventually(name, lambda shot: None if shot.checksum(self.canvas) == checksum else
+                          "the picture differs", what=what)
 
-    # Where the core draws the triangle after each step of the session below.
-    loaded = s.probe(canvas, "load", "patches_05.txt")
-    front, persp = on_canvas(loaded.viewports[FRONT]), on_canvas(loaded.viewports[PERSPECTIVE])
-    whole = canvas
-    front_status = Rect(front.right - 90, front.top + 2, 88, 14)
-    persp_status = Rect(persp.right - 110, persp.top + 2, 108, 14)
-    front_corner = (front.left + 5, front.bottom - 5)
-    persp_corner = (persp.left + 5, persp.bottom - 5)
-    left_from = loaded.viewports[FRONT].centre()
-    left_to = (left_from[0] + 20, left_from[1] + 10)
-    v = loaded.viewports[PERSPECTIVE]
-    right_from = (v.left + (v.right - v.left) // 10, v.top + (v.bottom - v.top) * 15 // 100)
-    right_to = (right_from[0], right_from[1] + 200)
-    reloaded = ["load", "patches_05.txt", "forward", 0, "load", "patches_05.txt"]
-    left_drag = ["press", "left", *left_from, "drag", *left_to]
-    shifted = s.probe(canvas, "load", "patches_05.txt", "translate", 0.1, 0, 0, 1)
-    dragged = s.probe(canvas, *reloaded, *left_drag)
-    prp_moved = s.probe(canvas, *reloaded, *left_drag, "release", "left", *left_to,
-                        "press", "right", *right_from, "drag", *right_to)
-    print(f"front view {front}: {loaded.ends(FRONT)}; perspective {persp}: "
-          f"{loaded.ends(PERSPECTIVE)}")
+    def expect_colour(self, name, what, point, colour):
+        self.s.eventually(name, lambda shot: None if shot.pixel(*point) == colour else
+                          f"pixel {point} is {shot.pixel(*point)}, expected {colour}", what=what)
 
+
+def load_and_keys(sc):
+    """Load draws the triangle exactly where the core puts it; Up and Down, Shift+Right, f and R
+    change the picture and print as they should. Returns the canvas checksum after Load."""
+    s, viewer, canvas = sc.s, sc.viewer, sc.canvas
     for camera in (FRONT, PERSPECTIVE):
-        for x, y in loaded.ends(camera):
-            if start.pixel(canvas.x + x, canvas.y + y) != "FFFFFF":
+        for x, y in sc.loaded.ends(camera):
+            if sc.start.pixel(canvas.x + x, canvas.y + y) != "FFFFFF":
                 fail(f"before Load: pixel ({x}, {y}) of camera {camera} is not white")
     viewer.no_new_lines("the start")
-
     s.click(s.control("Load", "push button"))
     viewer.expect_lines("Resolution =  2")
-    expect_triangle("loaded", "after Load", loaded)
+    sc.expect_triangle("loaded", "after Load", sc.loaded)
     after_load = s.shot("loaded")
-    loaded_sum, loaded_persp = after_load.checksum(whole), after_load.checksum(persp)
+    loaded, loaded_persp = after_load.checksum(canvas), after_load.checksum(sc.persp)
 
     # A click on the canvas outside both viewports gives it the keys. Up turns the object about
     # x: the perspective picture changes. Down turns it back: the pixels after Load.
     s.click((canvas.right - 14, canvas.top + 15))
     s.key("Up")
-    s.eventually("up", lambda shot: None if shot.checksum(persp) != loaded_persp else
+    s.eventually("up", lambda shot: None if shot.checksum(sc.persp) != loaded_persp else
                  "the perspective picture did not change", what="after Up")
     s.key("Down")
-    expect_same("down", "after Up and Down", whole, loaded_sum)
+    sc.expect_same("down", "after Up and Down", loaded)
 
     # Shift+Right moves the object 0.1 along x.
     s.key("shift+Right")
-    expect_triangle("shifted", "after Shift+Right", shifted)
-    shifted_sum = s.shot("shifted").checksum(whole)
+    sc.expect_triangle("shifted", "after Shift+Right", sc.shifted)
+    shifted = s.shot("shifted").checksum(canvas)
 
     # f moves the first camera along its normal and prints its new VRP, then the key; along the
     # projection direction of a parallel camera the picture stays.
     s.key("f")
     viewer.expect_lines("[0.0, 0.0, 0.5]", "f key was pressed")
-    if s.shot("forward").checksum(whole) != shifted_sum:
+    if s.shot("forward").checksum(canvas) != shifted:
         fail("f changed the picture")
 
     # R raises the resolution and reloads patches_05.txt: the file's triangle as after Load.
     s.key("R")
     viewer.expect_lines("Resolution =  3", "R key was pressed")
-    expect_same("reloaded", "after R", whole, loaded_sum)
+    sc.expect_same("reloaded", "after R", loaded)
+    return loaded_persp
 
-    # A left drag in the front view: the viewport turns #0f0 with a status text while the
-    # button is held, and the picture follows the VRP; the release makes it white again.
-    if s.shot().count_dark(front_status) != 0:
+
+def left_drag(sc, loaded_persp):
+    """In the front view the viewport turns #0f0 with a status text while the button is held,
+    and the picture follows the VRP; the release makes it white again and keeps the picture."""
+    s = sc.s
+    status = Rect(sc.front.right - 90, sc.front.top + 2, 88, 14)
+    corner = (sc.front.left + 5, sc.front.bottom - 5)
+    if s.shot().count_dark(status) != 0:
         fail("a status text before any drag")
-    s.press(canvas.x + left_from[0], canvas.y + left_from[1])
-    s.move(canvas.x + left_to[0], canvas.y + left_to[1])
-    expect_colour(s, "dragging", "during a left drag", front_corner, "00FF00")
-    expect_triangle("dragging", "during a left drag", dragged)
+    s.press(*sc.screen(sc.left_drag[0]))
+    s.move(*sc.screen(sc.left_drag[1]))
+    sc.expect_colour("dragging", "during a left drag", corner, "00FF00")
+    sc.expect_triangle("dragging", "during a left drag", sc.dragged)
     shot = s.shot("dragging")
-    if shot.count_dark(front_status) <= 20:
+    if shot.count_dark(status) <= 20:
         fail("no status text during a left drag")
-    if shot.checksum(persp) != loaded_persp:
+    if shot.checksum(sc.persp) != loaded_persp:
         fail("a left drag in the front view changed the perspective view")
     s.release()
-    expect_colour(s, "released", "after the left release", front_corner, "FFFFFF")
-    shot = s.shot("released")
-    why = triangle_at(shot, canvas, dragged.ends(FRONT))
-    if why:
-        fail(f"after the left release, front view: {why}")
-    if shot.count_dark(front_status) != 0:
+    sc.expect_colour("released", "after the left release", corner, "FFFFFF")
+    sc.expect_triangle("released", "after the left release", sc.dragged, cameras=(FRONT,))
+    if s.shot("released").count_dark(status) != 0:
         fail("the status text stayed after the release")
-    front_sum = shot.checksum(front)
 
-    # A right drag 200 pixels down in the perspective view: #0ff with a status text while held;
-    # the centre of projection comes closer and the triangle grows.
-    s.press(canvas.x + right_from[0], canvas.y + right_from[1], button=3)
-    s.move(canvas.x + right_to[0], canvas.y + right_to[1])
-    expect_colour(s, "prp", "during a right drag", persp_corner, "00FFFF")
-    expect_triangle("prp", "during a right drag", prp_moved)
-    if s.shot("prp").count_dark(persp_status) <= 20:
+
+def right_drag(sc):
+    """In the perspective view: #0ff with a status text while held; the centre of projection
+    comes closer and the triangle grows; the front view stays."""
+    s = sc.s
+    status = Rect(sc.persp.right - 110, sc.persp.top + 2, 108, 14)
+    corner = (sc.persp.left + 5, sc.persp.bottom - 5)
+    front = s.shot().checksum(sc.front)
+    s.press(*sc.screen(sc.right_drag[0]), button=3)
+    s.move(*sc.screen(sc.right_drag[1]))
+    sc.expect_colour("prp", "during a right drag", corner, "00FFFF")
+    sc.expect_triangle("prp", "during a right drag", sc.prp_moved)
+    if s.shot("prp").count_dark(status) <= 20:
         fail("no status text during a right drag")
     s.release(button=3)
-    expect_colour(s, "prp_released", "after the right release", persp_corner, "FFFFFF")
-    shot = s.shot("prp_released")
-    why = triangle_at(shot, canvas, prp_moved.ends(PERSPECTIVE))
-    if why:
-        fail(f"after the right release, perspective: {why}")
-    if shot.checksum(front) != front_sum:
+    sc.expect_colour("prp_released", "after the right release", corner, "FFFFFF")
+    sc.expect_triangle("prp_released", "after the right release", sc.prp_moved,
+                       cameras=(PERSPECTIVE,))
+    if s.shot("prp_released").checksum(sc.front) != front:
         fail("a right drag in the perspective view changed the front view")
 
-    viewer.no_new_lines("the last command")
-    if viewer.error_lines():
+
+def test(s):
+    sc = Scene(s)
+    loaded_persp = load_and_keys(sc)
+    left_drag(sc, loaded_persp)
+    right_drag(sc)
+    sc.viewer.no_new_lines("the last command")
+    if sc.viewer.error_lines():
         fail("the viewer reported errors")
-
-
-def expect_colour(s, name, what, point, colour):
-    s.eventually(name, lambda shot: None if shot.pixel(*point) == colour else
-                 f"pixel {point} is {shot.pixel(*point)}, expected {colour}", what=what)
 
 
 harness.run(test)
