@@ -6,8 +6,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <numbers>
 #include <random>
+#include <string_view>
 
 grid_scene make_grid(std::uint64_t target_edges, placement where) {
   const auto cells_per_side = static_cast<std::uint32_t>(
@@ -68,20 +70,36 @@ void append_whole(std::string& out, std::uint64_t value) {
   out.append(buffer, result.ptr);
 }
 
-void append_point(std::string& out, char record, double x, double y, double z) {
+void append_values(std::string& out, std::string_view record,
+                   std::initializer_list<double> values) {
   out += record;
-  for (const double c : {x, y, z}) {
+  for (const double c : values) {
     out += ' ';
     append_fixed(out, c);
   }
   out += '\n';
 }
 
+void append_point(std::string& out, char record, double x, double y, double z) {
+  append_values(out, std::string_view(&record, 1), {x, y, z});
+}
+
+// "i", or "i/i/i" when every vertex has a texture coordinate and a normal of its own number.
+void append_face_field(std::string& out, std::uint64_t v, mesh_form form) {
+  out += ' ';
+  append_whole(out, v);
+  if (form == mesh_form::plain) return;
+  for (int reference = 0; reference < 2; ++reference) {
+    out += '/';
+    append_whole(out, v);
+  }
+}
+
 }  // namespace
 
-std::string torus_mesh_text(int rings, int segments) {
+std::string torus_mesh_text(int rings, int segments, mesh_form form) {
   std::string text;
-  text.reserve(std::size_t(rings) * segments * 100);
+  text.reserve(std::size_t(rings) * segments * (form == mesh_form::plain ? 100 : 250));
   const double two_pi = 2 * std::numbers::pi;
   for (int i = 0; i < rings; ++i) {
     const double a = two_pi * i / rings;
@@ -89,6 +107,10 @@ std::string torus_mesh_text(int rings, int segments) {
       const double b = two_pi * j / segments;
       const double radius = 2 + 0.7 * std::cos(b);
       append_point(text, 'v', radius * std::cos(a), radius * std::sin(a), 0.7 * std::sin(b));
+      if (form == mesh_form::plain) continue;
+      append_values(text, "vt", {double(i) / rings, double(j) / segments});
+      append_values(text, "vn",
+                    {std::cos(b) * std::cos(a), std::cos(b) * std::sin(a), std::sin(b)});
     }
   }
   // vertex (i, j) is number i * segments + j + 1; both directions wrap around
@@ -101,10 +123,7 @@ std::string torus_mesh_text(int rings, int segments) {
                           s = number(i, j + 1);
       for (const auto& face : {std::array{p, q, r}, std::array{p, r, s}}) {
         text += 'f';
-        for (const std::uint64_t v : face) {
-          text += ' ';
-          append_whole(text, v);
-        }
+        for (const std::uint64_t v : face) append_face_field(text, v, form);
         text += '\n';
       }
     }

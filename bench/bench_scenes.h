@@ -42,9 +42,13 @@ struct bench_world {
   }
 };
 
+// How a mesh file writes its faces: "f a b c", or as exported with a texture coordinate and a
+// normal per vertex ("vt" and "vn" records, faces "f a/a/a b/b/b c/c/c").
+enum class mesh_form { plain, obj_vtn };
+
 // A torus of `rings` x `segments` vertices and 2 * rings * segments triangles, as "v x y z" and
-// "f a b c" lines that both this program and common OBJ readers accept.
-std::string torus_mesh_text(int rings, int segments);
+// "f" lines that both this program and common OBJ readers accept.
+std::string torus_mesh_text(int rings, int segments, mesh_form form = mesh_form::plain);
 
 // `patches` Bezier patches on a square tiling, each tessellated at resolution `r`.
 std::string patch_text(int patches, int r);

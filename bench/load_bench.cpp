@@ -1,6 +1,7 @@
-// Loading scene files: a 1,000,000-vertex, 2,000,000-face torus mesh through the world's
-// load_file against tinyobjloader's LoadObj on the same file, and a patch file that tessellates
-// to 1,000,000 vertices. Peak resident memory is measured per reader in a fresh child process,
+// Loading scene files: a 1,000,000-vertex, 2,000,000-face torus mesh, written plainly and as an
+// exporter writes it (vt and vn records, v/t/n faces), through the world's load_file against
+// tinyobjloader's LoadObj on the same file, and a patch file that tessellates to 1,000,000
+// vertices. Peak resident memory is measured per reader in a fresh child process,
 // so one reader's peak cannot hide another's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -29,6 +30,12 @@ constexpr std::uint64_t patch_vertices = std::uint64_t{patch_count} * 100 * 100;
 
 const std::string& mesh_file() {
   static const temp_file file("torus.txt", torus_mesh_text(torus_side, torus_side));
+  return file.path();
+}
+
+const std::string& vtn_mesh_file() {
+  static const temp_file file("torus_vtn.obj",
+                              torus_mesh_text(torus_side, torus_side, mesh_form::obj_vtn));
   return file.path();
 }
 
@@ -67,7 +74,10 @@ bool load_with_tinyobjloader(const std::string& path) {
   std::vector<tinyobj::material_t> materials;
   std::string warn, err;
   const bool ok = tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, path.c_str());
-  return ok && attrib.vertices.size() == 3 * mesh_vertices && shapes.size() == 1 &&
+  const bool references = attrib.normals.empty() ||
+                          (attrib.normals.size() == 3 * mesh_vertices &&
+                           attrib.texcoords.size() == 2 * mesh_vertices);
+  return ok && attrib.vertices.size() == 3 * mesh_vertices && references && shapes.size() == 1 &&
          shapes[0].mesh.indices.size() == 6 * mesh_vertices;
 }
 
@@ -138,14 +148,13 @@ void world_load(benchmark::State& state, const std::string& path, std::uint64_t 
   state.counters["vertices"] = static_cast<double>(vertices);
 }
 
-void mesh_load(benchmark::State& state) {
-  world_load(state, mesh_file(), mesh_vertices, 2 * mesh_vertices);
+void mesh_load(benchmark::State& state, const std::string& path) {
+  world_load(state, path, mesh_vertices, 2 * mesh_vertices);
 }
 
 void patch_load(benchmark::State& state) { world_load(state, patch_file(), patch_vertices, 0); }
 
-void tinyobjloader_mesh_load(benchmark::State& state) {
-  const std::string& path = mesh_file();
+void tinyobjloader_mesh_load(benchmark::State& state, const std::string& path) {
   bool whole = true;
   for (auto _ : state) whole = whole && load_with_tinyobjloader(path);
   if (!whole) state.SkipWithError("tinyobjloader did not load the whole scene");
@@ -199,14 +208,23 @@ int main(int argc, char** argv) {
   // raises this threshold at the first free and serves later loads from pages already touched.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
-  benchmark::RegisterBenchmark("load/mesh/1000000", mesh_load)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("baseline/load/mesh/1000000", tinyobjloader_mesh_load)
-      ->Unit(benchmark::kMillisecond);
+  const auto mesh = [](const char* name, void (*load)(benchmark::State&, const std::string&),
+                       const std::string& (*file)()) {
+    benchmark::RegisterBenchmark(name, [load, file](benchmark::State& state) {
+      load(state, file());
+    })->Unit(benchmark::kMillisecond);
+  };
+  mesh("load/mesh/1000000", mesh_load, mesh_file);
+  mesh("baseline/load/mesh/1000000", tinyobjloader_mesh_load, mesh_file);
+  mesh("load/mesh_vtn/1000000", mesh_load, vtn_mesh_file);
+  mesh("baseline/load/mesh_vtn/1000000", tinyobjloader_mesh_load, vtn_mesh_file);
   benchmark::RegisterBenchmark("load/patches/1000000", patch_load)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("tessellate/patches/1000000", tessellation)
       ->Unit(benchmark::kMillisecond);
   register_peak("peak_rss/mesh/1000000", "world_mesh", mesh_file);
   register_peak("baseline/peak_rss/mesh/1000000", "tinyobjloader", mesh_file);
+  register_peak("peak_rss/mesh_vtn/1000000", "world_mesh", vtn_mesh_file);
+  register_peak("baseline/peak_rss/mesh_vtn/1000000", "tinyobjloader", vtn_mesh_file);
   register_peak("peak_rss/patches/1000000", "world_patches", patch_file);
   register_peak("peak_rss/process_alone", "none", nullptr);
   benchmark::Initialize(&argc, argv);

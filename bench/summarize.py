@@ -86,10 +86,11 @@ def figures(all_runs):
                     r = to_ms(b) / budget
                     figure(rows, f"{name} / (4 edge phases + 1.5 full paints)",
                            f"{r:.2f}x ({to_ms(b):.0f} of {budget:.0f} ms)", "<= 1", r <= 1)
-            if name.startswith("load/mesh/") and "baseline/" + name in ok:
+            if name.startswith(("load/mesh/", "load/mesh_vtn/")) and "baseline/" + name in ok:
                 r = b["bytes_per_second"] / ok["baseline/" + name]["bytes_per_second"]
                 figure(rows, f"{name} throughput / tinyobjloader", f"{r:.2f}x", ">= 3x", r >= 3)
-            if name.startswith("peak_rss/mesh/") and "baseline/" + name in ok:
+            if (name.startswith(("peak_rss/mesh/", "peak_rss/mesh_vtn/"))
+                    and "baseline/" + name in ok):
                 r = b["peak_rss_MB"] / ok["baseline/" + name]["peak_rss_MB"]
                 figure(rows, f"{name} / tinyobjloader's", f"{r:.2f}x", "<= 0.5x", r <= 0.5)
             if name.startswith("load/patches/"):

@@ -43,11 +43,10 @@ void cl_world::take_pictures() {
 }
 
 void cl_world::load_file(const std::string& filename) {
-  const std::string text = read_text_file(filename);
   resolution_fields fields{resolution_increment, resolution};
   scene_data scene;
   try {
-    scene = parse_scene(text, filename, fields, scene_memory_budget);
+    scene = load_scene_file(filename, fields, scene_memory_budget);
   } catch (...) {
     // resolution records read before the failing line keep their effect
     resolution_increment = fields.resolution_increment;

@@ -152,17 +152,21 @@ std::string quoted(std::string_view text) {
 
 // An f index that names no vertex when it is read, kept for the check after the last line.
 struct pending_index {
-  std::uint64_t key;     // the vertex it names, or never_a_vertex
-  std::uint64_t offset;  // where its field starts in the text
+  std::uint64_t key;  // the vertex it names, or never_a_vertex
+  std::size_t line;
+  std::string given;  // the field as the file gives it
 };
 
 class scene_reader {
  public:
-  scene_reader(std::string_view text, const std::string& filename, resolution_fields& resolution,
+  scene_reader(const std::string& filename, resolution_fields& resolution,
                std::size_t memory_budget)
-      : text_(text), filename_(filename), resolution_(resolution), budget_(memory_budget) {}
+      : filename_(filename), resolution_(resolution), budget_(memory_budget) {}
 
-  scene_data read();
+  void reserve_for(const storage& estimate);
+  // Whole lines, numbered on from the previous call's.
+  void read_lines(std::string_view text);
+  scene_data finish();
 
  private:
   void read_record(std::string_view line);
@@ -177,11 +181,16 @@ class scene_reader {
   std::array<std::string_view, count> take_fields(field_reader& fields, char record) const;
   point point_fields(field_reader& fields, char record) const;
   long long whole_field(std::string_view field, char record, const char* what) const;
+  long long whole_part(std::string_view part, std::string_view field, char record,
+                       const char* what) const;
 
+  long long vertex_number(std::string_view field) const;
+  void check_references(std::string_view field, std::size_t slash) const;
   std::uint32_t face_index(long long value, std::string_view given);
+  std::uint64_t counted_back(long long value, std::string_view given) const;
   std::uint64_t index_key(long long value) const;
   void check_face_indices();
-  [[noreturn]] void report_unnamed_vertex(std::uint64_t offset);
+  [[noreturn]] void report_unnamed_vertex(const pending_index& index);
 
   storage sizes() const;
   storage capacities() const;
@@ -192,11 +201,11 @@ class scene_reader {
 
   [[noreturn]] void fail(const std::string& message) const;
 
-  std::string_view text_;
   const std::string& filename_;
   resolution_fields& resolution_;
   std::uint64_t budget_;
   std::size_t line_ = 0;
+  std::size_t lines_before_ = 0;
 
   scene_data data_;
   std::uint64_t v_pointer_ = 0;
@@ -208,15 +217,20 @@ class scene_reader {
   std::vector<pending_index> pending_;
 };
 
-scene_data scene_reader::read() {
-  const storage estimate = estimate_storage(text_, resolution_.resolution_increment);
+void scene_reader::reserve_for(const storage& estimate) {
   if (estimate.vertices <= max_vertices && estimate.bytes() <= budget_) reserve(estimate);
+}
 
-  line_reader lines(text_);
+void scene_reader::read_lines(std::string_view text) {
+  line_reader lines(text);
   for (std::string_view line; lines.next(line);) {
-    line_ = lines.line_number();
+    line_ = lines_before_ + lines.line_number();
     read_record(line);
   }
+  lines_before_ = line_;
+}
+
+scene_data scene_reader::finish() {
   check_face_indices();
   return std::move(data_);
 }
@@ -252,7 +266,7 @@ void scene_reader::read_face(field_reader& fields) {
   std::uint64_t count = 0;
   auto& index = data_.faces.index;
   for (std::string_view field; fields.next(field); ++count) {
-    const long long value = whole_field(field, 'f', "index");
+    const long long value = vertex_number(field);
     if (index.size() == index.capacity()) grow({0, 0, 1});
     index.push_back(face_index(value, field));
   }
@@ -330,22 +344,68 @@ point scene_reader::point_fields(field_reader& fields, char record) const {
 }
 
 long long scene_reader::whole_field(std::string_view field, char record, const char* what) const {
+  return whole_part(field, field, record, what);
+}
+
+// Reads `part` of `field` as a whole number; a failure quotes the field as the file gives it.
+long long scene_reader::whole_part(std::string_view part, std::string_view field, char record,
+                                   const char* what) const {
   long long value = 0;
-  if (!parse_whole(field, value)) {
+  if (!parse_whole(part, value)) {
     fail(quoted({&record, 1}) + " " + what + " " + quoted(field) +
-         (looks_whole(field) ? " is out of range" : " is not a whole number"));
+         (looks_whole(part) ? " is out of range" : " is not a whole number"));
   }
   return value;
 }
 
-// The vertex that v_pointer + value - 1 names. Whether it exists is known only after the last
-// line, so an index beyond the vertices made so far is remembered.
+// An f field is "i", "i/t", "i/t/n" or "i//n": the vertex number before the first '/', then
+// texture and normal references that are whole numbers or empty, and are not used.
+long long scene_reader::vertex_number(std::string_view field) const {
+  const std::size_t slash = field.find('/');
+  const long long value = whole_part(field.substr(0, slash), field, 'f', "index");
+  if (slash != std::string_view::npos) check_references(field, slash);
+  return value;
+}
+
+void scene_reader::check_references(std::string_view field, std::size_t slash) const {
+  std::string_view rest = field.substr(slash + 1);
+  for (int references = 1;; ++references) {
+    const std::size_t next = rest.find('/');
+    const std::string_view reference = rest.substr(0, next);
+    long long unused = 0;
+    if (!reference.empty() && !parse_whole(reference, unused)) {
+      fail("'f' index " + quoted(field) + " has a reference " + quoted(reference) +
+           (looks_whole(reference) ? " that is out of range" : " that is not a whole number"));
+    }
+    if (next == std::string_view::npos) return;
+    if (references == 2) fail("'f' index " + quoted(field) + " has more than 3 parts");
+    rest.remove_prefix(next + 1);
+  }
+}
+
+// The vertex that v_pointer + value - 1 names, or for a negative value the one counted back from
+// the last vertex made so far. Whether a positive one exists is known only after the last line,
+// so an index beyond the vertices made so far is remembered.
 std::uint32_t scene_reader::face_index(long long value, std::string_view given) {
+  if (given.front() == '-') return static_cast<std::uint32_t>(counted_back(value, given));
   const std::uint64_t key = index_key(value);
   if (key >= data_.vertices.size() && (pending_.empty() || key > pending_.back().key)) {
-    pending_.push_back({key, static_cast<std::uint64_t>(given.data() - text_.data())});
+    pending_.push_back({key, line_, std::string(given)});
   }
   return static_cast<std::uint32_t>(key);  // a key beyond 32 bits fails the load at the end
+}
+
+// -1 is the vertex made last before this line, -2 the one before it; "-0" names none.
+std::uint64_t scene_reader::counted_back(long long value, std::string_view given) const {
+  const std::uint64_t made = data_.vertices.size();
+  if (value == 0) fail("'f' index " + quoted(given) + " names no vertex; -1 is the last one");
+  const std::uint64_t back = static_cast<std::uint64_t>(-(value + 1)) + 1;
+  if (back > made) {
+    fail("'f' index " + quoted(given) + " counts back past the first vertex; " +
+         std::to_string(made) + (made == 1 ? " vertex comes" : " vertices come") +
+         " before it");
+  }
+  return made - back;
 }
 
 std::uint64_t scene_reader::index_key(long long value) const {
@@ -359,21 +419,14 @@ void scene_reader::check_face_indices() {
   const std::uint64_t count = data_.vertices.size();
   const auto first_bad = std::partition_point(
       pending_.begin(), pending_.end(), [count](const pending_index& p) { return p.key < count; });
-  if (first_bad != pending_.end()) report_unnamed_vertex(first_bad->offset);
+  if (first_bad != pending_.end()) report_unnamed_vertex(*first_bad);
 }
 
-void scene_reader::report_unnamed_vertex(std::uint64_t offset) {
-  const char* field_start = text_.data() + offset;
-  line_reader lines(text_);
-  std::string_view line;
-  while (lines.next(line) && line.data() + line.size() <= field_start) {
-  }
-  line_ = lines.line_number();
-  std::string_view given;
-  field_reader(line.substr(static_cast<std::size_t>(field_start - line.data()))).next(given);
+void scene_reader::report_unnamed_vertex(const pending_index& index) {
+  line_ = index.line;
   const std::uint64_t count = data_.vertices.size();
-  fail("'f' index " + quoted(given) + " names no vertex; the scene has " + std::to_string(count) +
-       (count == 1 ? " vertex" : " vertices"));
+  fail("'f' index " + quoted(index.given) + " names no vertex; the scene has " +
+       std::to_string(count) + (count == 1 ? " vertex" : " vertices"));
 }
 
 storage scene_reader::sizes() const {
@@ -444,7 +497,26 @@ void scene_reader::fail(const std::string& message) const {
 
 scene_data parse_scene(std::string_view text, const std::string& filename,
                        resolution_fields& resolution, std::size_t memory_budget) {
-  return scene_reader(text, filename, resolution, memory_budget).read();
+  scene_reader reader(filename, resolution, memory_budget);
+  reader.reserve_for(estimate_storage(text, resolution.resolution_increment));
+  reader.read_lines(text);
+  return reader.finish();
+}
+
+// Two passes over the file, a piece at a time: the first checks that it is text and sizes the
+// arrays, the second reads it; so the file's text is never held whole.
+scene_data load_scene_file(const std::string& path, resolution_fields& resolution,
+                           std::size_t memory_budget) {
+  text_file_pieces file(path);
+  if (!file.regular()) return parse_scene(read_text_file(path), path, resolution, memory_budget);
+  storage estimate{};
+  for (std::string_view piece; file.next(piece);)
+    estimate = estimate + estimate_storage(piece, resolution.resolution_increment);
+  file.rewind();
+  scene_reader reader(path, resolution, memory_budget);
+  reader.reserve_for(estimate);
+  for (std::string_view piece; file.next(piece);) reader.read_lines(piece);
+  return reader.finish();
 }
 
 std::size_t default_scene_memory_budget() {

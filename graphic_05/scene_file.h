@@ -1,5 +1,7 @@
 // The scene-file reader: v, f, n, e and b records into one vertex list and one face list,
-// tessellating each Bezier patch as soon as its 16th control point is read.
+// tessellating each Bezier patch as soon as its 16th control point is read. Face fields may
+// carry texture and normal references ("i/t/n", "i//n"), and a negative index counts back from
+// the last vertex made so far, so Wavefront OBJ meshes load as they are.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,11 @@ struct resolution_fields {
 // line. Refuses, before allocating, a scene that would need more than `memory_budget` bytes.
 scene_data parse_scene(std::string_view text, const std::string& filename,
                        resolution_fields& resolution, std::size_t memory_budget);
+
+// The same for a file, read in pieces so that its text is never held whole; the same failures
+// as read_text_file's, and a file that is not text fails before any line is read.
+scene_data load_scene_file(const std::string& path, resolution_fields& resolution,
+                           std::size_t memory_budget);
 
 // The memory a load may use by default: half of the machine's physical memory.
 std::size_t default_scene_memory_budget();

@@ -1,5 +1,10 @@
 #include "graphic_05/text_file.h"
 
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -33,6 +38,80 @@ std::string read_text_file(const std::string& path) {
   if (file.bad()) throw failure("cannot read file " + quoted);
   if (!is_valid_utf8(text)) throw failure("cannot decode file " + quoted + " as UTF-8 text");
   return text;
+}
+
+text_file_pieces::text_file_pieces(const std::string& path) : path_(path) {
+  // Anything else is left to read_text_file: opening a pipe twice would wait for a second writer.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return;
+  descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor_ < 0)
+    throw failure("cannot open file '" + path + "': " + std::strerror(errno));
+  struct stat status {};
+  regular_ = ::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode);
+  if (!regular_) return;
+  capacity_ = std::size_t{1} << 20;
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+}
+
+text_file_pieces::~text_file_pieces() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+void text_file_pieces::fail(const char* doing, const char* after) const {
+  throw failure(std::string(doing) + " '" + path_ + "'" + after);
+}
+
+std::size_t text_file_pieces::fill(std::size_t from) {
+  while (from < capacity_) {
+    const ssize_t got = ::read(descriptor_, buffer_.get() + from, capacity_ - from);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail("cannot read file");
+    if (got == 0) {
+      at_end_ = true;
+      break;
+    }
+    from += static_cast<std::size_t>(got);
+  }
+  return from;
+}
+
+bool text_file_pieces::next(std::string_view& piece) {
+  // what the last piece left after its final '\n' moves to the front
+  std::memmove(buffer_.get(), buffer_.get() + handed_, held_ - handed_);
+  held_ -= handed_;
+  handed_ = 0;
+  std::size_t searched = 0;
+  for (;;) {
+    if (!at_end_) held_ = fill(held_);
+    const auto* first = buffer_.get() + searched;
+    const void* last_newline = ::memrchr(first, '\n', held_ - searched);
+    if (last_newline) {
+      handed_ = static_cast<std::size_t>(static_cast<const char*>(last_newline) - buffer_.get());
+      ++handed_;  // the '\n' belongs to the piece
+      break;
+    }
+    if (at_end_) {
+      handed_ = held_;
+      break;
+    }
+    // a line longer than the buffer: grow it and read on
+    searched = held_;
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
+    std::memcpy(larger.get(), buffer_.get(), held_);
+    buffer_ = std::move(larger);
+    capacity_ *= 2;
+  }
+  if (handed_ == 0) return false;
+  piece = std::string_view(buffer_.get(), handed_);
+  if (!is_valid_utf8(piece)) fail("cannot decode file", " as UTF-8 text");
+  return true;
+}
+
+void text_file_pieces::rewind() {
+  if (::lseek(descriptor_, 0, SEEK_SET) != 0) fail("cannot read file");
+  at_end_ = false;
+  held_ = handed_ = 0;
 }
 
 bool is_valid_utf8(std::string_view text) {
@@ -74,7 +153,7 @@ bool is_valid_utf8(std::string_view text) {
 void write_text_file(const std::string& path, std::string_view text) {
   namespace fs = std::filesystem;
   const auto fail = [&](const std::string& why) {
-    return failure(path + ": cannot write file: " + why);
+    return failure("cannot write file '" + path + "': " + why);
   };
   const fs::path target(path);
   if (target.filename().empty()) throw fail("no file name");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,35 @@ std::string read_text_file(const std::string& path);
 void write_text_file(const std::string& path, std::string_view text);
 
 bool is_valid_utf8(std::string_view text);
+
+// A regular file read in pieces of whole lines, each ending with '\n' but perhaps the last, so a
+// large file never needs a copy of itself in memory. Failures as read_text_file's; a piece that
+// is not UTF-8 fails the file (a '\n' never falls inside a character).
+class text_file_pieces {
+ public:
+  explicit text_file_pieces(const std::string& path);  // false regular() for pipes and such
+  ~text_file_pieces();
+  text_file_pieces(const text_file_pieces&) = delete;
+  text_file_pieces& operator=(const text_file_pieces&) = delete;
+
+  bool regular() const { return regular_; }
+  bool next(std::string_view& piece);  // false at the end of the file
+  void rewind();                       // back to the first piece
+
+ private:
+  std::size_t fill(std::size_t from);  // reads into the buffer from `from`; the new end
+  // Throws "<doing> '<path>'<after>", the form every file report takes.
+  [[noreturn]] void fail(const char* doing, const char* after = "") const;
+
+  std::string path_;
+  int descriptor_ = -1;
+  bool regular_ = false;
+  bool at_end_ = false;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t held_ = 0;     // bytes in the buffer
+  std::size_t handed_ = 0;   // of which the last piece took these
+};
 
 // Walks the lines of a text (split at "\n", "\r\n" or "\r"), numbered from 1.
 class line_reader {

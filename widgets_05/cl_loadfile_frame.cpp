@@ -9,6 +9,14 @@
 #include "widgets_05/busy_work.h"
 #include "widgets_05/dispatcher.h"
 
+namespace {
+
+QStringList scene_file_filters() {
+  return {"allfiles (*)", "text files (*.txt)", "Wavefront OBJ (*.obj)"};
+}
+
+}  // namespace
+
 cl_loadfile_frame::cl_loadfile_frame(QWidget* master, cl_world& world, dialog_seam& dialogs)
     : QObject(master), world(world), master_(master), dialogs_(dialogs) {
   bar_row row = bar_row::in_column(master);
@@ -28,13 +36,13 @@ cl_loadfile_frame::cl_loadfile_frame(QWidget* master, cl_world& world, dialog_se
 }
 
 void cl_loadfile_frame::browse_file() {
-  const QString chosen = dialogs_.open_file(master_, {"allfiles (*)", "text files (*.txt)"});
+  const QString chosen = dialogs_.open_file(master_, scene_file_filters());
   var_filename->setText(chosen);
   world.current_filename = var_filename->text().toStdString();
 }
 
 void cl_loadfile_frame::open_callback() {
-  const QString chosen = dialogs_.open_file(master_, {"allfiles (*)", "text files (*.txt)"});
+  const QString chosen = dialogs_.open_file(master_, scene_file_filters());
   if (chosen.isEmpty()) return;
   var_filename->setText(chosen);
   world.current_filename = var_filename->text().toStdString();
@@ -45,4 +53,10 @@ void cl_loadfile_frame::load_callback() {
   const std::string filename = var_filename->text().toStdString();
   busy_work busy(loading_note(filename));
   world.load_file(filename);
+}
+
+void cl_loadfile_frame::load_named_file(const QString& name) {
+  var_filename->setText(name);
+  world.current_filename = name.toStdString();
+  guarded([this] { load_callback(); });
 }

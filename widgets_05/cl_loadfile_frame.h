@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include "widgets_05/dialogs.h"
 
@@ -26,6 +27,8 @@ class cl_loadfile_frame : public QObject {
 
   void browse_file();
   void load_callback();
+  // As if the name were typed and loaded, and also what r and R reload; a failure is reported.
+  void load_named_file(const QString& name);
   // File > Open...: the file-open dialog, then a load of the chosen file; a cancelled dialog
   // changes nothing.
   void open_callback();

@@ -10,6 +10,7 @@
 #include "widgets_05/cl_translate_frame.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/help_windows.h"
+#include "widgets_05/picture_export.h"
 #include "widgets_05/status_line.h"
 
 namespace {
@@ -55,6 +56,7 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
   ob_root_window->layout()->setMenuBar(menu_bar);
   file_menu = menu_bar->addMenu("&File");
   add_command(file_menu, "&Open...", [this] { ob_loadfile_frame->open_callback(); });
+  add_save_picture_action(file_menu, *ob_canvas_frame, dialogs);
   file_menu->addSeparator();
   add_command(file_menu, "&Quit", [this] { ob_root_window->close(); });
   view_menu = menu_bar->addMenu("&View");

@@ -1,7 +1,20 @@
 #include "widgets_05/dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
+
+namespace {
+
+// "name" with the filter "PNG picture (*.png)" chosen becomes "name.png".
+QString with_filter_extension(const QString& path, const QString& filter) {
+  if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+  const QRegularExpressionMatch match = QRegularExpression(R"(\*\.(\w+))").match(filter);
+  return match.hasMatch() ? path + "." + match.captured(1) : path;
+}
+
+}  // namespace
 
 dialog_seam standard_dialogs() {
   dialog_seam d;
@@ -14,7 +27,10 @@ dialog_seam standard_dialogs() {
   };
   d.save_file = [](QWidget* parent, const QString& title, const QString& proposed,
                    const QStringList& filters) {
-    return QFileDialog::getSaveFileName(parent, title, proposed, filters.join(";;"));
+    QString chosen_filter;
+    const QString path = QFileDialog::getSaveFileName(parent, title, proposed,
+                                                      filters.join(";;"), &chosen_filter);
+    return with_filter_extension(path, chosen_filter);
   };
   return d;
 }

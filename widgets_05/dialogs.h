@@ -12,8 +12,9 @@ struct dialog_seam {
   std::function<bool(QWidget* parent, const QString& title, const QString& question)> confirm;
   // File-open dialog with name filters; the chosen path, or the empty text when cancelled.
   std::function<QString(QWidget* parent, const QStringList& filters)> open_file;
-  // File-save dialog with a title, a proposed name and name filters; the chosen path, or the
-  // empty text when cancelled. The toolkit's dialog asks before replacing a file.
+  // File-save dialog with a title, a proposed name and name filters such as
+  // "PNG picture (*.png)"; a name typed without an extension gets the chosen filter's. The
+  // chosen path, or the empty text when cancelled. The toolkit's dialog asks before replacing.
   std::function<QString(QWidget* parent, const QString& title, const QString& proposed,
                         const QStringList& filters)>
       save_file = nullptr;

@@ -282,7 +282,9 @@ TEST(HostileSceneFile, LoadsOrFailsAtItsLineKeepingThePreviousScene) {
       {"face kind beyond 64 bits", [&] { return "e " + big_whole + "\n"; }, 1},
       {"face index beyond 64 bits", [&] { return three_vertices + "f 1 2 " + big_whole + "\n"; }, 4},
       {"face index 0", [] { return three_vertices + "f 0 1 2\n"; }, 4},
-      {"face index -1", [] { return three_vertices + "f 1 -1 2\n"; }, 4},
+      {"face index -4 after three vertices", [] { return three_vertices + "f 1 -4 2\n"; }, 4},
+      {"face index -0", [] { return three_vertices + "f 1 -0 2\n"; }, 4},
+      {"face index -2^63", [] { return three_vertices + "f -9223372036854775808\n"; }, 4},
       {"face index vertex count + 1", [] { return three_vertices + "f 1 2 4\n"; }, 4},
       {"face index 10^12", [] { return three_vertices + "f 1 2 1000000000000\n"; }, 4},
       {"face index named by a later vertex",
@@ -310,6 +312,8 @@ TEST(HostileSceneFile, LoadsOrFailsAtItsLineKeepingThePreviousScene) {
       // Zero-padded, so that the line pools of a million edges stay a modest size.
       {"a 10 MB face", [] { return three_vertices + "f" + repeat(" 000000002", ten_mb / 10) + "\n"; },
        -1, 3, 1, ten_mb / 10},
+      {"a 10 MB face field of slashes",
+       [] { return three_vertices + "f 1" + std::string(ten_mb, '/') + "\n"; }, 4},
       {"a 10 MB line of blanks", [] { return std::string(ten_mb, ' ') + "\nv 1 2 3\n"; }, -1, 1,
        0, 0},
   };

@@ -321,22 +321,18 @@ TEST(SceneFaceIndices, IndicesThatNameNoVertexFailAfterTheLastLine) {
   expect_failures({
       {"zero", three + "f 0 1 2\n",
        "scene.txt:4: 'f' index '0' names no vertex; the scene has 3 vertices"},
-      {"minus one", three + "f 1 -1\n",
-       "scene.txt:4: 'f' index '-1' names no vertex; the scene has 3 vertices"},
       {"the vertex count plus one", three + "f 1 2 4\n",
        "scene.txt:4: 'f' index '4' names no vertex; the scene has 3 vertices"},
       {"10^12", three + "f 1000000000000\n",
        "scene.txt:4: 'f' index '1000000000000' names no vertex; the scene has 3 vertices"},
-      {"lowest whole number", three + "f -9223372036854775808\n",
-       "scene.txt:4: 'f' index '-9223372036854775808' names no vertex; the scene has 3 vertices"},
       {"named as the file gives it", "v 0 0 0\nf +0002\n",
        "scene.txt:2: 'f' index '+0002' names no vertex; the scene has 1 vertex"},
       {"no vertices at all", "f 1\n",
        "scene.txt:1: 'f' index '1' names no vertex; the scene has 0 vertices"},
-      {"the first bad index of the file", "f 3\nf 9 1\n\nf 4\nf -2\n" + three,
+      {"the first bad index of the file", "f 3\nf 9 1\n\nf 4\nf 0\n" + three,
        "scene.txt:2: 'f' index '9' names no vertex; the scene has 3 vertices"},
-      {"a negative one first", "f -2\nf 9\n" + three,
-       "scene.txt:1: 'f' index '-2' names no vertex; the scene has 3 vertices"},
+      {"one below the first vertex first", "f 0\nf 9\n" + three,
+       "scene.txt:1: 'f' index '0' names no vertex; the scene has 3 vertices"},
       {"a small one before a large one", "f 1 4\nf 9\n" + three,
        "scene.txt:1: 'f' index '4' names no vertex; the scene has 3 vertices"},
       {"beyond the patch vertices", "n 1\n" + flat_patch() + "v 0 0 0\nf 2\n",
@@ -437,7 +433,8 @@ TEST(SceneExamples, ExampleFilesLoad) {
     bool has_patches;
   } cases[] = {{"../examples/patches_05.txt", true},
                {"../examples/cube.txt", false},
-               {"../examples/mixed.txt", true}};
+               {"../examples/mixed.txt", true},
+               {"../examples/ring.obj", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     resolution_fields fields;

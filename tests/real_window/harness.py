@@ -19,10 +19,9 @@ A missing tool or Python module makes the test exit 77 (skipped). A new test is 
 Controls and windows are awaited for up to 5 s (windows 10 s) before a failure.
 
 Session (one X display):
-  launch(files)            writes the files (name -> text) into the work folder and starts the
-                           viewer there; returns the Viewer at once
-  start_viewer(files)      writes the files into the work folder, starts the viewer there and
-                           waits for its main window; returns the Viewer
+  launch(files, arguments=())  writes the files (name -> text) into the work folder and starts
+                           the viewer there with those arguments; returns the Viewer at once
+  start_viewer(files, arguments=())  the same, then waits for its main window
   control(name, role)      the control a person reads as `name` (its label or accessible name):
                            a Control with its screen rectangle; role e.g. "push button"
   field_after(label, near, role)  the first control (of `role`) after the label `label`:
@@ -226,14 +225,14 @@ class Picture:
 class Viewer:
     """The viewer's process, started in the work folder, with its output in files there."""
 
-    def __init__(self, session, executable):
+    def __init__(self, session, executable, arguments=()):
         self.session = session
         folder = session.work
         self.stdout_path = os.path.join(folder, "stdout.txt")
         self.stderr_path = os.path.join(folder, "stderr.txt")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.process = subprocess.Popen([executable], cwd=folder, stdout=out, stderr=err,
-                                            env=session.env)
+            self.process = subprocess.Popen([executable, *arguments], cwd=folder, stdout=out,
+                                            stderr=err, env=session.env)
         self.seen = 0  # lines of standard output expected so far
         self.status = None
 
@@ -315,16 +314,16 @@ class Session:
         self._display = None
 
     # --- the viewer
-    def launch(self, files):
+    def launch(self, files, arguments=()):
         """Writes the files into the work folder and starts the viewer there; no waiting."""
         for name, text in files.items():
             with open(os.path.join(self.work, name), "w", encoding="utf-8") as f:
                 f.write(text)
-        self.viewer = Viewer(self, self.viewer_path)
+        self.viewer = Viewer(self, self.viewer_path, arguments)
         return self.viewer
 
-    def start_viewer(self, files, title="Wireframe Viewer"):
-        self.launch(files)
+    def start_viewer(self, files, title="Wireframe Viewer", arguments=()):
+        self.launch(files, arguments)
         self.main_window = self.window(title, timeout=30)
         time.sleep(1)  # let the first paint reach the server
         return self.viewer

@@ -110,7 +110,8 @@ TEST_F(FileBar, BrowseFillsTheEntryAndTheCurrentFileWithoutLoading) {
   click(bar->browse_button);
   ASSERT_EQ(dialog_calls.size(), 1u);
   EXPECT_EQ(dialog_calls[0].first, &window);
-  EXPECT_EQ(dialog_calls[0].second, (QStringList{"allfiles (*)", "text files (*.txt)"}));
+  EXPECT_EQ(dialog_calls[0].second,
+            (QStringList{"allfiles (*)", "text files (*.txt)", "Wavefront OBJ (*.obj)"}));
   EXPECT_EQ(bar->var_filename->text(), next_choice);
   EXPECT_EQ(world.current_filename, next_choice.toStdString());
   EXPECT_TRUE(world.objects.empty());

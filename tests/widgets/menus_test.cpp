@@ -26,7 +26,8 @@ using Menus = menu_fixture;
 
 TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
   const std::vector<std::pair<QMenu*, QStringList>> expected{
-      {contents->file_menu, {"File", "Open...", "Save Cameras...", "-", "Quit"}},
+      {contents->file_menu,
+       {"File", "Open...", "Save Picture...", "Save Cameras...", "-", "Quit"}},
       {contents->view_menu, {"View", "Show View Volumes"}},
       {contents->help_menu, {"Help", "Keys and gestures...", "About"}}};
   for (const auto& [menu, texts] : expected) {

@@ -1,0 +1,101 @@
+#include "widgets_05/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using action = command_line::action;
+
+TEST(CommandLine, ArgumentsChooseWhatTheProgramDoes) {
+  const struct {
+    const char* name;
+    QStringList arguments;  // after the program's name
+    action what;
+    QString scene, cameras, render_output;
+    QSize size;
+  } cases[] = {
+      {"nothing", {}, action::window, "", "", "", {640, 640}},
+      {"a scene", {"vase.obj"}, action::window, "vase.obj", "", "", {640, 640}},
+      {"cameras", {"--cameras", "c.txt", "s.txt"}, action::window, "s.txt", "c.txt", "",
+       {640, 640}},
+      {"cameras with =", {"--cameras=my cams.txt"}, action::window, "", "my cams.txt", "",
+       {640, 640}},
+      {"a scene named like an option after --", {"--", "--render"}, action::window, "--render",
+       "", "", {640, 640}},
+      {"render at the default size", {"--render", "out.png", "s.txt"}, action::render, "s.txt",
+       "", "out.png", {640, 640}},
+      {"render at a size", {"s.txt", "--size", "800x600", "--render=o.svg", "--cameras", "c"},
+       action::render, "s.txt", "c", "o.svg", {800, 600}},
+      {"help", {"--help"}, action::help, "", "", "", {640, 640}},
+      {"help with an unknown option", {"-h", "--bogus"}, action::error, "", "", "", {640, 640}},
+      {"help with a scene", {"s.txt", "-h"}, action::help, "", "", "", {640, 640}},
+      {"help-all", {"--help-all"}, action::help_all, "", "", "", {640, 640}},
+      {"version", {"--version"}, action::version, "", "", "", {640, 640}},
+      {"short version", {"-v"}, action::version, "", "", "", {640, 640}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const command_line line = read_command_line(QStringList{"viewer_05"} + c.arguments);
+    EXPECT_EQ(line.what, c.what) << line.error.toStdString();
+    if (line.what != c.what || c.what == action::error) continue;
+    EXPECT_EQ(line.scene, c.scene);
+    EXPECT_EQ(line.cameras, c.cameras);
+    EXPECT_EQ(line.render_output, c.render_output);
+    EXPECT_EQ(line.size, c.size);
+  }
+}
+
+TEST(CommandLine, MistakesAreArgumentErrorsThatSayWhat) {
+  const struct {
+    const char* name;
+    QStringList arguments;
+    const char* said;  // a part of the error text
+  } cases[] = {
+      {"unknown option", {"--bogus"}, "bogus"},
+      {"missing value", {"s.txt", "--render"}, "--render"},
+      {"missing camera file", {"--cameras"}, "--cameras"},
+      {"empty camera file name", {"--cameras=", "s.txt"}, "--cameras needs a file name"},
+      {"two scenes", {"a.txt", "b.txt"}, "one scene file"},
+      {"render without a scene", {"--render", "o.png"}, "needs a scene"},
+      {"render to an empty name", {"--render=", "s.txt"}, "--render needs a file name"},
+      {"size without render", {"--size", "10x10", "s.txt"}, "--size goes with --render"},
+      {"size without x", {"--render", "o.png", "--size", "640", "s"}, "'640' is not WxH"},
+      {"size zero", {"--render", "o.png", "--size", "0x10", "s"}, "'0x10' is not WxH"},
+      {"size negative", {"--render", "o.png", "--size", "-5x10", "s"}, "is not WxH"},
+      {"size too large", {"--render", "o.png", "--size", "16385x10", "s"}, "from 1 to 16384"},
+      {"size far too large", {"--render", "o.png", "--size", "99999999999x1", "s"}, "not WxH"},
+      {"size with blanks", {"--render", "o.png", "--size", "10 x 10", "s"}, "not WxH"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const command_line line = read_command_line(QStringList{"viewer_05"} + c.arguments);
+    EXPECT_EQ(line.what, action::error);
+    EXPECT_TRUE(line.error.contains(c.said)) << line.error.toStdString();
+    EXPECT_TRUE(line.needs_no_display());
+  }
+}
+
+TEST(CommandLine, OnlyTheWindowAndTheToolkitsOwnWordsNeedADisplay) {
+  const auto needs_no_display = [](QStringList arguments) {
+    return read_command_line(QStringList{"viewer_05"} + arguments).needs_no_display();
+  };
+  EXPECT_FALSE(needs_no_display({}));
+  EXPECT_FALSE(needs_no_display({"scene.txt"}));
+  // The application object takes "-platform xcb" out before the arguments are read for good.
+  EXPECT_FALSE(needs_no_display({"-platform", "xcb", "scene.txt"}));
+  EXPECT_TRUE(needs_no_display({"--render", "o.png", "s.txt"}));
+  EXPECT_TRUE(needs_no_display({"--help"}));
+  EXPECT_TRUE(needs_no_display({"--version"}));
+}
+
+TEST(CommandLine, UsageNamesEveryOption) {
+  const QString usage = usage_text();
+  for (const char* option : {"--help", "--version", "--cameras <file>", "--render <out>",
+                             "--size <WxH>", "[scene]", ".png", ".svg", ".pdf"}) {
+    EXPECT_TRUE(usage.contains(option)) << option;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "widgets_05/command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int largest_side = 16384;  // beyond this a picture no longer fits a painter's image
+
+struct option_set {
+  QCommandLineOption cameras{"cameras", "Read the cameras from <file> instead of cameras_05.txt.",
+                             "file"};
+  QCommandLineOption render{"render",
+                            "Write the picture of the scene to <out> and exit, without a "
+                            "window; .png, .svg or .pdf by the name's extension.",
+                            "out"};
+  QCommandLineOption size{"size", "The canvas size for --render (default 640x640).", "WxH"};
+};
+
+void describe(QCommandLineParser& parser, const option_set& o) {
+  parser.setApplicationDescription(
+      "Shows a 3-D wireframe scene through the cameras of the camera file.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addOption(o.cameras);
+  parser.addOption(o.render);
+  parser.addOption(o.size);
+  parser.addPositionalArgument("scene", "A scene file to load at start (needed with --render).",
+                               "[scene]");
+}
+
+bool read_size(const QString& text, QSize& size) {
+  static const QRegularExpression form("^([0-9]{1,9})x([0-9]{1,9})$");
+  const QRegularExpressionMatch match = form.match(text);
+  if (!match.hasMatch()) return false;
+  size = {match.captured(1).toInt(), match.captured(2).toInt()};
+  return size.width() >= 1 && size.height() >= 1 && size.width() <= largest_side &&
+         size.height() <= largest_side;
+}
+
+command_line refused(const QString& error) {
+  command_line line;
+  line.what = command_line::action::error;
+  line.error = error;
+  return line;
+}
+
+}  // namespace
+
+bool command_line::needs_no_display() const {
+  return what == action::render || what == action::help || what == action::help_all ||
+         what == action::version ||
+         (what == action::error && !has_toolkit_style_word);
+}
+
+command_line read_command_line(const QStringList& arguments) {
+  QCommandLineParser parser;
+  const option_set o;
+  describe(parser, o);
+  if (!parser.parse(arguments)) {
+    command_line line = refused(parser.errorText());
+    const QStringList words = arguments.mid(1);
+    line.has_toolkit_style_word = std::any_of(words.begin(), words.end(), [](const QString& a) {
+      return a.size() > 2 && a[0] == '-' && a[1] != '-';
+    });
+    return line;
+  }
+  command_line line;
+  if (parser.isSet("help")) line.what = command_line::action::help;
+  else if (parser.isSet("help-all")) line.what = command_line::action::help_all;
+  else if (parser.isSet("version")) line.what = command_line::action::version;
+  if (line.what != command_line::action::window) return line;
+
+  const QStringList scenes = parser.positionalArguments();
+  if (scenes.size() > 1) {
+    return refused("Give one scene file, not " + QString::number(scenes.size()) + ".");
+  }
+  if (!scenes.isEmpty()) line.scene = scenes.front();
+  line.cameras = parser.value(o.cameras);
+  if (parser.isSet(o.cameras) && line.cameras.isEmpty()) {
+    return refused("--cameras needs a file name.");
+  }
+  if (parser.isSet(o.size)) {
+    if (!parser.isSet(o.render)) return refused("--size goes with --render.");
+    if (!read_size(parser.value(o.size), line.size)) {
+      return refused("--size '" + parser.value(o.size) +
+                     "' is not WxH with whole numbers from 1 to " + QString::number(largest_side) +
+                     ".");
+    }
+  }
+  if (parser.isSet(o.render)) {
+    line.what = command_line::action::render;
+    line.render_output = parser.value(o.render);
+    if (line.render_output.isEmpty()) return refused("--render needs a file name.");
+    if (line.scene.isEmpty()) return refused("--render needs a scene file.");
+  }
+  return line;
+}
+
+QString usage_text() {
+  QCommandLineParser parser;
+  const option_set o;
+  describe(parser, o);
+  return parser.helpText();
+}
+
+QStringList arguments_of(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+std::optional<int> answer_without_running(const command_line& options) {
+  switch (options.what) {
+    case command_line::action::help:
+      std::fputs(qPrintable(usage_text()), stdout);
+      return 0;
+    case command_line::action::help_all: {  // the toolkit's options too: only Qt knows them
+      QCommandLineParser parser;
+      const option_set o;
+      describe(parser, o);
+      parser.process(QCoreApplication::arguments());  // prints the help and exits with 0
+      return 0;
+    }
+    case command_line::action::version:
+      std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                  qPrintable(QCoreApplication::applicationVersion()));
+      return 0;
+    case command_line::action::error:
+      std::fprintf(stderr, "%s\n\n%s", qPrintable(options.error), qPrintable(usage_text()));
+      return 2;
+    default:
+      return std::nullopt;
+  }
+}

@@ -1,0 +1,29 @@
+// Writing the canvas out as a picture: PNG (its pixels), SVG or PDF (vector: lines, rectangles
+// and texts), chosen by the file name's extension. The canvas widget paints the picture itself,
+// so it shows exactly what the window shows. A file is written under a temporary name and
+// renamed only when complete, so a failure leaves nothing behind.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <optional>
+
+class QMenu;
+class QWidget;
+class cl_canvas_frame;
+struct dialog_seam;
+
+enum class picture_format { png, svg, pdf };
+
+// The format named by the path's extension (any case), or none.
+std::optional<picture_format> picture_format_of(const QString& path);
+
+// Throws `failure` naming the path when the format is unknown or the file cannot be written.
+void write_picture(QWidget& canvas, QSize size, const QString& path);
+
+// The canvas area's picture at its nominal size: pixels (0, 0) to (width - 1, height - 1).
+void save_canvas_picture(cl_canvas_frame& frame, const QString& path);
+
+// File > Save Picture... (the platform's Save shortcut): asks for a file name and saves the
+// canvas; a cancelled dialog saves nothing.
+void add_save_picture_action(QMenu* menu, cl_canvas_frame& frame, dialog_seam& dialogs);

@@ -1,0 +1,40 @@
+#include "widgets_05/render_mode.h"
+
+#include "graphic_05/canvas_model.h"
+#include "graphic_05/cl_world.h"
+#include "graphic_05/failure.h"
+#include "widgets_05/canvas_widget.h"
+#include "widgets_05/command_line.h"
+#include "widgets_05/dispatcher.h"
+#include "widgets_05/picture_export.h"
+
+namespace {
+
+void render(const command_line& options) {
+  const QString& out = options.render_output;
+  if (!picture_format_of(out)) {
+    throw failure(out.toStdString() +
+                  ": the picture format is not known; name the file .png, .svg or .pdf");
+  }
+  // The canvas as the window's canvas area holds it: its widget is 4 pixels larger.
+  canvas_model canvas(options.size.width(), options.size.height());
+  canvas_widget widget(canvas);
+  widget.resize(options.size + QSize(4, 4));
+  cl_world world;
+  if (!options.cameras.isEmpty()) world.camera_file_path = options.cameras.toStdString();
+  world.current_filename = options.scene.toStdString();
+  world.add_canvas(&canvas);
+  world.load_file(world.current_filename);
+  write_picture(widget, options.size, out);
+}
+
+}  // namespace
+
+int render_picture(const command_line& options) {
+  bool written = false;
+  guarded([&] {
+    render(options);
+    written = true;
+  });
+  return written ? 0 : 1;
+}

@@ -1,0 +1,9 @@
+// Pictures without a window: load the cameras and the scene on a canvas of the asked nominal
+// size, then write the canvas to a file. Console messages come as the window would print them.
+#pragma once
+
+struct command_line;
+
+// Returns the exit status: 0 when the picture is written, 1 after reporting a failure on
+// standard error (no picture is left behind then).
+int render_picture(const command_line& options);
