@@ -4,7 +4,6 @@
 #include <cctype>
 #include <optional>
 
-#include "graphic_05/cl_world.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/numbers.h"
 #include "graphic_05/text_file.h"
@@ -99,15 +98,4 @@ std::vector<camera_values> parse_cameras(std::string_view text, const std::strin
   }
   end_record();
   return cameras;
-}
-
-void cl_world::load_cameras_file() {
-  if (canvases.empty()) throw failure("the cameras have no canvas to draw on");
-  const std::string text = read_text_file(camera_file_path);
-  const std::vector<camera_values> records = parse_cameras(text, camera_file_path);
-  del_cameras();
-  for (const camera_values& c : records)
-    add_camera(c.camera_name, c.projection_type, c.vrp, c.vpn, c.vup, c.prp, c.w, c.s,
-               canvases.empty() ? nullptr : canvases.front());
-  take_pictures();
 }

@@ -110,7 +110,7 @@ void cl_fly_dialog::fly() {
   const std::vector<std::string> end_fields = three_fields("VRP 2", fly_2());
   const point start = read_point(start_fields);
   const point end = read_point(end_fields);
-  const int steps = read_int(var_steps());
+  const step_count steps(read_whole_number(var_steps()));
   if (!camera_number_to_fly) throw failure("no camera to fly");
   world.fly(*camera_number_to_fly, start.x, start.y, start.z, end.x, end.y, end.z, steps);
   // The way back is ready: the destination becomes the start, and the old start the destination.

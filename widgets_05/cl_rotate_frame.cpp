@@ -88,7 +88,7 @@ void cl_rotate_frame::Steps() { say({"Step size ", var_steps(), " is selected!"}
 
 void cl_rotate_frame::rotate() {
   const double angle = read_real(var_degree());
-  const int steps = read_int(var_steps());
+  const step_count steps(read_whole_number(var_steps()));
   if (var_rotation_axis != "line") {
     world.rotate_around_axis(angle, steps, var_rotation_axis);
     return;
