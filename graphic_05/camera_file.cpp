@@ -19,9 +19,7 @@ struct camera_file_reader {
     std::string_view field;
     for (std::size_t i = 0; i < n; ++i) {
       if (!fields.next(field))
-        throw file_failure(filename, line, "'" + std::string(kind) + "' needs " +
-                                               std::to_string(n) + " numbers, found " +
-                                               std::to_string(i));
+        throw file_failure(filename, line, needs_numbers("'" + std::string(kind) + "'", n, i));
       if (!parse_real(field, values[i]))
         throw file_failure(filename, line, "'" + std::string(field) + "' is not a real number");
     }

@@ -320,8 +320,7 @@ std::array<std::string_view, count> scene_reader::take_fields(field_reader& fiel
   std::array<std::string_view, count> taken;
   for (std::size_t found = 0; found < count; ++found) {
     if (!fields.next(taken[found])) {
-      fail(quoted({&record, 1}) + " needs " + std::to_string(count) +
-           (count == 1 ? " number" : " numbers") + ", found " + std::to_string(found));
+      fail(needs_numbers(quoted({&record, 1}), count, found));
     }
   }
   return taken;

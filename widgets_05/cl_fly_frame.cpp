@@ -22,7 +22,7 @@ namespace {
 std::vector<std::string> three_fields(const std::string& what, const std::string& text) {
   std::vector<std::string> fields = split_triple_text(text);
   if (fields.size() != 3)
-    throw failure(what + " needs 3 numbers, found " + std::to_string(fields.size()));
+    throw failure(needs_numbers(what, 3, fields.size()));
   return fields;
 }
 

@@ -21,7 +21,7 @@ namespace {
 real_triple read_line_point(const std::string& name, const std::string& text) {
   const std::vector<std::string> fields = split_triple_text(text);
   if (fields.size() < 3)
-    throw failure("point " + name + " needs 3 numbers, found " + std::to_string(fields.size()));
+    throw failure(needs_numbers("point " + name, 3, fields.size()));
   return {read_real(fields[0]), read_real(fields[1]), read_real(fields[2])};
 }
 

@@ -1,5 +1,5 @@
-// Shared by the control-bar tests: console capture, a row described widget by widget, and
-// comparisons of points within rounding.
+// Shared by the control-bar tests: console capture, a row described widget by widget, a camera
+// with a fresh record's values, and (from the core tests) comparisons of points within rounding.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/transforms.h"
+#include "graphic_05/canvas_model.h"
+#include "graphic_05/cl_world.h"
+#include "tests/core/test_support.h"
 
 struct console_output {
   std::string out, err;
@@ -30,15 +32,13 @@ template <class F> console_output capture(F&& action) {
   return c;
 }
 
-inline void expect_near(const point& actual, const point& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-12);
-  EXPECT_NEAR(actual.y, expected.y, 1e-12);
-  EXPECT_NEAR(actual.z, expected.z, 1e-12);
-}
-
-inline void expect_near(const hpoint& actual, const hpoint& expected) {
-  expect_near(point{actual.x, actual.y, actual.z}, point{expected.x, expected.y, expected.z});
-  EXPECT_EQ(actual.w, 1.0);
+// Adds a camera with the values of a fresh camera-file record but for its name and VRP.
+inline void add_camera(cl_world& world, canvas_model& canvas, const std::string& name = "front",
+                       point vrp = {0, 0, 0}) {
+  camera_values values;
+  values.camera_name = name;
+  values.vrp = vrp;
+  world.add_camera(values, &canvas);
 }
 
 // "kind:text[:disabled]" for each widget of a row, left to right.

@@ -30,10 +30,7 @@ class rotate_bar : public testing::Test {
     world.objects.push_back(
         std::make_unique<cl_object_3D>(vertex_matrix{{hpoint{x, y, z, 1}}}, face_list{}));
   }
-  void add_camera() {
-    world.add_camera("front", "parallel", {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 1},
-                     {-1, 1, -1, 1, -1, 1}, {0.1, 0.1, 0.4, 0.4}, &canvas);
-  }
+  void add_camera() { ::add_camera(world, canvas); }
   hpoint vertex() const { return world.objects.front()->vertices.columns.front(); }
   void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   console_output press_rotate() {
@@ -148,6 +145,22 @@ TEST_F(rotate_bar, initial_settings_turn_90_degrees_about_z_in_5_redrawn_steps) 
   EXPECT_EQ(canvas.flush_count() - flushes, 5u);
 }
 
+// A typed step count of any size reads; a negative one takes no step and reports nothing.
+TEST_F(rotate_bar, negative_step_counts_of_any_size_rotate_nothing) {
+  load_vertex(1, 0, 0);
+  add_camera();
+  for (const char* steps : {"-1", " -3000000000 ", "-99999999999999999999"}) {
+    SCOPED_TRACE(steps);
+    bar->spinbox_steps->set_text(steps);
+    const auto flushes = canvas.flush_count();
+    const console_output output = press_rotate();
+    EXPECT_EQ(output.out, "");
+    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(vertex(), (hpoint{1, 0, 0, 1}));
+    EXPECT_EQ(canvas.flush_count(), flushes);
+  }
+}
+
 TEST_F(rotate_bar, without_a_scene_rotate_changes_and_redraws_nothing) {
   add_camera();
   const auto flushes = canvas.flush_count();
@@ -251,9 +264,11 @@ TEST_F(rotate_bar, bad_input_fails_before_the_object_changes) {
       {"fractional steps", [this] { bar->spinbox_steps->set_text("2.5"); }, "2.5"},
       {"unreadable steps", [this] { bar->spinbox_steps->set_text("five"); }, "five"},
       {"zero steps", [this] { bar->spinbox_steps->set_text("0"); }, ""},
-      {"A with two fields", [&] { line_mode("[0,0]", "[1,1,1]"); }, "A"},
-      {"B with two fields", [&] { line_mode("[0,0,0]", "[1,1]"); }, "B"},
-      {"A is read before B", [&] { line_mode("[0]", "[1]"); }, "A"},
+      {"A with two fields", [&] { line_mode("[0,0]", "[1,1,1]"); },
+       "point A needs 3 numbers, found 2\n"},
+      {"B with two fields", [&] { line_mode("[0,0,0]", "[1,1]"); },
+       "point B needs 3 numbers, found 2\n"},
+      {"A is read before B", [&] { line_mode("[0]", "[1]"); }, "point A needs 3 numbers, found 1"},
       {"unreadable field of A", [&] { line_mode("[0,zero,0]", "[1,1,1]"); }, "zero"},
       {"zero steps in line mode",
        [&] {

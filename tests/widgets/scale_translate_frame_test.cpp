@@ -25,8 +25,7 @@ class object_bars : public testing::Test {
     scale_bar = new cl_scale_frame(&master, world);
     translate_bar = new cl_translate_frame(&master, world);
     master.show();
-    world.add_camera("front", "parallel", {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 1},
-                     {-1, 1, -1, 1, -1, 1}, {0.1, 0.1, 0.4, 0.4}, &canvas);
+    add_camera(world, canvas);
   }
 
   void load_vertex(const hpoint& p) {
