@@ -61,11 +61,11 @@ outcome load_after_previous(const std::string& text, int resolution_increment = 
   return o;
 }
 
-outcome load_cameras(const std::string& text) {
-  temp_folder folder;
+// Reads the camera file at `path` as start-up does.
+outcome load_cameras_from(const std::string& path) {
   canvas_model canvas;
   cl_world world;
-  world.camera_file_path = folder.write("cameras_05.txt", text);
+  world.camera_file_path = path;
   outcome o;
   try {
     world.add_canvas(&canvas);
@@ -75,6 +75,11 @@ outcome load_cameras(const std::string& text) {
   }
   o.cameras = world.cameras.size();
   return o;
+}
+
+outcome load_cameras(const std::string& text) {
+  temp_folder folder;
+  return load_cameras_from(folder.write("cameras_05.txt", text));
 }
 
 // A literal with its NUL bytes kept.
@@ -247,19 +252,7 @@ TEST(HostileSceneFile, DevicesAreRefusedBeforeReading) {
     SCOPED_TRACE(device);
     const auto o = run_isolated([&] { return load_after_previous("", 0, device); });
     if (o) expect_refused(*o, device);
-    const auto c = run_isolated([&] {
-      canvas_model canvas;
-      cl_world world;
-      world.camera_file_path = device;
-      outcome r;
-      try {
-        world.add_canvas(&canvas);
-      } catch (const failure& e) {
-        r.threw = true;
-        r.message = e.what();
-      }
-      return r;
-    });
+    const auto c = run_isolated([&] { return load_cameras_from(device); });
     if (!c) continue;
     EXPECT_TRUE(c->threw);
     EXPECT_TRUE(is_one_line(c->message)) << c->message;

@@ -10,10 +10,12 @@
 
 #include "graphic_05/failure.h"
 #include "graphic_05/text_file.h"
+#include "tests/core/test_support.h"
 
 namespace {
 
-using faces_t = std::vector<std::vector<std::uint32_t>>;
+using test_support::face_vectors;
+using test_support::faces_t;
 
 constexpr std::size_t roomy_budget = std::size_t{1} << 30;
 
@@ -52,15 +54,6 @@ parsed parse(const std::string& text, resolution_fields& fields,
 parsed parse(const std::string& text) {
   resolution_fields fields;
   return parse(text, fields);
-}
-
-faces_t face_vectors(const face_list& faces) {
-  faces_t out;
-  for (std::size_t k = 0; k < faces.size(); ++k) {
-    out.emplace_back(faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset[k]),
-                     faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset[k + 1]));
-  }
-  return out;
 }
 
 // The message of the failure that parsing `text` throws, or "" when it loads.

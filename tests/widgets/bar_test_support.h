@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <string>
 #include <vector>
 
 #include "graphic_05/canvas_model.h"
 #include "graphic_05/cl_world.h"
 #include "tests/core/test_support.h"
+#include "widgets_05/list_spin_box.h"
 
 struct console_output {
   std::string out, err;
@@ -30,6 +32,26 @@ template <class F> console_output capture(F&& action) {
   c.out = testing::internal::GetCapturedStdout();
   c.err = testing::internal::GetCapturedStderr();
   return c;
+}
+
+// An arrow key on a spin box that starts at `start`: the text it then shows and the message.
+struct spin_arrow_case {
+  const char* name;
+  list_spin_box* box;
+  QString start;
+  Qt::Key key;
+  QString shown;
+  std::string message;
+};
+
+template <std::size_t n> void expect_arrow_steps(const spin_arrow_case (&cases)[n]) {
+  for (const spin_arrow_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.box->set_text(c.start);
+    const console_output output = capture([&] { QTest::keyClick(c.box, c.key); });
+    EXPECT_EQ(c.box->text(), c.shown);
+    EXPECT_EQ(output.out, c.message);
+  }
 }
 
 // Adds a camera with the values of a fresh camera-file record but for its name and VRP.

@@ -94,15 +94,7 @@ TEST_F(rotate_bar, every_axis_click_prints_and_sets_the_entries) {
 }
 
 TEST_F(rotate_bar, spin_box_arrows_print_the_value_now_shown) {
-  struct arrow_case {
-    const char* name;
-    list_spin_box* box;
-    QString start;
-    Qt::Key key;
-    QString shown;
-    std::string message;
-  };
-  const arrow_case cases[] = {
+  const spin_arrow_case cases[] = {
       {"degree up", bar->spinbox_degree, "90", Qt::Key_Up, "100", "Degree  100  is selected!\n"},
       {"degree down", bar->spinbox_degree, "90", Qt::Key_Down, "80", "Degree  80  is selected!\n"},
       {"degree up at 350", bar->spinbox_degree, "350", Qt::Key_Up, "350",
@@ -115,13 +107,7 @@ TEST_F(rotate_bar, spin_box_arrows_print_the_value_now_shown) {
       {"steps down at 0", bar->spinbox_steps, "0", Qt::Key_Down, "0",
        "Step size  0  is selected!\n"},
   };
-  for (const arrow_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.box->set_text(c.start);
-    const console_output output = capture([&] { QTest::keyClick(c.box, c.key); });
-    EXPECT_EQ(c.box->text(), c.shown);
-    EXPECT_EQ(output.out, c.message);
-  }
+  expect_arrow_steps(cases);
 }
 
 TEST_F(rotate_bar, typing_into_a_spin_box_prints_nothing) {

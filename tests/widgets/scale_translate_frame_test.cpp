@@ -42,6 +42,24 @@ class object_bars : public testing::Test {
     return output;
   }
 
+  // Scale with the mode, factor text and steps given, from the vertex (1, 2, 3).
+  console_output press_scale(int mode, const QString& factor_text, const QString& steps,
+                             unsigned& redraws) {
+    load_vertex({1, 2, 3, 1});
+    capture([&] { click(mode == 0 ? scale_bar->radio_all : scale_bar->radio_xyz); });
+    (mode == 0 ? scale_bar->zoomfactor_all->set_text(factor_text)
+               : scale_bar->zoomfactor_xyz->setText(factor_text));
+    scale_bar->spinbox_steps->set_text(steps);
+    return counting_redraws([&] { click(scale_bar->button_scale); }, redraws);
+  }
+  // Translate by the entry text in the steps given, from the vertex (1, 0, 0).
+  console_output press_translate(const QString& entry, const QString& steps, unsigned& redraws) {
+    load_vertex({1, 0, 0, 1});
+    translate_bar->translation_box->setText(entry);
+    translate_bar->spinbox_steps->set_text(steps);
+    return counting_redraws([&] { click(translate_bar->button_translate); }, redraws);
+  }
+
   canvas_model canvas;
   cl_world world;
   QWidget master;
@@ -110,15 +128,7 @@ TEST_F(object_bars, mode_update_works_out_the_ratio_from_the_controls) {
 }
 
 TEST_F(object_bars, arrows_print_the_value_now_shown) {
-  struct arrow_case {
-    const char* name;
-    list_spin_box* box;
-    QString start;
-    Qt::Key key;
-    QString shown;
-    std::string message;
-  };
-  const arrow_case cases[] = {
+  const spin_arrow_case cases[] = {
       {"factor up", scale_bar->zoomfactor_all, "1", Qt::Key_Up, "1.25",
        "Scale Ratio =  1.25  is selected for all dimensions!\n"},
       {"factor up at 4", scale_bar->zoomfactor_all, "4", Qt::Key_Up, "4",
@@ -134,13 +144,7 @@ TEST_F(object_bars, arrows_print_the_value_now_shown) {
       {"translate steps down at 0", translate_bar->spinbox_steps, "0", Qt::Key_Down, "0",
        "Step size  0  is selected!\n"},
   };
-  for (const arrow_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.box->set_text(c.start);
-    const console_output output = capture([&] { QTest::keyClick(c.box, c.key); });
-    EXPECT_EQ(c.box->text(), c.shown);
-    EXPECT_EQ(output.out, c.message);
-  }
+  expect_arrow_steps(cases);
 }
 
 TEST_F(object_bars, typing_prints_nothing) {
@@ -180,14 +184,8 @@ TEST_F(object_bars, scale_uses_the_factors_of_the_current_mode) {
   };
   for (const scale_case& c : cases) {
     SCOPED_TRACE(c.name);
-    load_vertex({1, 2, 3, 1});
-    capture([&] { click(c.mode == 0 ? scale_bar->radio_all : scale_bar->radio_xyz); });
-    (c.mode == 0 ? scale_bar->zoomfactor_all->set_text(c.factor_text)
-                 : scale_bar->zoomfactor_xyz->setText(c.factor_text));
-    scale_bar->spinbox_steps->set_text(c.steps);
     unsigned redraws = 0;
-    const console_output output =
-        counting_redraws([&] { click(scale_bar->button_scale); }, redraws);
+    const console_output output = press_scale(c.mode, c.factor_text, c.steps, redraws);
     EXPECT_EQ(output.err, "");
     expect_near(vertex(), c.expected);
     EXPECT_EQ(redraws, c.redraws);
@@ -220,14 +218,8 @@ TEST_F(object_bars, scale_fails_on_bad_input_before_the_object_changes) {
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(c.name);
-    load_vertex({1, 2, 3, 1});
-    capture([&] { click(c.mode == 0 ? scale_bar->radio_all : scale_bar->radio_xyz); });
-    (c.mode == 0 ? scale_bar->zoomfactor_all->set_text(c.factor_text)
-                 : scale_bar->zoomfactor_xyz->setText(c.factor_text));
-    scale_bar->spinbox_steps->set_text(c.steps);
     unsigned redraws = 0;
-    const console_output output =
-        counting_redraws([&] { click(scale_bar->button_scale); }, redraws);
+    const console_output output = press_scale(c.mode, c.factor_text, c.steps, redraws);
     EXPECT_EQ(output.out, c.message);
     EXPECT_NE(output.err, "");
     EXPECT_EQ(vertex(), (hpoint{1, 2, 3, 1}));
@@ -274,12 +266,8 @@ TEST_F(object_bars, translate_reads_the_entry_and_the_typed_steps) {
   };
   for (const translate_case& c : cases) {
     SCOPED_TRACE(c.name);
-    load_vertex({1, 0, 0, 1});
-    translate_bar->translation_box->setText(c.entry);
-    translate_bar->spinbox_steps->set_text(c.steps);
     unsigned redraws = 0;
-    const console_output output =
-        counting_redraws([&] { click(translate_bar->button_translate); }, redraws);
+    const console_output output = press_translate(c.entry, c.steps, redraws);
     EXPECT_EQ(output.out, "Translation Ratio =  " + c.entry.toStdString() + "  is selected!\n");
     EXPECT_EQ(output.err, "");
     expect_near(vertex(), c.expected);
@@ -300,12 +288,8 @@ TEST_F(object_bars, translate_fails_after_its_message_before_the_object_changes)
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(c.name);
-    load_vertex({1, 0, 0, 1});
-    translate_bar->translation_box->setText(c.entry);
-    translate_bar->spinbox_steps->set_text(c.steps);
     unsigned redraws = 0;
-    const console_output output =
-        counting_redraws([&] { click(translate_bar->button_translate); }, redraws);
+    const console_output output = press_translate(c.entry, c.steps, redraws);
     EXPECT_EQ(output.out, "Translation Ratio =  " + c.entry.toStdString() + "  is selected!\n");
     EXPECT_NE(output.err, "");
     EXPECT_EQ(vertex(), (hpoint{1, 0, 0, 1}));
