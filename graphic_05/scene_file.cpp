@@ -125,7 +125,8 @@ void storage_estimate::read_record(char record, field_reader& fields) {
       break;
     case 'n': read_resolution(fields); break;
     case 'e':
-      if (const auto kind = first_whole_number(fields)) quadrilaterals_ = names_quadrilaterals(*kind);
+      if (const auto kind = first_whole_number(fields))
+        quadrilaterals_ = names_quadrilaterals(*kind);
       break;
     case 'b': read_control_point(); break;
     default: break;
@@ -142,7 +143,8 @@ void storage_estimate::read_resolution(field_reader& fields) {
 void storage_estimate::read_control_point() {
   if (++control_points_ < 16) return;
   control_points_ = 0;
-  if (resolution_.resolution) patches_ = patches_ + patch_storage(*resolution_.resolution, quadrilaterals_);
+  if (resolution_.resolution)
+    patches_ = patches_ + patch_storage(*resolution_.resolution, quadrilaterals_);
 }
 
 storage storage_estimate::total() const {

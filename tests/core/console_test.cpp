@@ -84,7 +84,8 @@ TEST(Numbers, WholeNumbersOfAnySizeReadExactlyAndRefuseFractions) {
     EXPECT_EQ(n.real, c.real);
     EXPECT_FALSE(std::signbit(n.real) && n.real == 0) << "a whole zero has no sign";
   }
-  for (const char* bad : {"2.5", "4.0", "", " ", "1e3", "+-1", "--1", "-", "+", "x", "1 2", "0x10"}) {
+  for (const char* bad :
+       {"2.5", "4.0", "", " ", "1e3", "+-1", "--1", "-", "+", "x", "1 2", "0x10"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(read_whole_number(bad), failure);
   }
