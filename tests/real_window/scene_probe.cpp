@@ -1,0 +1,109 @@
+// What the core draws for a canvas size, a camera file and a list of commands, printed for
+// the real-window tests to compare against the screen. Run in a folder holding cameras_05.txt.
+// Usage: scene_probe WIDTH HEIGHT [COMMAND...], WIDTH x HEIGHT the canvas widget's size.
+// Commands (the world's own operations, in order):
+//   load FILE | rotate x|y|z DEGREES STEPS | scale SX SY SZ STEPS | translate DX DY DZ STEPS
+//   fly CAMERA X1 Y1 Z1 X2 Y2 Z2 STEPS | forward CAMERA
+//   press left|right X Y | drag X Y | release left|right X Y   (canvas pixels)
+// Output, after the commands' own console lines, one line per camera and per drawn line:
+//   probe camera INDEX viewport LEFT TOP RIGHT BOTTOM
+//   probe camera INDEX line X1 Y1 X2 Y2
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "graphic_05/canvas_model.h"
+#include "graphic_05/cl_world.h"
+
+namespace {
+
+class arguments {
+ public:
+  arguments(int argc, char** argv) : list_(argv + 1, argv + argc) {}
+  bool done() const { return next_ >= list_.size(); }
+  std::string word() {
+    if (done()) throw std::runtime_error("a command is missing its arguments");
+    return list_[next_++];
+  }
+  double real() { return std::stod(word()); }
+  int whole() { return std::stoi(word()); }
+
+ private:
+  std::vector<std::string> list_;
+  std::size_t next_ = 0;
+};
+
+mouse_button button_named(const std::string& name) {
+  if (name == "left") return mouse_button::left;
+  if (name == "right") return mouse_button::right;
+  throw std::runtime_error("no mouse button " + name);
+}
+
+void run_command(const std::string& name, arguments& a, cl_world& world, canvas_model& canvas) {
+  if (name == "load") return world.load_file(a.word());
+  if (name == "rotate") {
+    const std::string axis = a.word();
+    const double degrees = a.real();
+    return world.rotate_around_axis(degrees, a.whole(), axis);
+  }
+  if (name == "scale" || name == "translate") {
+    const double x = a.real(), y = a.real(), z = a.real();
+    const int steps = a.whole();
+    return name == "scale" ? world.scale(x, y, z, steps) : world.translate(x, y, z, steps);
+  }
+  if (name == "fly") {
+    const int camera = a.whole();
+    const double x1 = a.real(), y1 = a.real(), z1 = a.real();
+    const double x2 = a.real(), y2 = a.real(), z2 = a.real();
+    return world.fly(camera, x1, y1, z1, x2, y2, z2, a.whole());
+  }
+  if (name == "forward") return world.move_camera_forward(a.whole());
+  if (name == "press" || name == "release") {
+    const mouse_button button = button_named(a.word());
+    const int x = a.whole(), y = a.whole();
+    return name == "press" ? canvas.press(button, x, y) : canvas.release(button, x, y);
+  }
+  if (name == "drag") {
+    const int x = a.whole();
+    return canvas.drag(x, a.whole());
+  }
+  throw std::runtime_error("unknown command " + name);
+}
+
+void print_pictures(const cl_world& world, const canvas_model& canvas) {
+  for (std::size_t i = 0; i < world.cameras.size(); ++i) {
+    const cl_camera& c = *world.cameras[i];
+    std::cout << "probe camera " << i << " viewport " << c.viewportLeft << ' ' << c.viewportTop
+              << ' ' << c.viewportRight << ' ' << c.viewportBottom << '\n';
+    for (item_handle line : c.line_handles) {
+      const canvas_model::item_view v = canvas.view(line);
+      if (v.state != item_state::normal) continue;
+      std::cout << "probe camera " << i << " line " << v.x1 << ' ' << v.y1 << ' ' << v.x2 << ' '
+                << v.y2 << '\n';
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    arguments a(argc, argv);
+    const int width = a.whole(), height = a.whole();
+    // The canvas frame gives the model its widget's size less the 4-pixel border.
+    canvas_model canvas(width - 4, height - 4);
+    cl_world world;
+    world.add_canvas(&canvas);
+    while (!a.done()) {
+      const std::string name = a.word();
+      run_command(name, a, world, canvas);
+    }
+    print_pictures(world, canvas);
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "scene_probe: " << e.what() << '\n';
+    return 2;
+  }
+}
