@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ struct spin_arrow_case {
   std::string message;
 };
 
-template <std::size_t n> void expect_arrow_steps(const spin_arrow_case (&cases)[n]) {
+inline void expect_arrow_steps(std::span<const spin_arrow_case> cases) {
   for (const spin_arrow_case& c : cases) {
     SCOPED_TRACE(c.name);
     c.box->set_text(c.start);
@@ -52,6 +53,20 @@ template <std::size_t n> void expect_arrow_steps(const spin_arrow_case (&cases)[
     EXPECT_EQ(c.box->text(), c.shown);
     EXPECT_EQ(output.out, c.message);
   }
+}
+
+// A bar's steps spin box: each arrow, also at either end of 0 to 10, prints the count shown.
+inline void expect_step_count_arrows(list_spin_box* box) {
+  const auto message = [](int shown) {
+    return "Step size  " + std::to_string(shown) + "  is selected!\n";
+  };
+  const spin_arrow_case cases[] = {
+      {"steps up", box, "5", Qt::Key_Up, "6", message(6)},
+      {"steps down", box, "4", Qt::Key_Down, "3", message(3)},
+      {"steps up at 10", box, "10", Qt::Key_Up, "10", message(10)},
+      {"steps down at 0", box, "0", Qt::Key_Down, "0", message(0)},
+  };
+  expect_arrow_steps(cases);
 }
 
 // Adds a camera with the values of a fresh camera-file record but for its name and VRP.

@@ -101,13 +101,9 @@ TEST_F(rotate_bar, spin_box_arrows_print_the_value_now_shown) {
        "Degree  350  is selected!\n"},
       {"degree down at 0", bar->spinbox_degree, "0", Qt::Key_Down, "0",
        "Degree  0  is selected!\n"},
-      {"steps up", bar->spinbox_steps, "5", Qt::Key_Up, "6", "Step size  6  is selected!\n"},
-      {"steps up at 10", bar->spinbox_steps, "10", Qt::Key_Up, "10",
-       "Step size  10  is selected!\n"},
-      {"steps down at 0", bar->spinbox_steps, "0", Qt::Key_Down, "0",
-       "Step size  0  is selected!\n"},
   };
   expect_arrow_steps(cases);
+  expect_step_count_arrows(bar->spinbox_steps);
 }
 
 TEST_F(rotate_bar, typing_into_a_spin_box_prints_nothing) {

@@ -135,16 +135,10 @@ TEST_F(object_bars, arrows_print_the_value_now_shown) {
        "Scale Ratio =  4.0  is selected for all dimensions!\n"},
       {"factor down at 0.25", scale_bar->zoomfactor_all, "0.25", Qt::Key_Down, "0.25",
        "Scale Ratio =  0.25  is selected for all dimensions!\n"},
-      {"scale steps up", scale_bar->spinbox_steps, "4", Qt::Key_Up, "5",
-       "Step size  5  is selected!\n"},
-      {"scale steps up at 10", scale_bar->spinbox_steps, "10", Qt::Key_Up, "10",
-       "Step size  10  is selected!\n"},
-      {"translate steps down", translate_bar->spinbox_steps, "4", Qt::Key_Down, "3",
-       "Step size  3  is selected!\n"},
-      {"translate steps down at 0", translate_bar->spinbox_steps, "0", Qt::Key_Down, "0",
-       "Step size  0  is selected!\n"},
   };
   expect_arrow_steps(cases);
+  expect_step_count_arrows(scale_bar->spinbox_steps);
+  expect_step_count_arrows(translate_bar->spinbox_steps);
 }
 
 TEST_F(object_bars, typing_prints_nothing) {
@@ -251,49 +245,40 @@ TEST_F(object_bars, translate_without_a_scene_prints_and_changes_nothing) {
   EXPECT_EQ(redraws, 0u);
 }
 
+// Every press prints the entry first; a bad entry or step count then fails before the object
+// changes, and a negative step count of any size moves nothing and reports nothing.
 TEST_F(object_bars, translate_reads_the_entry_and_the_typed_steps) {
   struct translate_case {
     const char* name;
     QString entry, steps;
     hpoint expected;
     unsigned redraws;
+    bool fails = false;
   };
+  const hpoint start{1, 0, 0, 1};
   const translate_case cases[] = {
       {"no brackets", "1,2,3", "4", {2, 2, 3, 1}, 4},
       {"blanks and signs", "[ -1 , +2.5 ,3e1 ]", "1", {0, 2.5, 30, 1}, 1},
       {"steps typed beyond the range", "[12,0,0]", "12", {13, 0, 0, 1}, 12},
       {"steps with blanks and a sign", "[1,1,1]", " +2 ", {2, 1, 1, 1}, 2},
+      {"negative steps beyond 32 bits", "[1,1,1]", "-3000000000", start, 0},
+      {"four fields", "[1,2,3,4]", "4", start, 0, true},
+      {"two fields", "[1,2]", "4", start, 0, true},
+      {"empty entry", "", "4", start, 0, true},
+      {"unreadable field", "[1,x,3]", "4", start, 0, true},
+      {"zero steps", "[1,2,3]", "0", start, 0, true},
+      {"fractional steps", "[1,2,3]", "2.5", start, 0, true},
+      {"no steps", "[1,2,3]", "", start, 0, true},
   };
   for (const translate_case& c : cases) {
     SCOPED_TRACE(c.name);
     unsigned redraws = 0;
     const console_output output = press_translate(c.entry, c.steps, redraws);
     EXPECT_EQ(output.out, "Translation Ratio =  " + c.entry.toStdString() + "  is selected!\n");
-    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(output.err.empty(), !c.fails) << output.err;
+    if (c.fails) EXPECT_EQ(vertex(), start);  // untouched, not merely close
     expect_near(vertex(), c.expected);
     EXPECT_EQ(redraws, c.redraws);
-  }
-}
-
-TEST_F(object_bars, translate_fails_after_its_message_before_the_object_changes) {
-  struct failure_case {
-    const char* name;
-    QString entry, steps;
-  };
-  const failure_case cases[] = {
-      {"four fields", "[1,2,3,4]", "4"}, {"two fields", "[1,2]", "4"},
-      {"empty entry", "", "4"},          {"unreadable field", "[1,x,3]", "4"},
-      {"zero steps", "[1,2,3]", "0"},    {"fractional steps", "[1,2,3]", "2.5"},
-      {"no steps", "[1,2,3]", ""},
-  };
-  for (const failure_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    unsigned redraws = 0;
-    const console_output output = press_translate(c.entry, c.steps, redraws);
-    EXPECT_EQ(output.out, "Translation Ratio =  " + c.entry.toStdString() + "  is selected!\n");
-    EXPECT_NE(output.err, "");
-    EXPECT_EQ(vertex(), (hpoint{1, 0, 0, 1}));
-    EXPECT_EQ(redraws, 0u);
   }
 }
 
