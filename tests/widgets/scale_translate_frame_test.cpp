@@ -276,7 +276,9 @@ TEST_F(object_bars, translate_reads_the_entry_and_the_typed_steps) {
     const console_output output = press_translate(c.entry, c.steps, redraws);
     EXPECT_EQ(output.out, "Translation Ratio =  " + c.entry.toStdString() + "  is selected!\n");
     EXPECT_EQ(output.err.empty(), !c.fails) << output.err;
-    if (c.fails) EXPECT_EQ(vertex(), start);  // untouched, not merely close
+    if (c.fails) {
+      EXPECT_EQ(vertex(), start);  // untouched, not merely close
+    }
     expect_near(vertex(), c.expected);
     EXPECT_EQ(redraws, c.redraws);
   }
