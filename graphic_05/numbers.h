@@ -27,7 +27,8 @@ bool parse_whole_number(std::string_view text, whole_number& out);
 // The same with blanks around it; throws `failure` when the text is not a whole number.
 whole_number read_whole_number(std::string_view text);
 
-// The same for a bare field (no blanks) without throwing: false when not a whole number in range.
+// A bare field read as a long long without throwing: false when it is not a whole number in
+// that range.
 bool parse_whole(std::string_view text, long long& out);
 // The same for text that is not plain digits of a size that cannot overflow.
 bool parse_whole_general(std::string_view text, long long& out);
@@ -62,7 +63,7 @@ struct step_count {
   step_count(long long count);  // implicit: the keys pass plain counts
   step_count(const whole_number& count);
   bool negative;
-  std::uint64_t taken;  // 0 when negative; a count beyond 64 bits saturates
+  std::uint64_t taken;  // 0 when negative; a count beyond long long saturates
   double real;
 };
 
