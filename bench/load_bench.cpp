@@ -136,16 +136,25 @@ long peak_rss_of_child(const std::string& reader, const std::string& path) {
   return reported.empty() ? 0 : std::stol(reported);
 }
 
-void world_load(benchmark::State& state, const std::string& path, std::uint64_t vertices,
-                std::uint64_t faces) {
-  const quiet_stdout quiet;
+// Times `load` on the file at `path`, which holds `vertices` vertices; `load` says whether it
+// got the whole scene.
+template <class Load>
+void timed_load(benchmark::State& state, const std::string& path, std::uint64_t vertices,
+                Load load, const char* incomplete) {
   bool whole = true;
-  for (auto _ : state) whole = whole && load_with_world(path, vertices, faces);
-  if (!whole) state.SkipWithError("the world did not load the whole scene");
+  for (auto _ : state) whole = whole && load();
+  if (!whole) state.SkipWithError(incomplete);
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(std::filesystem::file_size(path)));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(vertices));
   state.counters["vertices"] = static_cast<double>(vertices);
+}
+
+void world_load(benchmark::State& state, const std::string& path, std::uint64_t vertices,
+                std::uint64_t faces) {
+  const quiet_stdout quiet;
+  timed_load(state, path, vertices, [&] { return load_with_world(path, vertices, faces); },
+             "the world did not load the whole scene");
 }
 
 void mesh_load(benchmark::State& state, const std::string& path) {
@@ -155,13 +164,8 @@ void mesh_load(benchmark::State& state, const std::string& path) {
 void patch_load(benchmark::State& state) { world_load(state, patch_file(), patch_vertices, 0); }
 
 void tinyobjloader_mesh_load(benchmark::State& state, const std::string& path) {
-  bool whole = true;
-  for (auto _ : state) whole = whole && load_with_tinyobjloader(path);
-  if (!whole) state.SkipWithError("tinyobjloader did not load the whole scene");
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<std::int64_t>(std::filesystem::file_size(path)));
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(mesh_vertices));
-  state.counters["vertices"] = static_cast<double>(mesh_vertices);
+  timed_load(state, path, mesh_vertices, [&] { return load_with_tinyobjloader(path); },
+             "tinyobjloader did not load the whole scene");
 }
 
 // The tessellation alone, into arrays kept from one run to the next.

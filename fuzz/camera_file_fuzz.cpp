@@ -30,10 +30,8 @@ void render(const std::vector<camera_values>& records) {
   cl_world world;
   world.canvases.push_back(&canvas);
   canvas.world = &world;
-  for (std::size_t i = 0; i < records.size() && i < max_rendered_cameras; ++i) {
-    const camera_values& c = records[i];
-    world.add_camera(c.camera_name, c.projection_type, c.vrp, c.vpn, c.vup, c.prp, c.w, c.s, &canvas);
-  }
+  for (std::size_t i = 0; i < records.size() && i < max_rendered_cameras; ++i)
+    world.add_camera(records[i], &canvas);
   world.objects.push_back(unit_cube());
   world.number_of_vertices = 8;
   world.number_of_faces = 6;

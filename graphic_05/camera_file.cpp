@@ -4,7 +4,7 @@
 #include <cctype>
 #include <optional>
 
-#include "graphic_05/cl_world.h"
+#include "graphic_05/cl_camera.h"
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/numbers.h"
@@ -21,9 +21,7 @@ struct camera_file_reader {
     std::string_view field;
     for (std::size_t i = 0; i < n; ++i) {
       if (!fields.next(field))
-        throw file_failure(filename, line, "'" + std::string(kind) + "' needs " +
-                                               std::to_string(n) + " numbers, found " +
-                                               std::to_string(i));
+        throw file_failure(filename, line, needs_numbers("'" + std::string(kind) + "'", n, i));
       if (!parse_real(field, values[i]))
         throw file_failure(filename, line, "'" + std::string(field) + "' is not a real number");
     }
@@ -100,17 +98,6 @@ std::vector<camera_values> parse_cameras(std::string_view text, const std::strin
   }
   end_record();
   return cameras;
-}
-
-void cl_world::load_cameras_file() {
-  if (canvases.empty()) throw failure("the cameras have no canvas to draw on");
-  const std::string text = read_text_file(camera_file_path);
-  const std::vector<camera_values> records = parse_cameras(text, camera_file_path);
-  del_cameras();
-  for (const camera_values& c : records)
-    add_camera(c.camera_name, c.projection_type, c.vrp, c.vpn, c.vup, c.prp, c.w, c.s,
-               canvases.empty() ? nullptr : canvases.front());
-  take_pictures();
 }
 
 camera_values values_of(const cl_camera& camera) {

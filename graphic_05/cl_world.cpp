@@ -6,6 +6,23 @@
 #include "graphic_05/failure.h"
 #include "graphic_05/text_file.h"
 
+namespace {
+
+double divide_by_steps(double amount, const step_count& steps) {
+  if (steps.real == 0) throw failure("division by zero: the step count is 0");
+  return amount / steps.real;
+}
+
+// The steps-th root of a factor, as exp(ln s / steps).
+double scale_step(const real_arg& factor, const step_count& steps) {
+  const double s = factor.value();
+  if (!(s > 0) && !std::isnan(s))
+    throw failure("math domain error: scale factor " + format_real(s) + " is not positive");
+  return std::exp(divide_by_steps(std::log(s), steps));
+}
+
+}  // namespace
+
 cl_world::cl_world(std::vector<std::unique_ptr<cl_object_3D>> objects,
                    std::vector<std::unique_ptr<cl_camera>> cameras,
                    std::vector<canvas_model*> canvases)
@@ -25,6 +42,10 @@ void cl_world::add_camera(const std::string& camera_name, const std::string& pro
   cameras.back()->world = this;
 }
 
+void cl_world::add_camera(const camera_values& c, canvas_model* canvas) {
+  add_camera(c.camera_name, c.projection_type, c.vrp, c.vpn, c.vup, c.prp, c.w, c.s, canvas);
+}
+
 void cl_world::del_cameras() {
   view_volumes.reset();  // its lines show these cameras
   cameras.clear();
@@ -36,6 +57,15 @@ std::vector<std::string> cl_world::get_camera_list() const {
   std::vector<std::string> names;
   for (const auto& camera : cameras) names.push_back(camera->camera_name);
   return names;
+}
+
+void cl_world::load_cameras_file() {
+  if (canvases.empty()) throw failure("the cameras have no canvas to draw on");
+  const std::string text = read_text_file(camera_file_path);
+  const std::vector<camera_values> records = parse_cameras(text, camera_file_path);
+  del_cameras();
+  for (const camera_values& c : records) add_camera(c, canvases.front());
+  take_pictures();
 }
 
 void cl_world::take_pictures() {
@@ -59,8 +89,95 @@ void cl_world::load_file(const std::string& filename) {
   number_of_edges = scene.number_of_edges;
   number_of_faces = scene.faces.size();
   del_objects();
-  objects.push_back(std::make_unique<cl_object_3D>(std::move(scene.vertices), std::move(scene.faces)));
+  objects.push_back(
+      std::make_unique<cl_object_3D>(std::move(scene.vertices), std::move(scene.faces)));
   new_objects_are_loaded_flag = true;
   take_pictures();
   new_objects_are_loaded_flag = false;
+}
+
+// The object commands work out their per-step amounts first, then step and redraw.
+template <class Step> void cl_world::step_objects(const step_count& steps, Step step) {
+  for (const auto& object : objects)
+    for (std::uint64_t k = 0; k < steps.taken; ++k) {
+      step(*object);
+      take_pictures();
+    }
+}
+
+void cl_world::rotate_around_line(const real_arg& angle_d, const step_count& steps,
+                                  const real_triple& A, const real_triple& B) {
+  const double degreeInEachStep = divide_by_steps(angle_d.value(), steps);
+  step_objects(steps, [&](cl_object_3D& o) { o.rotate_around_line(degreeInEachStep, A, B); });
+}
+
+void cl_world::rotate_around_axis(const real_arg& angle_d, const step_count& steps,
+                                  const std::string& axis) {
+  const double degreeInEachStep = divide_by_steps(angle_d.value(), steps);
+  step_objects(steps, [&](cl_object_3D& o) { o.rotate_around_axis(degreeInEachStep, axis); });
+}
+
+void cl_world::scale(const real_arg& sx, const real_arg& sy, const real_arg& sz,
+                     const step_count& steps) {
+  const double xscaleInEachStep = scale_step(sx, steps);
+  const double yscaleInEachStep = scale_step(sy, steps);
+  const double zscaleInEachStep = scale_step(sz, steps);
+  step_objects(steps, [&](cl_object_3D& o) {
+    o.scale(xscaleInEachStep, yscaleInEachStep, zscaleInEachStep);
+  });
+}
+
+void cl_world::translate(const real_arg& dx, const real_arg& dy, const real_arg& dz,
+                         const step_count& steps) {
+  const double dxInEachStep = divide_by_steps(dx.value(), steps);
+  const double dyInEachStep = divide_by_steps(dy.value(), steps);
+  const double dzInEachStep = divide_by_steps(dz.value(), steps);
+  step_objects(steps, [&](cl_object_3D& o) {
+    o.translate(dxInEachStep, dyInEachStep, dzInEachStep);
+  });
+}
+
+void cl_world::fly(int camera_number_to_fly, double x1, double y1, double z1, double x2,
+                   double y2, double z2, const step_count& steps) {
+  const double dx = divide_by_steps(x2 - x1, steps);
+  const double dy = divide_by_steps(y2 - y1, steps);
+  const double dz = divide_by_steps(z2 - z1, steps);
+  if (cameras.empty()) return;
+  cl_camera& camera = camera_at(camera_number_to_fly);
+  if (steps.negative) return;
+  for (std::uint64_t i = 0;; ++i) {
+    // each position from the start point, so errors do not pile up along the way
+    const double t = static_cast<double>(i);
+    camera.vrp = point{x1 + t * dx, y1 + t * dy, z1 + t * dz};
+    take_pictures();
+    if (i == steps.taken) break;
+  }
+}
+
+void cl_world::move_camera_forward(int camera_number_to_fly) {
+  move_camera(camera_number_to_fly, 0.5);
+}
+
+void cl_world::move_camera_backward(int camera_number_to_fly) {
+  move_camera(camera_number_to_fly, -0.5);
+}
+
+void cl_world::move_camera(int camera_number_to_fly, double distance) {
+  if (cameras.empty()) return;
+  cl_camera& camera = camera_at(camera_number_to_fly);
+  const point n = camera.vpn;
+  const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  if (length == 0) throw failure("division by zero: the camera's view plane normal is (0, 0, 0)");
+  const point unit{n.x / length, n.y / length, n.z / length};
+  camera.vrp = point{camera.vrp.x + distance * unit.x, camera.vrp.y + distance * unit.y,
+                     camera.vrp.z + distance * unit.z};
+  take_pictures();
+  say({camera.vrp});
+}
+
+cl_camera& cl_world::camera_at(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= cameras.size())
+    throw failure("no camera number " + std::to_string(index) + "; there are " +
+                  std::to_string(cameras.size()));
+  return *cameras[index];
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphic_05/camera_file.h"
 #include "graphic_05/canvas_model.h"
 #include "graphic_05/cl_camera.h"
 #include "graphic_05/cl_object_3D.h"
@@ -26,6 +27,7 @@ class cl_world {
   void add_camera(const std::string& camera_name, const std::string& projection_type, point vrp,
                   point vpn, point vup, point prp, std::array<double, 6> w,
                   std::array<double, 4> s, canvas_model* canvas);
+  void add_camera(const camera_values& values, canvas_model* canvas);
   void del_cameras();
   void del_objects();
   std::vector<std::string> get_camera_list() const;
@@ -33,13 +35,16 @@ class cl_world {
   void take_pictures();
   void load_file(const std::string& filename);
 
-  void rotate_around_line(const real_arg& angle_d, int steps, const real_triple& A,
-                          const real_triple& B);
-  void rotate_around_axis(const real_arg& angle_d, int steps, const std::string& axis);
-  void scale(const real_arg& sx, const real_arg& sy, const real_arg& sz, int steps);
-  void translate(const real_arg& dx, const real_arg& dy, const real_arg& dz, int steps);
+  void rotate_around_line(const real_arg& angle_d, const step_count& steps,
+                          const real_triple& A, const real_triple& B);
+  void rotate_around_axis(const real_arg& angle_d, const step_count& steps,
+                          const std::string& axis);
+  void scale(const real_arg& sx, const real_arg& sy, const real_arg& sz,
+             const step_count& steps);
+  void translate(const real_arg& dx, const real_arg& dy, const real_arg& dz,
+                 const step_count& steps);
   void fly(int camera_number_to_fly, double x1, double y1, double z1, double x2, double y2,
-           double z2, int steps);
+           double z2, const step_count& steps);
   void move_camera_forward(int camera_number_to_fly);
   void move_camera_backward(int camera_number_to_fly);
 
@@ -50,8 +55,8 @@ class cl_world {
   std::uint64_t number_of_vertices = 0;
   std::uint64_t number_of_faces = 0;
   bool new_objects_are_loaded_flag = false;
-  int resolution_increment = 0;
-  std::optional<int> resolution;
+  long long resolution_increment = 0;
+  std::optional<long long> resolution;
   std::string current_filename;
 
   // Where the camera file is read from; the working directory's "cameras_05.txt".
@@ -61,6 +66,7 @@ class cl_world {
   std::unique_ptr<view_volume_layer> view_volumes;
 
  private:
+  template <class Step> void step_objects(const step_count& steps, Step step);
   void move_camera(int camera_number_to_fly, double distance);
   cl_camera& camera_at(int index);
 };

@@ -75,6 +75,8 @@ bool parse_plain_decimal(std::string_view body, double& out) {
   return true;
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
@@ -124,24 +126,44 @@ bool parse_whole_general(std::string_view text, long long& out) {
   return error == std::errc() && end == body.data() + body.size();
 }
 
-long long read_whole(std::string_view text) {
+bool parse_whole_number(std::string_view text, whole_number& out) {
+  const bool signed_text = text.starts_with('+') || text.starts_with('-');
+  const std::string_view digits = text.substr(signed_text ? 1 : 0);
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), is_digit)) return false;
+  out.negative = text.front() == '-' && digits.find_first_not_of('0') != std::string_view::npos;
   long long value = 0;
-  if (!parse_whole(trim_blanks(text), value))
-    throw failure("'" + std::string(text) + "' is not a whole number in range");
-  return value;
+  out.value = parse_whole(text, value) ? std::optional(value) : std::nullopt;
+  if (out.value) {
+    out.real = static_cast<double>(value);
+  } else {
+    parse_real(text, out.real);  // digits alone always read as a real
+  }
+  return true;
 }
 
-int read_int(std::string_view text) {
-  const long long value = read_whole(text);
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-    throw failure("'" + std::string(text) + "' is not a whole number in range");
-  return static_cast<int>(value);
+whole_number read_whole_number(std::string_view text) {
+  whole_number number;
+  if (!parse_whole_number(trim_blanks(text), number))
+    throw failure("'" + std::string(text) + "' is not a whole number");
+  return number;
 }
 
 double real_arg::value() const {
   if (const double* v = std::get_if<double>(&value_)) return *v;
   return read_real(std::get<std::string>(value_));
 }
+
+step_count::step_count(long long count)
+    : negative(count < 0),
+      taken(count < 0 ? 0 : static_cast<std::uint64_t>(count)),
+      real(static_cast<double>(count)) {}
+
+step_count::step_count(const whole_number& count)
+    : negative(count.negative),
+      taken(count.negative ? 0
+            : count.value ? static_cast<std::uint64_t>(*count.value)
+                          : std::numeric_limits<std::uint64_t>::max()),
+      real(count.real) {}
 
 std::vector<std::string> split_triple_text(std::string_view text) {
   const auto is_bracket = [](char c) { return c == '[' || c == ']'; };

@@ -1,6 +1,8 @@
 // Readers of decimal reals and whole numbers from text; each throws `failure` on bad text.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,11 +15,20 @@ double read_real(std::string_view text);
 // The same without surrounding blanks and without throwing: false when the text is no real.
 bool parse_real(std::string_view text, double& out);
 
-// A whole number: blanks, optional sign, decimal digits, blanks. Out of range fails.
-long long read_whole(std::string_view text);
-int read_int(std::string_view text);
+// A whole number of any size, read exactly; its sign and size decide what it means to a caller.
+struct whole_number {
+  bool negative = false;
+  std::optional<long long> value;  // nothing when beyond the range of long long
+  double real = 0;                 // the nearest double, infinite beyond the doubles
+};
 
-// The same for a bare field (no blanks) without throwing: false when not a whole number in range.
+// A bare field of optional sign and decimal digits: false when it is not one.
+bool parse_whole_number(std::string_view text, whole_number& out);
+// The same with blanks around it; throws `failure` when the text is not a whole number.
+whole_number read_whole_number(std::string_view text);
+
+// A bare field read as a long long without throwing: false when it is not a whole number in
+// that range.
 bool parse_whole(std::string_view text, long long& out);
 // The same for text that is not plain digits of a size that cannot overflow.
 bool parse_whole_general(std::string_view text, long long& out);
@@ -44,6 +55,16 @@ class real_arg {
   double value() const;  // throws `failure` when text does not read as a real
  private:
   std::variant<double, std::string> value_;
+};
+
+// A command's Step count, any whole number: a negative count takes no step, and the count read
+// as a real divides the total change.
+struct step_count {
+  step_count(long long count);  // implicit: the keys pass plain counts
+  step_count(const whole_number& count);
+  bool negative;
+  std::uint64_t taken;  // 0 when negative; a count beyond long long saturates
+  double real;
 };
 
 // Triple text: strip leading and trailing '[' and ']', split at ','; fields keep their blanks.

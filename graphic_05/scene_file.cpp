@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <limits>
 #include <vector>
 
@@ -53,95 +52,117 @@ storage larger(const storage& a, const storage& b) {
 }
 
 // What one patch adds: (r + 1)^2 vertices and r^2 cells of one quadrilateral or two triangles.
-storage patch_storage(int r, bool quadrilaterals) {
+storage patch_storage(long long r, bool quadrilaterals) {
   const std::uint64_t side = static_cast<std::uint64_t>(r) + 1;
   const std::uint64_t cells = saturating_mul(side - 1, side - 1);
-  return {side * side, saturating_mul(cells, quadrilaterals ? 1 : 2),
+  return {saturating_mul(side, side), saturating_mul(cells, quadrilaterals ? 1 : 2),
           saturating_mul(cells, quadrilaterals ? 4 : 6)};
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-
-std::uint64_t count_fields(std::string_view line) {
-  std::uint64_t count = 0;
-  bool in_field = false;
-  for (const char c : line) {
-    if (c == '\r') break;
-    if (!is_blank(c) && !in_field) ++count;
-    in_field = !is_blank(c);
+// Calls visit(record, fields, line number) for each line that opens with a one-letter record,
+// with `fields` at the record's first value; returns the number of lines walked. Both passes
+// over a scene text walk it so.
+template <class Visit> std::size_t for_each_record(std::string_view text, Visit&& visit) {
+  line_reader lines(text);
+  for (std::string_view line; lines.next(line);) {
+    field_reader fields(line);
+    std::string_view record;
+    if (fields.next(record) && record.size() == 1) visit(record[0], fields, lines.line_number());
   }
-  return count;
+  return lines.line_number();
 }
 
-// The resolution and face kind in force as the estimate reads n and e records, as the reader
-// will; a field that does not read leaves them, and the reader reports it.
-struct patch_estimate {
-  long long increment;
-  long long resolution = 0;  // none before the first n record
-  bool quadrilaterals = false;
-  int control_points = 0;
+// The fields after an n record of `f`: the increment rises so that the resolution is at least
+// 1. Nothing when the increment or the resolution would leave the range of long long.
+std::optional<resolution_fields> after_resolution_record(long long f, long long increment) {
+  long long r = 0;
+  const bool overflow = __builtin_add_overflow(f, increment, &r);
+  if (overflow && f > 0) return std::nullopt;
+  if (overflow || r < 1) {
+    if (__builtin_sub_overflow(1LL, f, &increment)) return std::nullopt;
+    r = 1;
+  }
+  return resolution_fields{increment, r};
+}
 
-  void read_resolution(std::string_view fields) {
-    long long f = 0;
-    if (!first_whole(fields, f) || f < INT_MIN || f > INT_MAX) return;
-    if (f + increment < 1) increment = 1 - f;
-    resolution = f + increment;
-  }
-  void read_face_kind(std::string_view fields) {
-    long long kind = 0;
-    if (first_whole(fields, kind)) quadrilaterals = kind == 4;
-  }
-  storage read_control_point() {
-    if (++control_points < 16) return {};
-    control_points = 0;
-    if (resolution < 1 || resolution > INT_MAX) return {};
-    return patch_storage(static_cast<int>(resolution), quadrilaterals);
-  }
-  static bool first_whole(std::string_view fields, long long& value) {
-    field_reader reader(fields);
-    std::string_view field;
-    return reader.next(field) && parse_whole(field, value);
-  }
+// An e record's face kind: 4, however it is written, makes quadrilaterals; any other whole
+// number, of any size, triangles.
+bool names_quadrilaterals(const whole_number& kind) { return kind.value == 4; }
+
+// The first field read as a whole number, or nothing; the reader reports what does not read.
+std::optional<whole_number> first_whole_number(field_reader& fields) {
+  std::string_view field;
+  whole_number number;
+  if (!fields.next(field) || !parse_whole_number(field, number)) return std::nullopt;
+  return number;
+}
+
+// What the text makes, so that an ordinary scene file allocates its arrays once: v and f
+// records are counted (indices per face sampled from the first f lines), and each patch is
+// sized by the n and e records in force at its 16th b record, read as the reader reads them.
+class storage_estimate {
+ public:
+  explicit storage_estimate(long long increment) : resolution_{increment, std::nullopt} {}
+  void read_lines(std::string_view text);  // whole lines, following the previous call's
+  storage total() const;
+
+ private:
+  static constexpr std::uint64_t sampled_lines = 1024;
+  void read_record(char record, field_reader& fields);
+  void read_resolution(field_reader& fields);
+  void read_control_point();
+
+  storage patches_{};
+  std::uint64_t vertices_ = 0, faces_ = 0, sampled_indices_ = 0;
+  resolution_fields resolution_;
+  bool quadrilaterals_ = false;
+  int control_points_ = 0;
 };
 
-// What the text makes, from lines that open with a record, so that an ordinary scene file
-// allocates its arrays once: v and f records are counted (indices per face sampled from the
-// first f lines), and each patch is sized by the n and e records before its 16th b record.
-storage estimate_storage(std::string_view text, int resolution_increment) {
-  constexpr std::uint64_t sampled_lines = 1024;
-  std::uint64_t faces = 0, sampled_indices = 0;
-  storage estimate{0, 1, 0}, patches{};
-  patch_estimate patch{resolution_increment};
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view line = text.substr(start, end - start);
-    if (line.size() >= 2 && is_blank(line[1])) {
-      switch (line[0]) {
-        case 'v': ++estimate.vertices; break;
-        case 'f':
-          if (++faces <= sampled_lines) sampled_indices += count_fields(line.substr(1));
-          break;
-        case 'n': patch.read_resolution(line.substr(1)); break;
-        case 'e': patch.read_face_kind(line.substr(1)); break;
-        case 'b': patches = patches + patch.read_control_point(); break;
-        default: break;
-      }
-    }
-    start = end + 1;
+void storage_estimate::read_record(char record, field_reader& fields) {
+  switch (record) {
+    case 'v': ++vertices_; break;
+    case 'f':
+      if (++faces_ > sampled_lines) break;
+      for (std::string_view index; fields.next(index);) ++sampled_indices_;
+      break;
+    case 'n': read_resolution(fields); break;
+    case 'e':
+      if (const auto kind = first_whole_number(fields))
+        quadrilaterals_ = names_quadrilaterals(*kind);
+      break;
+    case 'b': read_control_point(); break;
+    default: break;
   }
-  estimate.offsets += faces;
-  if (faces > 0) {
-    const std::uint64_t sampled = std::min(faces, sampled_lines);
-    estimate.indices =
-        saturating_add(saturating_mul(faces, sampled_indices), sampled - 1) / sampled;
-  }
-  return estimate + patches;
 }
 
-bool looks_whole(std::string_view field) {
-  if (!field.empty() && (field[0] == '+' || field[0] == '-')) field.remove_prefix(1);
-  return !field.empty() &&
-         std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+void storage_estimate::read_resolution(field_reader& fields) {
+  const auto f = first_whole_number(fields);
+  if (!f || !f->value) return;
+  if (const auto next = after_resolution_record(*f->value, resolution_.resolution_increment))
+    resolution_ = *next;
+}
+
+void storage_estimate::read_control_point() {
+  if (++control_points_ < 16) return;
+  control_points_ = 0;
+  if (resolution_.resolution)
+    patches_ = patches_ + patch_storage(*resolution_.resolution, quadrilaterals_);
+}
+
+storage storage_estimate::total() const {
+  storage mesh{vertices_, 1 + faces_, 0};
+  if (faces_ > 0) {
+    const std::uint64_t sampled = std::min(faces_, sampled_lines);
+    mesh.indices = saturating_add(saturating_mul(faces_, sampled_indices_), sampled - 1) / sampled;
+  }
+  return mesh + patches_;
+}
+
+void storage_estimate::read_lines(std::string_view text) {
+  for_each_record(text, [this](char record, field_reader& fields, std::size_t) {
+    read_record(record, fields);
+  });
 }
 
 std::string quoted(std::string_view text) {
@@ -169,7 +190,7 @@ class scene_reader {
   scene_data finish();
 
  private:
-  void read_record(std::string_view line);
+  void read_record(char record, field_reader& fields);
   void read_vertex(field_reader& fields);
   void read_face(field_reader& fields);
   void read_resolution(field_reader& fields);
@@ -183,6 +204,7 @@ class scene_reader {
   long long whole_field(std::string_view field, char record, const char* what) const;
   long long whole_part(std::string_view part, std::string_view field, char record,
                        const char* what) const;
+  whole_number whole_number_field(std::string_view field, char record, const char* what) const;
 
   long long vertex_number(std::string_view field) const;
   void check_references(std::string_view field, std::size_t slash) const;
@@ -210,7 +232,7 @@ class scene_reader {
   scene_data data_;
   std::uint64_t v_pointer_ = 0;
   int b_counter_ = 0;
-  long long number_of_points_in_face_ = 3;
+  bool quadrilaterals_ = false;  // the last e record's face kind was 4
   bool patches_may_complete_ = false;
   std::array<point, 16> control_points_{};
   // Keys strictly increase, so the first index of the file that names no vertex is among them.
@@ -222,12 +244,11 @@ void scene_reader::reserve_for(const storage& estimate) {
 }
 
 void scene_reader::read_lines(std::string_view text) {
-  line_reader lines(text);
-  for (std::string_view line; lines.next(line);) {
-    line_ = lines_before_ + lines.line_number();
-    read_record(line);
-  }
-  lines_before_ = line_;
+  const std::size_t before = lines_before_;
+  lines_before_ += for_each_record(text, [&](char record, field_reader& fields, std::size_t line) {
+    line_ = before + line;
+    read_record(record, fields);
+  });
 }
 
 scene_data scene_reader::finish() {
@@ -235,11 +256,8 @@ scene_data scene_reader::finish() {
   return std::move(data_);
 }
 
-void scene_reader::read_record(std::string_view line) {
-  field_reader fields(line);
-  std::string_view record;
-  if (!fields.next(record) || record.size() != 1) return;
-  switch (record[0]) {
+void scene_reader::read_record(char record, field_reader& fields) {
+  switch (record) {
     case 'v':
       return read_vertex(fields);
     case 'f':
@@ -278,24 +296,18 @@ void scene_reader::read_face(field_reader& fields) {
 
 void scene_reader::read_resolution(field_reader& fields) {
   const auto [field] = take_fields<1>(fields, 'n');
-  const long long f = whole_field(field, 'n', "resolution");
-  long long increment = resolution_.resolution_increment;
-  if (f < INT_MIN || f > INT_MAX) fail("'n' resolution " + quoted(field) + " is out of range");
-  if (f + increment < 1) increment = 1 - f;  // the resolution stays at least 1
-  const long long r = f + increment;
-  if (increment > INT_MAX || r > INT_MAX) {
-    fail("'n' resolution " + quoted(field) + " makes the resolution out of range");
-  }
-  resolution_.resolution_increment = static_cast<int>(increment);
-  resolution_.resolution = static_cast<int>(r);
+  const whole_number f = whole_number_field(field, 'n', "resolution");
+  if (!f.value) fail("'n' resolution " + quoted(field) + " is out of range");
+  const auto next = after_resolution_record(*f.value, resolution_.resolution_increment);
+  if (!next) fail("'n' resolution " + quoted(field) + " makes the resolution out of range");
+  resolution_ = *next;
   patches_may_complete_ = true;
-  say({"Resolution = ", static_cast<int>(r)});
+  say({"Resolution = ", *resolution_.resolution});
 }
 
 void scene_reader::read_face_kind(field_reader& fields) {
   const auto [field] = take_fields<1>(fields, 'e');
-  // Kept whole: only 4 means quadrilaterals, and narrowing could turn another value into 4.
-  number_of_points_in_face_ = whole_field(field, 'e', "face kind");
+  quadrilaterals_ = names_quadrilaterals(whole_number_field(field, 'e', "face kind"));
 }
 
 void scene_reader::read_control_point(field_reader& fields) {
@@ -305,15 +317,15 @@ void scene_reader::read_control_point(field_reader& fields) {
 
 void scene_reader::complete_patch() {
   if (!patches_may_complete_) fail("'b' completes a patch before the file's first 'n' record");
-  const int r = *resolution_.resolution;
-  const bool quadrilaterals = number_of_points_in_face_ == 4;
-  const storage extra = patch_storage(r, quadrilaterals);
+  const long long r = *resolution_.resolution;
+  const storage extra = patch_storage(r, quadrilaterals_);
   if (const auto reason = shortage(extra)) {
     fail("a patch at resolution " + std::to_string(r) + " would need " + *reason);
   }
   make_room(extra);
+  // A patch that fits 32-bit indices has a resolution below 2^16.
   data_.number_of_edges +=
-      tessellate_patch(control_points_, r, quadrilaterals ? 4 : 3,
+      tessellate_patch(control_points_, static_cast<int>(r), quadrilaterals_ ? 4 : 3,
                        static_cast<std::uint32_t>(v_pointer_), data_.vertices, data_.faces);
   v_pointer_ += extra.vertices;
   b_counter_ = 0;
@@ -325,8 +337,7 @@ std::array<std::string_view, count> scene_reader::take_fields(field_reader& fiel
   std::array<std::string_view, count> taken;
   for (std::size_t found = 0; found < count; ++found) {
     if (!fields.next(taken[found])) {
-      fail(quoted({&record, 1}) + " needs " + std::to_string(count) +
-           (count == 1 ? " number" : " numbers") + ", found " + std::to_string(found));
+      fail(needs_numbers(quoted({&record, 1}), count, found));
     }
   }
   return taken;
@@ -351,11 +362,18 @@ long long scene_reader::whole_field(std::string_view field, char record, const c
 long long scene_reader::whole_part(std::string_view part, std::string_view field, char record,
                                    const char* what) const {
   long long value = 0;
-  if (!parse_whole(part, value)) {
-    fail(quoted({&record, 1}) + " " + what + " " + quoted(field) +
-         (looks_whole(part) ? " is out of range" : " is not a whole number"));
-  }
-  return value;
+  if (parse_whole(part, value)) return value;
+  whole_number number;
+  fail(quoted({&record, 1}) + " " + what + " " + quoted(field) +
+       (parse_whole_number(part, number) ? " is out of range" : " is not a whole number"));
+}
+
+whole_number scene_reader::whole_number_field(std::string_view field, char record,
+                                              const char* what) const {
+  whole_number number;
+  if (!parse_whole_number(field, number))
+    fail(quoted({&record, 1}) + " " + what + " " + quoted(field) + " is not a whole number");
+  return number;
 }
 
 // An f field is "i", "i/t", "i/t/n" or "i//n": the vertex number before the first '/', then
@@ -372,10 +390,10 @@ void scene_reader::check_references(std::string_view field, std::size_t slash) c
   for (int references = 1;; ++references) {
     const std::size_t next = rest.find('/');
     const std::string_view reference = rest.substr(0, next);
-    long long unused = 0;
-    if (!reference.empty() && !parse_whole(reference, unused)) {
+    whole_number unused;
+    if (!reference.empty() && !parse_whole_number(reference, unused)) {
       fail("'f' index " + quoted(field) + " has a reference " + quoted(reference) +
-           (looks_whole(reference) ? " that is out of range" : " that is not a whole number"));
+           " that is not a whole number");
     }
     if (next == std::string_view::npos) return;
     if (references == 2) fail("'f' index " + quoted(field) + " has more than 3 parts");
@@ -497,8 +515,10 @@ void scene_reader::fail(const std::string& message) const {
 
 scene_data parse_scene(std::string_view text, const std::string& filename,
                        resolution_fields& resolution, std::size_t memory_budget) {
+  storage_estimate estimate(resolution.resolution_increment);
+  estimate.read_lines(text);
   scene_reader reader(filename, resolution, memory_budget);
-  reader.reserve_for(estimate_storage(text, resolution.resolution_increment));
+  reader.reserve_for(estimate.total());
   reader.read_lines(text);
   return reader.finish();
 }
@@ -509,12 +529,11 @@ scene_data load_scene_file(const std::string& path, resolution_fields& resolutio
                            std::size_t memory_budget) {
   text_file_pieces file(path);
   if (!file.regular()) return parse_scene(read_text_file(path), path, resolution, memory_budget);
-  storage estimate{};
-  for (std::string_view piece; file.next(piece);)
-    estimate = estimate + estimate_storage(piece, resolution.resolution_increment);
+  storage_estimate estimate(resolution.resolution_increment);
+  for (std::string_view piece; file.next(piece);) estimate.read_lines(piece);
   file.rewind();
   scene_reader reader(path, resolution, memory_budget);
-  reader.reserve_for(estimate);
+  reader.reserve_for(estimate.total());
   for (std::string_view piece; file.next(piece);) reader.read_lines(piece);
   return reader.finish();
 }

@@ -19,8 +19,8 @@ struct scene_data {
 
 // The world's lasting resolution fields; n records read and write them even when a later line fails.
 struct resolution_fields {
-  int resolution_increment = 0;
-  std::optional<int> resolution;
+  long long resolution_increment = 0;
+  std::optional<long long> resolution;
 };
 
 // Parses a whole scene text. Prints "Resolution = " lines; throws `failure` naming the file and

@@ -41,6 +41,16 @@ int to_pixel(double value) {
   return static_cast<int>(whole);
 }
 
+// A perspective scale factor: its denominator can underflow to 0, or the quotient overflow,
+// even when no window bounds are equal.
+double perspective_scale(double numerator, double denominator, const char* axis) {
+  const double factor = numerator / denominator;
+  if (denominator == 0 || !std::isfinite(factor))
+    throw failure(std::string("division by zero: the perspective scale on ") + axis +
+                  " is not finite");
+  return factor;
+}
+
 void require_finite(double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y))
     throw failure("cannot map a non-finite coordinate to a pixel");
@@ -75,8 +85,9 @@ std::pair<matrix, double> cl_camera::composite_perspective() const {
   if (back == 0.0)
     throw failure("division by zero: both camera window n planes pass through the PRP");
   const double two_pn = 2 * std::abs(prp.z);
-  const matrix s = scaling_matrix(two_pn / (std::abs(umax - umin) * back),
-                                  two_pn / (std::abs(vmax - vmin) * back), 1 / back);
+  const matrix s = scaling_matrix(perspective_scale(two_pn, std::abs(umax - umin) * back, "u"),
+                                  perspective_scale(two_pn, std::abs(vmax - vmin) * back, "v"),
+                                  perspective_scale(1, back, "n"));
   const matrix sh = centre_shear(prp, (umin + umax) / 2, (vmin + vmax) / 2);
   const matrix t2 = translation_matrix(-prp.x, -prp.y, -prp.z);
   // S * Sh * T2 * Az * Ay * Ax * T1: world to the frustum with the PRP at the origin

@@ -24,7 +24,7 @@ namespace {
 std::vector<std::string> three_fields(const std::string& what, const std::string& text) {
   std::vector<std::string> fields = split_triple_text(text);
   if (fields.size() != 3)
-    throw failure(what + " needs 3 numbers, found " + std::to_string(fields.size()));
+    throw failure(needs_numbers(what, 3, fields.size()));
   return fields;
 }
 
@@ -111,7 +111,7 @@ void cl_fly_dialog::fly() {
   const std::vector<std::string> end_fields = three_fields("VRP 2", fly_2());
   const point start = read_point(start_fields);
   const point end = read_point(end_fields);
-  const int steps = read_int(var_steps());
+  const step_count steps(read_whole_number(var_steps()));
   if (!camera_number_to_fly) throw failure("no camera to fly");
   busy_work busy;
   world.fly(*camera_number_to_fly, start.x, start.y, start.z, end.x, end.y, end.z, steps);

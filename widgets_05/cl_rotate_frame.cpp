@@ -20,7 +20,7 @@ namespace {
 real_triple read_line_point(const std::string& name, const std::string& text) {
   const std::vector<std::string> fields = split_triple_text(text);
   if (fields.size() < 3)
-    throw failure("point " + name + " needs 3 numbers, found " + std::to_string(fields.size()));
+    throw failure(needs_numbers("point " + name, 3, fields.size()));
   return {read_real(fields[0]), read_real(fields[1]), read_real(fields[2])};
 }
 
@@ -83,7 +83,7 @@ void cl_rotate_frame::Steps() { say({"Step size ", var_steps(), " is selected!"}
 
 void cl_rotate_frame::rotate() {
   const double angle = read_real(var_degree());
-  const int steps = read_int(var_steps());
+  const step_count steps(read_whole_number(var_steps()));
   busy_work busy;
   if (var_rotation_axis != "line") {
     world.rotate_around_axis(angle, steps, var_rotation_axis);

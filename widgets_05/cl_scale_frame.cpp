@@ -72,7 +72,7 @@ void cl_scale_frame::Steps() { say({"Step size ", var_steps(), " is selected!"})
 
 void cl_scale_frame::scale() {
   ZoomMode();
-  const int steps = read_int(var_steps());
+  const step_count steps(read_whole_number(var_steps()));
   if (zoom_ratio.size() != 3)
     throw failure("scale needs 3 factors, found " + std::to_string(zoom_ratio.size()));
   busy_work busy;

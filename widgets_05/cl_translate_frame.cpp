@@ -33,7 +33,7 @@ void cl_translate_frame::Steps() { say({"Step size ", var_steps(), " is selected
 void cl_translate_frame::translate() {
   say({"Translation Ratio = ", translation_xyz(), " is selected!"});
   translation_values = split_triple_text(translation_xyz());
-  const int steps = read_int(var_steps());
+  const step_count steps(read_whole_number(var_steps()));
   if (translation_values.size() != 3)
     throw failure("translation needs 3 offsets, found " +
                   std::to_string(translation_values.size()));

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/test_support.h"
+
 namespace {
 
-using faces_t = std::vector<std::vector<std::uint32_t>>;
+using test_support::face_vectors;
+using test_support::faces_t;
 
 // Control point n at (n mod 4, n div 4, 0): the surface is the square (3u, 3v, 0).
 std::array<point, 16> flat_net() {
@@ -31,15 +34,6 @@ std::array<point, 16> wavy_net() {
               std::sin(n * n * 0.31) - 0.25};
   }
   return net;
-}
-
-faces_t face_vectors(const face_list& faces) {
-  faces_t out;
-  for (std::size_t k = 0; k < faces.size(); ++k) {
-    out.emplace_back(faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset[k]),
-                     faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset[k + 1]));
-  }
-  return out;
 }
 
 struct tessellation {

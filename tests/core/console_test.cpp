@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,15 +82,71 @@ TEST(Numbers, RealsReadWithSignExponentAndBlanks) {
   }
 }
 
-TEST(Numbers, WholeNumbersRefuseFractionsAndOverflow) {
-  EXPECT_EQ(read_int(" 12 "), 12);
-  EXPECT_EQ(read_int("-3"), -3);
-  EXPECT_EQ(read_int("+7"), 7);
-  EXPECT_EQ(read_whole("9223372036854775807"), 9223372036854775807LL);
-  for (const char* bad : {"2.5", "4.0", "", "1e3", "99999999999999999999", "2147483648", "+-1", "x"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_THROW(read_int(bad), failure);
+TEST(Numbers, WholeNumbersOfAnySizeReadExactlyAndRefuseFractions) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const std::string beyond_doubles = "1" + std::string(400, '0');
+  const struct {
+    const char* text;
+    bool negative;
+    std::optional<long long> value;
+    double real;
+  } cases[] = {
+      {" 12 ", false, 12, 12.0},
+      {"-3", true, -3, -3.0},
+      {"+7", false, 7, 7.0},
+      {"-0", false, 0, 0.0},
+      {"\t0007\t", false, 7, 7.0},
+      {"2147483648", false, 2147483648LL, 2147483648.0},
+      {"9223372036854775807", false, 9223372036854775807LL, 9223372036854775807.0},
+      {"-9223372036854775808", true, std::numeric_limits<long long>::min(), -0x1p63},
+      {"9223372036854775808", false, std::nullopt, 0x1p63},
+      {"-3000000000000000000000", true, std::nullopt, -3e21},
+      {"-000000000000000000000000", false, 0, 0.0},
+      {"99999999999999999999", false, std::nullopt, 1e20},
+      {beyond_doubles.c_str(), false, std::nullopt, inf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const whole_number n = read_whole_number(c.text);
+    EXPECT_EQ(n.negative, c.negative);
+    EXPECT_EQ(n.value, c.value);
+    EXPECT_EQ(n.real, c.real);
+    EXPECT_FALSE(std::signbit(n.real) && n.real == 0) << "a whole zero has no sign";
   }
+  for (const char* bad :
+       {"2.5", "4.0", "", " ", "1e3", "+-1", "--1", "-", "+", "x", "1 2", "0x10"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(read_whole_number(bad), failure);
+  }
+}
+
+TEST(Numbers, StepCountsOfAnySize) {
+  constexpr auto most = std::numeric_limits<std::uint64_t>::max();
+  const struct {
+    const char* text;
+    bool negative;
+    std::uint64_t taken;
+    double real;
+  } cases[] = {
+      {"5", false, 5, 5},
+      {"0", false, 0, 0},
+      {"-1", true, 0, -1},
+      {"-3000000000", true, 0, -3e9},
+      {"-99999999999999999999", true, 0, -1e20},
+      {"3000000000", false, 3000000000, 3e9},
+      {"99999999999999999999", false, most, 1e20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const step_count steps(read_whole_number(c.text));
+    EXPECT_EQ(steps.negative, c.negative);
+    EXPECT_EQ(steps.taken, c.taken);
+    EXPECT_EQ(steps.real, c.real);
+  }
+  const step_count plain(-2);
+  EXPECT_TRUE(plain.negative);
+  EXPECT_EQ(plain.taken, 0u);
+  EXPECT_EQ(step_count(12).taken, 12u);
 }
 
 TEST(Numbers, TripleTextStripsBracketsAndSplitsAtCommas) {

@@ -1,11 +1,6 @@
 // Hostile scene and camera files. Each either loads as it should or fails with a one-line report
 // that names the file (and the line, where there is one), leaving the previous scene in place.
-// Every case runs in a forked child under caps of CPU time and address space, so a hang or a
-// runaway allocation ends as a failed case, and reports how far its resident memory grew.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// Every case runs isolated in a child process (isolated_run.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,119 +18,14 @@
 #include "graphic_05/camera_file.h"
 #include "graphic_05/clipping.h"
 #include "graphic_05/failure.h"
+#include "isolated_run.h"
 #include "world_fixture.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool under_asan = true;
-#else
-constexpr bool under_asan = false;
-#endif
-
-// Generous caps that only catch a runaway case; the sanitizer build needs more of both.
-constexpr rlim_t cpu_seconds_cap = under_asan ? 120 : 30;
-constexpr long growth_cap_kb = (under_asan ? 1200L : 400L) * 1024;
-
-long virtual_kb() {
-  long pages = 0;
-  std::ifstream("/proc/self/statm") >> pages;
-  return pages * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long resident_kb() {
-  long pages = 0, resident = 0;
-  std::ifstream("/proc/self/statm") >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long peak_resident_kb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-// What a case did, as seen from its child.
-struct outcome {
-  bool threw = false;
-  std::string message;
-  std::uint64_t vertices = 0, faces = 0, edges = 0;  // the world's counts afterwards
-  std::size_t cameras = 0;
-  bool same_object = false;  // the world still holds the scene it held before the case
-  bool flag = false;         // new_objects_are_loaded_flag afterwards
-  long growth_kb = 0;        // peak resident memory beyond what the child started with
-};
-
-std::string serialise(const outcome& o) {
-  std::ostringstream out;
-  out << o.threw << ' ' << o.vertices << ' ' << o.faces << ' ' << o.edges << ' ' << o.cameras
-      << ' ' << o.same_object << ' ' << o.flag << ' ' << o.growth_kb << '\n'
-      << o.message;
-  return out.str();
-}
-
-outcome deserialise(const std::string& text) {
-  outcome o;
-  std::istringstream in(text);
-  in >> o.threw >> o.vertices >> o.faces >> o.edges >> o.cameras >> o.same_object >> o.flag >>
-      o.growth_kb;
-  in.get();
-  o.message.assign(std::istreambuf_iterator<char>(in), {});
-  return o;
-}
-
-// Runs `body` in a child process and returns what it reported; fails the test when the child
-// died instead (a crash, or the CPU cap for a hang).
-std::optional<outcome> run_isolated(const std::function<outcome()>& body) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) {
-    ADD_FAILURE() << "pipe failed";
-    return std::nullopt;
-  }
-  std::fflush(stdout);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipe_ends[0]);
-    const rlimit cpu{cpu_seconds_cap, cpu_seconds_cap};
-    setrlimit(RLIMIT_CPU, &cpu);
-    if (!under_asan) {  // the sanitizer reserves far more address space than it uses
-      const rlim_t bytes = (static_cast<rlim_t>(virtual_kb()) << 10) + (rlim_t{2} << 30);
-      const rlimit address_space{bytes, bytes};
-      setrlimit(RLIMIT_AS, &address_space);
-    }
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(3);  // "Resolution =" lines
-    const long start_kb = resident_kb();
-    outcome o;
-    try {
-      o = body();
-    } catch (const std::exception& e) {
-      o.threw = true;
-      o.message = std::string("unexpected exception: ") + e.what();
-    }
-    o.growth_kb = peak_resident_kb() - start_kb;
-    const std::string text = serialise(o);
-    for (std::size_t done = 0; done < text.size();) {
-      const ssize_t n = write(pipe_ends[1], text.data() + done, text.size() - done);
-      if (n <= 0) _exit(2);
-      done += static_cast<std::size_t>(n);
-    }
-    _exit(0);
-  }
-  close(pipe_ends[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  close(pipe_ends[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    ADD_FAILURE() << "the case's process died: "
-                  << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                                          : "exit status " + std::to_string(WEXITSTATUS(status)));
-    return std::nullopt;
-  }
-  return deserialise(text);
-}
+using isolated::growth_cap_kb;
+using isolated::outcome;
+using isolated::run_isolated;
 
 // The scene in place before each case, with coordinates that no case makes.
 const char* const previous_scene = "v 7 0 0\nv 0 7 0\nv 0 0 7\nv 7 7 7\nf 1 2 3 4\nf 4\n";
@@ -171,11 +61,11 @@ outcome load_after_previous(const std::string& text, int resolution_increment = 
   return o;
 }
 
-outcome load_cameras(const std::string& text) {
-  temp_folder folder;
+// Reads the camera file at `path` as start-up does.
+outcome load_cameras_from(const std::string& path) {
   canvas_model canvas;
   cl_world world;
-  world.camera_file_path = folder.write("cameras_05.txt", text);
+  world.camera_file_path = path;
   outcome o;
   try {
     world.add_canvas(&canvas);
@@ -185,6 +75,11 @@ outcome load_cameras(const std::string& text) {
   }
   o.cameras = world.cameras.size();
   return o;
+}
+
+outcome load_cameras(const std::string& text) {
+  temp_folder folder;
+  return load_cameras_from(folder.write("cameras_05.txt", text));
 }
 
 // A literal with its NUL bytes kept.
@@ -259,62 +154,87 @@ void expect_loaded(const outcome& o, std::uint64_t vertices, std::uint64_t faces
   EXPECT_FALSE(o.flag);
 }
 
+// How a case must end.
+struct ending {
+  enum kind_t {
+    loads,
+    refused,          // a report that names the file, which has no line to name
+    refused_at_line,  // a report that names the file and `line`
+    drawing_fails,    // the file reads, and the first drawing fails with no line to name
+  } kind;
+  int line = 0;
+};
+
+constexpr ending loads{ending::loads};
+constexpr ending refused{ending::refused};
+constexpr ending drawing_fails{ending::drawing_fails};
+constexpr ending at_line(int line) { return {ending::refused_at_line, line}; }
+
 struct scene_case {
   const char* name;
   std::function<std::string()> text;
-  int line;  // the line a refusal names; 0 when the file has no line to name, -1 when it loads
+  ending end;
   std::uint64_t vertices = 0, faces = 0, edges = 0;  // when it loads
-  int resolution_increment = 0;
+  long long resolution_increment = 0;
 };
 
 TEST(HostileSceneFile, LoadsOrFailsAtItsLineKeepingThePreviousScene) {
   const std::string big_whole = "99999999999999999999";  // beyond 64 bits
   const scene_case cases[] = {
-      {"resolution 100000", [] { return "n 100000\n" + flat_patch(); }, 17},
-      {"resolution 2147483647", [] { return "n 2147483647\n" + flat_patch(); }, 17},
-      {"resolution 2147483647 without patches", [] { return "n 2147483647\n" + three_vertices + "f 1 2 3\n"; },
-       -1, 3, 1, 3},
-      {"resolution 2147483647 after an R press", [] { return std::string("n 2147483647\n"); }, 1,
-       0, 0, 0, 1},
-      {"resolution beyond int", [] { return std::string("n 2147483648\n"); }, 1},
-      {"resolution beyond 64 bits", [&] { return "n " + big_whole + "\n"; }, 1},
-      {"negative resolution beyond 64 bits", [&] { return "n -" + big_whole + "\n"; }, 1},
-      {"face kind beyond 64 bits", [&] { return "e " + big_whole + "\n"; }, 1},
-      {"face index beyond 64 bits", [&] { return three_vertices + "f 1 2 " + big_whole + "\n"; }, 4},
-      {"face index 0", [] { return three_vertices + "f 0 1 2\n"; }, 4},
-      {"face index -4 after three vertices", [] { return three_vertices + "f 1 -4 2\n"; }, 4},
-      {"face index -0", [] { return three_vertices + "f 1 -0 2\n"; }, 4},
-      {"face index -2^63", [] { return three_vertices + "f -9223372036854775808\n"; }, 4},
-      {"face index vertex count + 1", [] { return three_vertices + "f 1 2 4\n"; }, 4},
-      {"face index 10^12", [] { return three_vertices + "f 1 2 1000000000000\n"; }, 4},
-      {"face index named by a later vertex",
-       [] { return "v 0 0 0\nf 1 2 3\nv 1 0 0\nv 0 1 0\n"; }, -1, 3, 1, 3},
+      {"resolution 100000", [] { return "n 100000\n" + flat_patch(); }, at_line(17)},
+      {"resolution 2147483647", [] { return "n 2147483647\n" + flat_patch(); }, at_line(17)},
+      {"resolution 2147483647 without patches",
+       [] { return "n 2147483647\n" + three_vertices + "f 1 2 3\n"; }, loads, 3, 1, 3},
+      {"resolution 2147483647 after an R press", [] { return std::string("n 2147483647\n"); },
+       loads, 0, 0, 0, 1},
+      {"resolution beyond int", [] { return std::string("n 2147483648\n"); }, loads},
+      {"resolution 3000000000 and a patch", [] { return "n 3000000000\n" + flat_patch(); },
+       at_line(17)},
+      {"the highest 64-bit resolution and a patch",
+       [] { return "n 9223372036854775807\n" + flat_patch(); }, at_line(17)},
+      {"resolution beyond 64 bits", [&] { return "n " + big_whole + "\n"; }, at_line(1)},
+      {"negative resolution beyond 64 bits", [&] { return "n -" + big_whole + "\n"; }, at_line(1)},
+      {"face kind beyond 64 bits", [&] { return "e " + big_whole + "\n" + three_vertices; }, loads,
+       3},
+      {"face index beyond 64 bits", [&] { return three_vertices + "f 1 2 " + big_whole + "\n"; },
+       at_line(4)},
+      {"face index 0", [] { return three_vertices + "f 0 1 2\n"; }, at_line(4)},
+      {"face index -4 after three vertices", [] { return three_vertices + "f 1 -4 2\n"; },
+       at_line(4)},
+      {"face index -0", [] { return three_vertices + "f 1 -0 2\n"; }, at_line(4)},
+      {"face index -2^63", [] { return three_vertices + "f -9223372036854775808\n"; },
+       at_line(4)},
+      {"face index vertex count + 1", [] { return three_vertices + "f 1 2 4\n"; }, at_line(4)},
+      {"face index 10^12", [] { return three_vertices + "f 1 2 1000000000000\n"; }, at_line(4)},
+      {"face index named by a later vertex", [] { return "v 0 0 0\nf 1 2 3\nv 1 0 0\nv 0 1 0\n"; },
+       loads, 3, 1, 3},
       {"a first bad index on a later line than a larger one",
-       [] { return three_vertices + "f 1 2 3\nf 9\nf 5\n"; }, 5},
-      {"20 b records and no n record", [] { return repeat("b 0 0 0\n", 20); }, 16},
-      {"empty file", [] { return std::string(); }, -1, 0, 0, 0},
-      {"only line breaks", [] { return std::string("\r\r\n\n\r"); }, -1, 0, 0, 0},
-      {"a NUL inside a number", [] { return with_nuls("v 0 0 0\0\n"); }, 1},
-      {"random bytes", [] { return random_bytes(20240601, 65536); }, 0},
-      {"not UTF-8: Latin-1", [] { return three_vertices + "# caf\xe9\n"; }, 0},
-      {"not UTF-8: lone continuation byte", [] { return std::string("v 0 0 0 \x80\n"); }, 0},
-      {"not UTF-8: overlong slash", [] { return std::string("# \xc0\xaf\n"); }, 0},
-      {"not UTF-8: surrogate", [] { return std::string("# \xed\xa0\x80\n"); }, 0},
-      {"not UTF-8: beyond U+10FFFF", [] { return std::string("# \xf4\x90\x80\x80\n"); }, 0},
-      {"not UTF-8: cut short at the end", [] { return std::string("# \xe2\x82"); }, 0},
+       [] { return three_vertices + "f 1 2 3\nf 9\nf 5\n"; }, at_line(5)},
+      {"20 b records and no n record", [] { return repeat("b 0 0 0\n", 20); }, at_line(16)},
+      {"empty file", [] { return std::string(); }, loads, 0, 0, 0},
+      {"only line breaks", [] { return std::string("\r\r\n\n\r"); }, loads, 0, 0, 0},
+      {"a NUL inside a number", [] { return with_nuls("v 0 0 0\0\n"); }, at_line(1)},
+      {"random bytes", [] { return random_bytes(20240601, 65536); }, refused},
+      {"not UTF-8: Latin-1", [] { return three_vertices + "# caf\xe9\n"; }, refused},
+      {"not UTF-8: lone continuation byte", [] { return std::string("v 0 0 0 \x80\n"); }, refused},
+      {"not UTF-8: overlong slash", [] { return std::string("# \xc0\xaf\n"); }, refused},
+      {"not UTF-8: surrogate", [] { return std::string("# \xed\xa0\x80\n"); }, refused},
+      {"not UTF-8: beyond U+10FFFF", [] { return std::string("# \xf4\x90\x80\x80\n"); }, refused},
+      {"not UTF-8: cut short at the end", [] { return std::string("# \xe2\x82"); }, refused},
       {"a 10 MB comment line",
-       [] { return "# " + std::string(ten_mb, 'x') + "\n" + three_vertices + "f 1 2 3\n"; }, -1,
+       [] { return "# " + std::string(ten_mb, 'x') + "\n" + three_vertices + "f 1 2 3\n"; }, loads,
        3, 1, 3},
-      {"a 10 MB real", [] { return "v 0." + std::string(ten_mb, '0') + "1 0 0\nf 1\n"; }, -1, 1,
+      {"a 10 MB real", [] { return "v 0." + std::string(ten_mb, '0') + "1 0 0\nf 1\n"; }, loads, 1,
        1, 1},
-      {"a 10 MB whole number", [] { return three_vertices + "f 1" + std::string(ten_mb, '0') + "\n"; },
-       4},
+      {"a 10 MB whole number",
+       [] { return three_vertices + "f 1" + std::string(ten_mb, '0') + "\n"; }, at_line(4)},
       // Zero-padded, so that the line pools of a million edges stay a modest size.
-      {"a 10 MB face", [] { return three_vertices + "f" + repeat(" 000000002", ten_mb / 10) + "\n"; },
-       -1, 3, 1, ten_mb / 10},
+      {"a 10 MB face",
+       [] { return three_vertices + "f" + repeat(" 000000002", ten_mb / 10) + "\n"; }, loads, 3, 1,
+       ten_mb / 10},
       {"a 10 MB face field of slashes",
-       [] { return three_vertices + "f 1" + std::string(ten_mb, '/') + "\n"; }, 4},
-      {"a 10 MB line of blanks", [] { return std::string(ten_mb, ' ') + "\nv 1 2 3\n"; }, -1, 1,
+       [] { return three_vertices + "f 1" + std::string(ten_mb, '/') + "\n"; }, at_line(4)},
+      {"a 10 MB line of blanks", [] { return std::string(ten_mb, ' ') + "\nv 1 2 3\n"; }, loads, 1,
        0, 0},
   };
   for (const scene_case& c : cases) {
@@ -323,12 +243,13 @@ TEST(HostileSceneFile, LoadsOrFailsAtItsLineKeepingThePreviousScene) {
     const auto o = run_isolated([&] { return load_after_previous(text, c.resolution_increment); });
     if (!o) continue;
     EXPECT_LE(o->growth_kb, growth_cap_kb);
-    if (c.line < 0) {
-      expect_loaded(*o, c.vertices, c.faces, c.edges);
-    } else if (c.line == 0) {
-      expect_refused(*o, "scene.txt");
-    } else {
-      expect_refused(*o, "scene.txt:" + std::to_string(c.line) + ": ");
+    switch (c.end.kind) {
+      case ending::loads: expect_loaded(*o, c.vertices, c.faces, c.edges); break;
+      case ending::refused: expect_refused(*o, "scene.txt"); break;
+      case ending::refused_at_line:
+        expect_refused(*o, "scene.txt:" + std::to_string(c.end.line) + ": ");
+        break;
+      case ending::drawing_fails: ADD_FAILURE() << "not a scene file ending"; break;
     }
   }
 }
@@ -339,19 +260,7 @@ TEST(HostileSceneFile, DevicesAreRefusedBeforeReading) {
     SCOPED_TRACE(device);
     const auto o = run_isolated([&] { return load_after_previous("", 0, device); });
     if (o) expect_refused(*o, device);
-    const auto c = run_isolated([&] {
-      canvas_model canvas;
-      cl_world world;
-      world.camera_file_path = device;
-      outcome r;
-      try {
-        world.add_canvas(&canvas);
-      } catch (const failure& e) {
-        r.threw = true;
-        r.message = e.what();
-      }
-      return r;
-    });
+    const auto c = run_isolated([&] { return load_cameras_from(device); });
     if (!c) continue;
     EXPECT_TRUE(c->threw);
     EXPECT_TRUE(is_one_line(c->message)) << c->message;
@@ -408,38 +317,41 @@ TEST(HostileSceneFile, RandomRecordsLoadOrFailCleanly) {
 struct camera_case {
   const char* name;
   std::function<std::string()> text;
-  int line;  // as for scene cases; -2 when the first drawing fails, which has no line
+  ending end;
   std::size_t cameras = 0;
 };
 
 TEST(HostileCameraFile, LoadsOrFailsAtItsLine) {
   const std::string wide_name(100, 'N');
   const camera_case cases[] = {
-      {"empty file", [] { return std::string(); }, -1, 0},
-      {"random bytes", [] { return random_bytes(7, 65536); }, 0},
-      {"not UTF-8", [] { return std::string("c\ni caf\xe9\n"); }, 0},
-      {"a 10 MB comment line", [] { return "# " + std::string(ten_mb, 'x') + "\nc\ni a\n"; }, -1, 1},
-      {"a 10 MB name", [] { return "c\ni " + std::string(ten_mb, 'n') + "\n"; }, -1, 1},
-      {"a real of 10 MB", [] { return "c\ni a\nr 0." + std::string(ten_mb, '0') + "1 0 0\n"; }, -1,
+      {"empty file", [] { return std::string(); }, loads, 0},
+      {"random bytes", [] { return random_bytes(7, 65536); }, refused},
+      {"not UTF-8", [] { return std::string("c\ni caf\xe9\n"); }, refused},
+      {"a 10 MB comment line", [] { return "# " + std::string(ten_mb, 'x') + "\nc\ni a\n"; }, loads,
        1},
+      {"a 10 MB name", [] { return "c\ni " + std::string(ten_mb, 'n') + "\n"; }, loads, 1},
+      {"a real of 10 MB", [] { return "c\ni a\nr 0." + std::string(ten_mb, '0') + "1 0 0\n"; },
+       loads, 1},
       {"reals of 1e400, inf and nan",
        [] { return std::string("c\ni a\nr 1e400 -inf nan\nn nan 1 1\nu inf 0 0\np 0 0 nan\n"); },
-       -1, 1},
-      {"whole numbers beyond 64 bits", [] { return std::string("c\ni a\nr 99999999999999999999 0 0\n"); },
-       -1, 1},
-      {"a record short of numbers", [] { return std::string("c\ni a\nw 1 2 3\n"); }, 3},
-      {"a NUL inside a number", [] { return with_nuls("c\ni a\nr 0\0 0 0\n"); }, 3},
-      {"viewport fractions of 1e400", [] { return std::string("c\ni a\ns 0 0 1e400 1\n"); }, -2},
-      {"a viewport fraction of nan", [] { return std::string("c\ni a\ns nan 0 1 1\n"); }, -2},
+       loads, 1},
+      {"whole numbers beyond 64 bits",
+       [] { return std::string("c\ni a\nr 99999999999999999999 0 0\n"); }, loads, 1},
+      {"a record short of numbers", [] { return std::string("c\ni a\nw 1 2 3\n"); }, at_line(3)},
+      {"a NUL inside a number", [] { return with_nuls("c\ni a\nr 0\0 0 0\n"); }, at_line(3)},
+      {"viewport fractions of 1e400", [] { return std::string("c\ni a\ns 0 0 1e400 1\n"); },
+       drawing_fails},
+      {"a viewport fraction of nan", [] { return std::string("c\ni a\ns nan 0 1 1\n"); },
+       drawing_fails},
       {"a viewport corner beyond the int range",
-       [] { return std::string("c\ni a\ns -0.1 0.2 1.3333333333333333e54 0.9\n"); }, -2},
+       [] { return std::string("c\ni a\ns -0.1 0.2 1.3333333333333333e54 0.9\n"); }, drawing_fails},
       // A named text at the right end of the int range would overflow its own extent.
       {"a viewport corner at the int limit",
        [&] { return "c\ni " + wide_name + "\ns 3376546.6147798742 0 3376546.6147798742 0.5\n"; },
-       -2},
-      {"far off the canvas but drawable", [] { return std::string("c\ni a\ns 1000 -1000 1001 -999\n"); },
-       -1, 1},
-      {"no name for the first camera", [] { return std::string("c\nr 1 2 3\nc\n"); }, 3},
+       drawing_fails},
+      {"far off the canvas but drawable",
+       [] { return std::string("c\ni a\ns 1000 -1000 1001 -999\n"); }, loads, 1},
+      {"no name for the first camera", [] { return std::string("c\nr 1 2 3\nc\n"); }, at_line(3)},
   };
   for (const camera_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -447,15 +359,16 @@ TEST(HostileCameraFile, LoadsOrFailsAtItsLine) {
     const auto o = run_isolated([&] { return load_cameras(text); });
     if (!o) continue;
     EXPECT_LE(o->growth_kb, growth_cap_kb);
-    if (c.line == -1) {
+    if (c.end.kind == ending::loads) {
       EXPECT_FALSE(o->threw) << o->message;
       EXPECT_EQ(o->cameras, c.cameras);
       continue;
     }
     EXPECT_TRUE(o->threw) << "loaded instead";
     EXPECT_TRUE(is_one_line(o->message)) << o->message;
-    if (c.line >= 0) {
-      const std::string where = c.line == 0 ? "cameras_05.txt" : "cameras_05.txt:" + std::to_string(c.line) + ": ";
+    std::string where = "cameras_05.txt";
+    if (c.end.kind == ending::refused_at_line) where += ":" + std::to_string(c.end.line) + ": ";
+    if (c.end.kind != ending::drawing_fails) {
       EXPECT_NE(o->message.find(where), std::string::npos) << o->message;
     }
   }

@@ -72,9 +72,9 @@ TEST(ObjFaces, EveryFaceFormLoadsTheSameObject) {
       {"negative between the vertices",
        "v 0 1 0\nv -1 0 -1\nv 1 0 -1\nf -3 -2 -1\nv 1 0 1\nf -4 -2 -1\nv -1 0 1\n"
        "f -5 -2 -1\nf 1 -1 2\nf 2/1/1 -1/2/1 -2//1 3\n"},
-      {"signs, empty references and tabs", pyramid_vertices +
-                                               "f +1/ 2// 3/-1/+2\nf\t1/1/\t3 4\r\nf 1 4 5\n"
-                                               "f 1 5 2\nf 2 5 4 3\n"},
+      {"signs, empty and unused huge references, tabs",
+       pyramid_vertices + "f +1/ 2// 3/-1/+2\nf\t1/1/\t3 4\r\nf 1/99999999999999999999 4 5\n"
+                          "f 1 5 2\nf 2 5 4 3\n"},
   };
   const scene_data plain = parse(plain_pyramid);
   for (const auto& c : cases) {
@@ -109,9 +109,6 @@ TEST(ObjFaces, BadFormsFailWithTheLineAndTheFieldAsWritten) {
        "model.obj:4: 'f' index '1//n1' has a reference 'n1' that is not a whole number"},
       {"reference a real", three + "f 1/1.5/1\n",
        "model.obj:4: 'f' index '1/1.5/1' has a reference '1.5' that is not a whole number"},
-      {"reference beyond 64 bits", three + "f 1/99999999999999999999\n",
-       "model.obj:4: 'f' index '1/99999999999999999999' has a reference "
-       "'99999999999999999999' that is out of range"},
       {"no vertex number", three + "f /1 2 3\n",
        "model.obj:4: 'f' index '/1' is not a whole number"},
       {"vertex number a word", three + "f a/1/1\n",

@@ -10,10 +10,12 @@
 
 #include "graphic_05/failure.h"
 #include "graphic_05/text_file.h"
+#include "tests/core/test_support.h"
 
 namespace {
 
-using faces_t = std::vector<std::vector<std::uint32_t>>;
+using test_support::face_vectors;
+using test_support::faces_t;
 
 constexpr std::size_t roomy_budget = std::size_t{1} << 30;
 
@@ -52,15 +54,6 @@ parsed parse(const std::string& text, resolution_fields& fields,
 parsed parse(const std::string& text) {
   resolution_fields fields;
   return parse(text, fields);
-}
-
-faces_t face_vectors(const face_list& faces) {
-  faces_t out;
-  for (std::size_t k = 0; k < faces.size(); ++k) {
-    out.emplace_back(faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset[k]),
-                     faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset[k + 1]));
-  }
-  return out;
 }
 
 // The message of the failure that parsing `text` throws, or "" when it loads.
@@ -272,18 +265,70 @@ TEST(SceneFailures, WholeNumbersOutOfRangeFailInsteadOfWrapping) {
        "scene.txt:1: 'f' index '99999999999999999999' is out of range"},
       {"resolution beyond 64 bits", "n -99999999999999999999\n",
        "scene.txt:1: 'n' resolution '-99999999999999999999' is out of range"},
-      {"face kind beyond 64 bits", "e 18446744073709551620\n",
-       "scene.txt:1: 'e' face kind '18446744073709551620' is out of range"},
-      {"resolution beyond int", "n 4294967297\n",
-       "scene.txt:1: 'n' resolution '4294967297' is out of range"},
-      {"lowest int needs an increment beyond int", "n -2147483648\n",
-       "scene.txt:1: 'n' resolution '-2147483648' makes the resolution out of range"},
+      {"resolution just beyond 64 bits", "n 9223372036854775808\n",
+       "scene.txt:1: 'n' resolution '9223372036854775808' is out of range"},
+      {"lowest 64-bit resolution needs an increment beyond 64 bits",
+       "n -9223372036854775807\n",
+       "scene.txt:1: 'n' resolution '-9223372036854775807' makes the resolution out of range"},
   });
   resolution_fields fields{1, 3};
-  EXPECT_EQ(failure_of("n 2147483647\n", fields),
-            "scene.txt:1: 'n' resolution '2147483647' makes the resolution out of range");
+  EXPECT_EQ(failure_of("n 9223372036854775807\n", fields),
+            "scene.txt:1: 'n' resolution '9223372036854775807' makes the resolution out of range");
   EXPECT_EQ(fields.resolution_increment, 1);
   EXPECT_EQ(fields.resolution, 3);
+}
+
+// A resolution or face kind is read exactly and then judged by its size: a resolution too large
+// to tessellate is kept and printed, and only the patch that needs it fails.
+TEST(SceneWholeNumbers, ResolutionsBeyondIntAreKeptAndPrinted) {
+  const struct {
+    const char* name;
+    std::string text;
+    resolution_fields before, after;
+    std::string output;
+  } cases[] = {
+      {"3000000000", "n 3000000000\n", {0, 2}, {0, 3000000000}, "Resolution =  3000000000\n"},
+      {"2147483647 after an R press", "n 2147483647\n", {1, 3}, {1, 2147483648},
+       "Resolution =  2147483648\n"},
+      {"-3000000000 raises the increment", "n -3000000000\n", {0, std::nullopt},
+       {3000000001, 1}, "Resolution =  1\n"},
+      {"lowest int", "n -2147483648\n", {0, std::nullopt}, {2147483649, 1},
+       "Resolution =  1\n"},
+      {"highest 64-bit resolution", "n 9223372036854775807\n", {0, std::nullopt},
+       {0, 9223372036854775807}, "Resolution =  9223372036854775807\n"},
+      {"a sum below the 64-bit range", "n -9223372036854775806\n",
+       {-9223372036854775807, std::nullopt}, {9223372036854775807, 1}, "Resolution =  1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    resolution_fields fields = c.before;
+    EXPECT_EQ(parse(c.text, fields).output, c.output);
+    EXPECT_EQ(fields.resolution_increment, c.after.resolution_increment);
+    EXPECT_EQ(fields.resolution, c.after.resolution);
+  }
+  resolution_fields fields;
+  EXPECT_EQ(failure_of("n 3000000000\n" + flat_patch(), fields),
+            "scene.txt:17: a patch at resolution 3000000000 would need more than 4294967296 "
+            "vertices, which 32-bit indices cannot name");
+  EXPECT_EQ(fields.resolution, 3000000000);
+}
+
+TEST(SceneWholeNumbers, OnlyFourOfAnySizeMakesQuadrilaterals) {
+  const struct {
+    const char* kind;
+    std::size_t faces;
+  } cases[] = {
+      {"4", 1}, {"+4", 1}, {"0004", 1}, {"3", 2}, {"-4", 2},
+      {"99999999999999999999", 2}, {"-99999999999999999999", 2},
+      {"18446744073709551620", 2},  // 4 more than 2^64: no wrapping makes it 4
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const parsed p = parse(std::string("e ") + c.kind + "\nn 1\n" + flat_patch());
+    EXPECT_EQ(p.scene.vertices.size(), 4u);
+    EXPECT_EQ(p.scene.faces.size(), c.faces);
+    EXPECT_EQ(p.scene.number_of_edges, c.faces == 1 ? 4u : 6u);
+  }
 }
 
 TEST(SceneFailures, PatchBeforeTheFilesFirstNRecord) {

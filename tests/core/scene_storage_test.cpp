@@ -16,10 +16,16 @@ std::string patch() {
   return text;
 }
 
+std::string with_line_end(std::string text, const std::string& end) {
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += end.size())
+    text.replace(at, 1, end);
+  return text;
+}
+
 struct storage_case {
   const char* name;
   std::string text;
-  int increment;  // the world's resolution_increment before the load
+  long long increment;  // the world's resolution_increment before the load
 };
 
 TEST(SceneStorage, ArraysAreSizedOnceForMeshesAndPatches) {
@@ -30,6 +36,11 @@ TEST(SceneStorage, ArraysAreSizedOnceForMeshesAndPatches) {
       {"increment raises the resolution", "n 2\n" + patch(), 3},
       {"increment lifts a low resolution to 1", "n 0\n" + patch() + "n -4\n" + patch(), -2},
       {"windows line ends", "n 2\r\n" + patch() + "e 4\r\n" + patch(), 0},
+      {"bare carriage returns", with_line_end("n 2\n" + patch() + "v 9 9 9\nf 1\n", "\r"), 0},
+      {"records after blanks and tabs",
+       " v 0 0 0\n\tv 1 0 0\n  v 0 1 0\n \tf 1 2 3\n\tn 2\n" + patch(), 0},
+      {"a face kind beyond 64 bits makes triangles", "n 2\ne 18446744073709551620\n" + patch(), 0},
+      {"a resolution below the int range", "n -3000000000\n" + patch(), 0},
       {"patches then a mesh", "n 2\n" + patch() + "v 9 9 9\nf 1\n", 0},
       {"an incomplete patch adds nothing", "n 2\n" + patch() + "b 1 1 1\nb 2 2 2\n", 0},
   };

@@ -1,5 +1,6 @@
-// Shared test helpers: readable printing of points and matrices, and `expect_near`, which
-// compares them component by component within an absolute tolerance and reports the caller's line.
+// Shared test helpers: readable printing of points and matrices, `expect_near`, which compares
+// them component by component within an absolute tolerance and reports the caller's line, and
+// a face list as plain vectors.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include <cstdint>
+#include <vector>
+
+#include "graphic_05/cl_object_3D.h"
 #include "graphic_05/clipping.h"
 #include "graphic_05/transforms.h"
 
@@ -54,6 +59,18 @@ void expect_all_near(const T& actual, const T& expected, const double (&a)[N],
         << show(actual) << "\n  expected: " << show(expected);
     return;
   }
+}
+
+using faces_t = std::vector<std::vector<std::uint32_t>>;
+
+// Each face's indices as a vector of its own.
+inline faces_t face_vectors(const face_list& faces) {
+  faces_t out;
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    out.emplace_back(faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset[k]),
+                     faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset[k + 1]));
+  }
+  return out;
 }
 
 }  // namespace test_support

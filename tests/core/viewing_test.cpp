@@ -201,6 +201,7 @@ TEST(ViewingPerspective, PrpOnAWindowPlanePasses) {
 }
 
 TEST(ViewingFailure, ZeroExtentsFailWithDivisionByZero) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
   const struct {
     std::string name;
     setup camera;
@@ -211,6 +212,17 @@ TEST(ViewingFailure, ZeroExtentsFailWithDivisionByZero) {
       {"equal n bounds", {.prp = {0, 0, 3}, .window = {-1, 1, -1, 1, 2, 2}}, true, false},
       {"both n planes through the PRP", {.prp = {0, 0, 2}, .window = {-1, 1, -1, 1, 2, 2}},
        true, true},
+      {"a tiny u extent with a long back distance",
+       {.prp = {0, 0, 1e-100}, .window = {-1e-250, 1e-250, -1, 1, -1, 0}}, false, false},
+      {"u extent times a tiny back distance underflows",
+       {.prp = {0, 0, 1e-100}, .window = {-1e-250, 1e-250, -1, 1, 0, 0}}, true, true},
+      {"v extent times a tiny back distance underflows",
+       {.prp = {0, 0, 1e-100}, .window = {-1, 1, -1e-250, 1e-250, 0, 0}}, true, true},
+      {"u scale overflows", {.prp = {0, 0, 1}, .window = {-1e-310, 1e-310, -1, 1, 0, 0}},
+       true, true},
+      {"n scale overflows", {.prp = {0, 0, 1e-310}, .window = {-1, 1, -1, 1, 0, 0}}, true, true},
+      {"infinite PRP distance", {.prp = {0, 0, inf}, .window = {-1, 1, -1, 1, -1, 0}}, false,
+       true},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);

@@ -4,6 +4,7 @@
 
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
+#include "graphic_05/numbers.h"
 #include "world_fixture.h"
 
 namespace {
@@ -71,16 +72,24 @@ TEST(WorldCommands, BadArgumentsFailBeforeAnythingChanges) {
   EXPECT_EQ(w.canvas.flush_count(), flushes);
 }
 
+// A step count is any whole number: a negative one of any size takes no step.
 TEST(WorldCommands, NegativeStepsDoNothingAfterTheAmountsAreWorkedOut) {
-  one_vertex_world w;
-  const std::uint64_t flushes = w.canvas.flush_count();
-  w.world.rotate_around_axis(90, -3, "z");
-  w.world.translate(1, 1, 1, -1);
-  w.world.fly(0, 5, 5, 5, 1, 1, 1, -2);
-  EXPECT_THROW(w.world.scale(0, 1, 1, -2), failure);
-  EXPECT_EQ(w.vertex(), (hpoint{1, 0, 0, 1}));
-  EXPECT_EQ(w.world.cameras[0]->vrp, (point{0, 0, 0}));
-  EXPECT_EQ(w.canvas.flush_count(), flushes);
+  for (const char* text : {"-1", "-3", "-3000000000", "-99999999999999999999"}) {
+    SCOPED_TRACE(text);
+    const step_count steps(read_whole_number(text));
+    one_vertex_world w;
+    const std::uint64_t flushes = w.canvas.flush_count();
+    w.world.rotate_around_axis(90, steps, "z");
+    w.world.rotate_around_line(90, steps, {0, 0, 0}, {0, 0, 1});
+    w.world.translate(1, 1, 1, steps);
+    w.world.scale(2, 2, 2, steps);
+    w.world.fly(0, 5, 5, 5, 1, 1, 1, steps);
+    EXPECT_THROW(w.world.scale(0, 1, 1, steps), failure);
+    EXPECT_THROW(w.world.fly(1, 5, 5, 5, 1, 1, 1, steps), failure);  // no camera 1
+    EXPECT_EQ(w.vertex(), (hpoint{1, 0, 0, 1}));
+    EXPECT_EQ(w.world.cameras[0]->vrp, (point{0, 0, 0}));
+    EXPECT_EQ(w.canvas.flush_count(), flushes);
+  }
 }
 
 TEST(WorldCommands, BeforeAnyLoadCommandsChangeAndRedrawNothing) {
@@ -88,6 +97,7 @@ TEST(WorldCommands, BeforeAnyLoadCommandsChangeAndRedrawNothing) {
   const std::uint64_t flushes = w.canvas.flush_count();
   w.world.rotate_around_axis(90, 5, "z");
   w.world.scale(2, 2, 2, 4);
+  w.world.translate(1, 1, 1, step_count(read_whole_number("99999999999999999999")));
   EXPECT_EQ(w.canvas.flush_count(), flushes);
   EXPECT_THROW(w.world.translate(1, 1, 1, 0), failure);
 }

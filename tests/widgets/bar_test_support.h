@@ -1,5 +1,5 @@
-// Shared by the control-bar tests: console capture, a row described widget by widget, and
-// comparisons of points within rounding.
+// Shared by the control-bar tests: console capture, a row described widget by widget, a camera
+// with a fresh record's values, and (from the core tests) comparisons of points within rounding.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,10 +11,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "graphic_05/transforms.h"
+#include "graphic_05/canvas_model.h"
+#include "graphic_05/cl_world.h"
+#include "tests/core/test_support.h"
+#include "widgets_05/list_spin_box.h"
 
 struct console_output {
   std::string out, err;
@@ -30,15 +35,47 @@ template <class F> console_output capture(F&& action) {
   return c;
 }
 
-inline void expect_near(const point& actual, const point& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-12);
-  EXPECT_NEAR(actual.y, expected.y, 1e-12);
-  EXPECT_NEAR(actual.z, expected.z, 1e-12);
+// An arrow key on a spin box that starts at `start`: the text it then shows and the message.
+struct spin_arrow_case {
+  const char* name;
+  list_spin_box* box;
+  QString start;
+  Qt::Key key;
+  QString shown;
+  std::string message;
+};
+
+inline void expect_arrow_steps(std::span<const spin_arrow_case> cases) {
+  for (const spin_arrow_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.box->set_text(c.start);
+    const console_output output = capture([&] { QTest::keyClick(c.box, c.key); });
+    EXPECT_EQ(c.box->text(), c.shown);
+    EXPECT_EQ(output.out, c.message);
+  }
 }
 
-inline void expect_near(const hpoint& actual, const hpoint& expected) {
-  expect_near(point{actual.x, actual.y, actual.z}, point{expected.x, expected.y, expected.z});
-  EXPECT_EQ(actual.w, 1.0);
+// A bar's steps spin box: each arrow, also at either end of 0 to 10, prints the count shown.
+inline void expect_step_count_arrows(list_spin_box* box) {
+  const auto message = [](int shown) {
+    return "Step size  " + std::to_string(shown) + "  is selected!\n";
+  };
+  const spin_arrow_case cases[] = {
+      {"steps up", box, "5", Qt::Key_Up, "6", message(6)},
+      {"steps down", box, "4", Qt::Key_Down, "3", message(3)},
+      {"steps up at 10", box, "10", Qt::Key_Up, "10", message(10)},
+      {"steps down at 0", box, "0", Qt::Key_Down, "0", message(0)},
+  };
+  expect_arrow_steps(cases);
+}
+
+// Adds a camera with the values of a fresh camera-file record but for its name and VRP.
+inline void add_camera(cl_world& world, canvas_model& canvas, const std::string& name = "front",
+                       point vrp = {0, 0, 0}) {
+  camera_values values;
+  values.camera_name = name;
+  values.vrp = vrp;
+  world.add_camera(values, &canvas);
 }
 
 // "kind:text[:disabled]" for each widget of a row, left to right.

@@ -25,10 +25,7 @@ class fly_bar : public testing::Test {
     master.show();
   }
 
-  void add_camera(const std::string& name, point vrp) {
-    world.add_camera(name, "parallel", vrp, {0, 0, 1}, {0, 1, 0}, {0, 0, 1}, {-1, 1, -1, 1, -1, 1},
-                     {0.1, 0.1, 0.4, 0.4}, &canvas);
-  }
+  void add_camera(const std::string& name, point vrp) { ::add_camera(world, canvas, name, vrp); }
   cl_fly_dialog* open_dialog() {
     click(bar->button);
     return bar->top;
@@ -199,7 +196,7 @@ TEST_F(fly_bar, bad_input_fails_before_the_camera_moves_and_keeps_both_entries) 
   };
   const failure_case cases[] = {
       {"destination with four fields", "[0,0,0]", "[1,1,1,1]", "10", "VRP 2"},
-      {"destination with two fields", "[0,0,0]", "[1,1]", "10", "VRP 2"},
+      {"destination with two fields", "[0,0,0]", "[1,1]", "10", "VRP 2 needs 3 numbers, found 2"},
       {"empty destination", "[0,0,0]", "", "10", "VRP 2"},
       {"current with four fields", "[0,0,0,0]", "[1,1,1]", "10", "current VRP"},
       {"current read first", "[0,0]", "[1,1]", "10", "current VRP"},

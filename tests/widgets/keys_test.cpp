@@ -11,6 +11,7 @@
 #include <string>
 
 #include "graphic_05/cl_world.h"
+#include "tests/core/test_support.h"
 #include "widgets_05/cl_canvas_frame.h"
 
 namespace {
@@ -54,12 +55,6 @@ struct key_fixture : ::testing::Test {
   const hpoint& vertex(std::size_t i) { return world.objects.at(0)->vertices.columns.at(i); }
 };
 
-void expect_point(const hpoint& p, double x, double y, double z) {
-  EXPECT_NEAR(p.x, x, 1e-12);
-  EXPECT_NEAR(p.y, y, 1e-12);
-  EXPECT_NEAR(p.z, z, 1e-12);
-}
-
 using CanvasKeyCommands = key_fixture;
 
 TEST_F(CanvasKeyCommands, ArrowsTurnAndShiftArrowsMoveTheObjectByOneStep) {
@@ -89,8 +84,8 @@ TEST_F(CanvasKeyCommands, ArrowsTurnAndShiftArrowsMoveTheObjectByOneStep) {
     ::testing::internal::CaptureStdout();
     key(k.key, k.modifiers);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    expect_point(vertex(0), k.v0.x, k.v0.y, k.v0.z);
-    expect_point(vertex(1), k.v1.x, k.v1.y, k.v1.z);
+    expect_near(vertex(0), k.v0);
+    expect_near(vertex(1), k.v1);
   }
 }
 
@@ -102,9 +97,9 @@ TEST_F(CanvasKeyCommands, UpThenDownBringsTheObjectBack) {
   key(Qt::Key_Down);
   key(Qt::Key_Right);
   key(Qt::Key_Left);
-  expect_point(vertex(0), 1, 0, 0);
-  expect_point(vertex(1), 0, 1, 0);
-  expect_point(vertex(2), 0, 0, 1);
+  expect_near(vertex(0), {1, 0, 0});
+  expect_near(vertex(1), {0, 1, 0});
+  expect_near(vertex(2), {0, 0, 1});
 }
 
 TEST_F(CanvasKeyCommands, ArrowsWithoutASceneDoNothing) {

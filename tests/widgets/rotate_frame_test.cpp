@@ -30,10 +30,7 @@ class rotate_bar : public testing::Test {
     world.objects.push_back(
         std::make_unique<cl_object_3D>(vertex_matrix{{hpoint{x, y, z, 1}}}, face_list{}));
   }
-  void add_camera() {
-    world.add_camera("front", "parallel", {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 1},
-                     {-1, 1, -1, 1, -1, 1}, {0.1, 0.1, 0.4, 0.4}, &canvas);
-  }
+  void add_camera() { ::add_camera(world, canvas); }
   hpoint vertex() const { return world.objects.front()->vertices.columns.front(); }
   void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   console_output press_rotate() {
@@ -97,34 +94,16 @@ TEST_F(rotate_bar, every_axis_click_prints_and_sets_the_entries) {
 }
 
 TEST_F(rotate_bar, spin_box_arrows_print_the_value_now_shown) {
-  struct arrow_case {
-    const char* name;
-    list_spin_box* box;
-    QString start;
-    Qt::Key key;
-    QString shown;
-    std::string message;
-  };
-  const arrow_case cases[] = {
+  const spin_arrow_case cases[] = {
       {"degree up", bar->spinbox_degree, "90", Qt::Key_Up, "100", "Degree  100  is selected!\n"},
       {"degree down", bar->spinbox_degree, "90", Qt::Key_Down, "80", "Degree  80  is selected!\n"},
       {"degree up at 350", bar->spinbox_degree, "350", Qt::Key_Up, "350",
        "Degree  350  is selected!\n"},
       {"degree down at 0", bar->spinbox_degree, "0", Qt::Key_Down, "0",
        "Degree  0  is selected!\n"},
-      {"steps up", bar->spinbox_steps, "5", Qt::Key_Up, "6", "Step size  6  is selected!\n"},
-      {"steps up at 10", bar->spinbox_steps, "10", Qt::Key_Up, "10",
-       "Step size  10  is selected!\n"},
-      {"steps down at 0", bar->spinbox_steps, "0", Qt::Key_Down, "0",
-       "Step size  0  is selected!\n"},
   };
-  for (const arrow_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.box->set_text(c.start);
-    const console_output output = capture([&] { QTest::keyClick(c.box, c.key); });
-    EXPECT_EQ(c.box->text(), c.shown);
-    EXPECT_EQ(output.out, c.message);
-  }
+  expect_arrow_steps(cases);
+  expect_step_count_arrows(bar->spinbox_steps);
 }
 
 TEST_F(rotate_bar, typing_into_a_spin_box_prints_nothing) {
@@ -146,6 +125,22 @@ TEST_F(rotate_bar, initial_settings_turn_90_degrees_about_z_in_5_redrawn_steps) 
   EXPECT_EQ(output.err, "");
   expect_near(vertex(), {0, 1, 0, 1});
   EXPECT_EQ(canvas.flush_count() - flushes, 5u);
+}
+
+// A typed step count of any size reads; a negative one takes no step and reports nothing.
+TEST_F(rotate_bar, negative_step_counts_of_any_size_rotate_nothing) {
+  load_vertex(1, 0, 0);
+  add_camera();
+  for (const char* steps : {"-1", " -3000000000 ", "-99999999999999999999"}) {
+    SCOPED_TRACE(steps);
+    bar->spinbox_steps->set_text(steps);
+    const auto flushes = canvas.flush_count();
+    const console_output output = press_rotate();
+    EXPECT_EQ(output.out, "");
+    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(vertex(), (hpoint{1, 0, 0, 1}));
+    EXPECT_EQ(canvas.flush_count(), flushes);
+  }
 }
 
 TEST_F(rotate_bar, without_a_scene_rotate_changes_and_redraws_nothing) {
@@ -251,9 +246,11 @@ TEST_F(rotate_bar, bad_input_fails_before_the_object_changes) {
       {"fractional steps", [this] { bar->spinbox_steps->set_text("2.5"); }, "2.5"},
       {"unreadable steps", [this] { bar->spinbox_steps->set_text("five"); }, "five"},
       {"zero steps", [this] { bar->spinbox_steps->set_text("0"); }, ""},
-      {"A with two fields", [&] { line_mode("[0,0]", "[1,1,1]"); }, "A"},
-      {"B with two fields", [&] { line_mode("[0,0,0]", "[1,1]"); }, "B"},
-      {"A is read before B", [&] { line_mode("[0]", "[1]"); }, "A"},
+      {"A with two fields", [&] { line_mode("[0,0]", "[1,1,1]"); },
+       "point A needs 3 numbers, found 2\n"},
+      {"B with two fields", [&] { line_mode("[0,0,0]", "[1,1]"); },
+       "point B needs 3 numbers, found 2\n"},
+      {"A is read before B", [&] { line_mode("[0]", "[1]"); }, "point A needs 3 numbers, found 1"},
       {"unreadable field of A", [&] { line_mode("[0,zero,0]", "[1,1,1]"); }, "zero"},
       {"zero steps in line mode",
        [&] {

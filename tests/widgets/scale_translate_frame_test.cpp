@@ -25,8 +25,7 @@ class object_bars : public testing::Test {
     scale_bar = new cl_scale_frame(&master, world);
     translate_bar = new cl_translate_frame(&master, world);
     master.show();
-    world.add_camera("front", "parallel", {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 1},
-                     {-1, 1, -1, 1, -1, 1}, {0.1, 0.1, 0.4, 0.4}, &canvas);
+    add_camera(world, canvas);
   }
 
   void load_vertex(const hpoint& p) {
@@ -41,6 +40,24 @@ class object_bars : public testing::Test {
     console_output output = capture(action);
     redraws = static_cast<unsigned>(canvas.flush_count() - flushes);
     return output;
+  }
+
+  // Scale with the mode, factor text and steps given, from the vertex (1, 2, 3).
+  console_output press_scale(int mode, const QString& factor_text, const QString& steps,
+                             unsigned& redraws) {
+    load_vertex({1, 2, 3, 1});
+    capture([&] { click(mode == 0 ? scale_bar->radio_all : scale_bar->radio_xyz); });
+    (mode == 0 ? scale_bar->zoomfactor_all->set_text(factor_text)
+               : scale_bar->zoomfactor_xyz->setText(factor_text));
+    scale_bar->spinbox_steps->set_text(steps);
+    return counting_redraws([&] { click(scale_bar->button_scale); }, redraws);
+  }
+  // Translate by the entry text in the steps given, from the vertex (1, 0, 0).
+  console_output press_translate(const QString& entry, const QString& steps, unsigned& redraws) {
+    load_vertex({1, 0, 0, 1});
+    translate_bar->translation_box->setText(entry);
+    translate_bar->spinbox_steps->set_text(steps);
+    return counting_redraws([&] { click(translate_bar->button_translate); }, redraws);
   }
 
   canvas_model canvas;
@@ -111,37 +128,17 @@ TEST_F(object_bars, mode_update_works_out_the_ratio_from_the_controls) {
 }
 
 TEST_F(object_bars, arrows_print_the_value_now_shown) {
-  struct arrow_case {
-    const char* name;
-    list_spin_box* box;
-    QString start;
-    Qt::Key key;
-    QString shown;
-    std::string message;
-  };
-  const arrow_case cases[] = {
+  const spin_arrow_case cases[] = {
       {"factor up", scale_bar->zoomfactor_all, "1", Qt::Key_Up, "1.25",
        "Scale Ratio =  1.25  is selected for all dimensions!\n"},
       {"factor up at 4", scale_bar->zoomfactor_all, "4", Qt::Key_Up, "4",
        "Scale Ratio =  4.0  is selected for all dimensions!\n"},
       {"factor down at 0.25", scale_bar->zoomfactor_all, "0.25", Qt::Key_Down, "0.25",
        "Scale Ratio =  0.25  is selected for all dimensions!\n"},
-      {"scale steps up", scale_bar->spinbox_steps, "4", Qt::Key_Up, "5",
-       "Step size  5  is selected!\n"},
-      {"scale steps up at 10", scale_bar->spinbox_steps, "10", Qt::Key_Up, "10",
-       "Step size  10  is selected!\n"},
-      {"translate steps down", translate_bar->spinbox_steps, "4", Qt::Key_Down, "3",
-       "Step size  3  is selected!\n"},
-      {"translate steps down at 0", translate_bar->spinbox_steps, "0", Qt::Key_Down, "0",
-       "Step size  0  is selected!\n"},
   };
-  for (const arrow_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.box->set_text(c.start);
-    const console_output output = capture([&] { QTest::keyClick(c.box, c.key); });
-    EXPECT_EQ(c.box->text(), c.shown);
-    EXPECT_EQ(output.out, c.message);
-  }
+  expect_arrow_steps(cases);
+  expect_step_count_arrows(scale_bar->spinbox_steps);
+  expect_step_count_arrows(translate_bar->spinbox_steps);
 }
 
 TEST_F(object_bars, typing_prints_nothing) {
@@ -181,14 +178,8 @@ TEST_F(object_bars, scale_uses_the_factors_of_the_current_mode) {
   };
   for (const scale_case& c : cases) {
     SCOPED_TRACE(c.name);
-    load_vertex({1, 2, 3, 1});
-    capture([&] { click(c.mode == 0 ? scale_bar->radio_all : scale_bar->radio_xyz); });
-    (c.mode == 0 ? scale_bar->zoomfactor_all->set_text(c.factor_text)
-                 : scale_bar->zoomfactor_xyz->setText(c.factor_text));
-    scale_bar->spinbox_steps->set_text(c.steps);
     unsigned redraws = 0;
-    const console_output output =
-        counting_redraws([&] { click(scale_bar->button_scale); }, redraws);
+    const console_output output = press_scale(c.mode, c.factor_text, c.steps, redraws);
     EXPECT_EQ(output.err, "");
     expect_near(vertex(), c.expected);
     EXPECT_EQ(redraws, c.redraws);
@@ -221,14 +212,8 @@ TEST_F(object_bars, scale_fails_on_bad_input_before_the_object_changes) {
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(c.name);
-    load_vertex({1, 2, 3, 1});
-    capture([&] { click(c.mode == 0 ? scale_bar->radio_all : scale_bar->radio_xyz); });
-    (c.mode == 0 ? scale_bar->zoomfactor_all->set_text(c.factor_text)
-                 : scale_bar->zoomfactor_xyz->setText(c.factor_text));
-    scale_bar->spinbox_steps->set_text(c.steps);
     unsigned redraws = 0;
-    const console_output output =
-        counting_redraws([&] { click(scale_bar->button_scale); }, redraws);
+    const console_output output = press_scale(c.mode, c.factor_text, c.steps, redraws);
     EXPECT_EQ(output.out, c.message);
     EXPECT_NE(output.err, "");
     EXPECT_EQ(vertex(), (hpoint{1, 2, 3, 1}));
@@ -260,57 +245,42 @@ TEST_F(object_bars, translate_without_a_scene_prints_and_changes_nothing) {
   EXPECT_EQ(redraws, 0u);
 }
 
+// Every press prints the entry first; a bad entry or step count then fails before the object
+// changes, and a negative step count of any size moves nothing and reports nothing.
 TEST_F(object_bars, translate_reads_the_entry_and_the_typed_steps) {
   struct translate_case {
     const char* name;
     QString entry, steps;
     hpoint expected;
     unsigned redraws;
+    bool fails = false;
   };
+  const hpoint start{1, 0, 0, 1};
   const translate_case cases[] = {
       {"no brackets", "1,2,3", "4", {2, 2, 3, 1}, 4},
       {"blanks and signs", "[ -1 , +2.5 ,3e1 ]", "1", {0, 2.5, 30, 1}, 1},
       {"steps typed beyond the range", "[12,0,0]", "12", {13, 0, 0, 1}, 12},
       {"steps with blanks and a sign", "[1,1,1]", " +2 ", {2, 1, 1, 1}, 2},
+      {"negative steps beyond 32 bits", "[1,1,1]", "-3000000000", start, 0},
+      {"four fields", "[1,2,3,4]", "4", start, 0, true},
+      {"two fields", "[1,2]", "4", start, 0, true},
+      {"empty entry", "", "4", start, 0, true},
+      {"unreadable field", "[1,x,3]", "4", start, 0, true},
+      {"zero steps", "[1,2,3]", "0", start, 0, true},
+      {"fractional steps", "[1,2,3]", "2.5", start, 0, true},
+      {"no steps", "[1,2,3]", "", start, 0, true},
   };
   for (const translate_case& c : cases) {
     SCOPED_TRACE(c.name);
-    load_vertex({1, 0, 0, 1});
-    translate_bar->translation_box->setText(c.entry);
-    translate_bar->spinbox_steps->set_text(c.steps);
     unsigned redraws = 0;
-    const console_output output =
-        counting_redraws([&] { click(translate_bar->button_translate); }, redraws);
+    const console_output output = press_translate(c.entry, c.steps, redraws);
     EXPECT_EQ(output.out, "Translation Ratio =  " + c.entry.toStdString() + "  is selected!\n");
-    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(output.err.empty(), !c.fails) << output.err;
+    if (c.fails) {
+      EXPECT_EQ(vertex(), start);  // untouched, not merely close
+    }
     expect_near(vertex(), c.expected);
     EXPECT_EQ(redraws, c.redraws);
-  }
-}
-
-TEST_F(object_bars, translate_fails_after_its_message_before_the_object_changes) {
-  struct failure_case {
-    const char* name;
-    QString entry, steps;
-  };
-  const failure_case cases[] = {
-      {"four fields", "[1,2,3,4]", "4"}, {"two fields", "[1,2]", "4"},
-      {"empty entry", "", "4"},          {"unreadable field", "[1,x,3]", "4"},
-      {"zero steps", "[1,2,3]", "0"},    {"fractional steps", "[1,2,3]", "2.5"},
-      {"no steps", "[1,2,3]", ""},
-  };
-  for (const failure_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    load_vertex({1, 0, 0, 1});
-    translate_bar->translation_box->setText(c.entry);
-    translate_bar->spinbox_steps->set_text(c.steps);
-    unsigned redraws = 0;
-    const console_output output =
-        counting_redraws([&] { click(translate_bar->button_translate); }, redraws);
-    EXPECT_EQ(output.out, "Translation Ratio =  " + c.entry.toStdString() + "  is selected!\n");
-    EXPECT_NE(output.err, "");
-    EXPECT_EQ(vertex(), (hpoint{1, 0, 0, 1}));
-    EXPECT_EQ(redraws, 0u);
   }
 }
 
