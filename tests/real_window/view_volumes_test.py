@@ -41,6 +41,8 @@ def near(a, b, slack=1):
 def test(s):
     viewer = s.start_viewer({"cameras_05.txt": CAMERAS, "patches_05.txt": SCENE})
     canvas = s.canvas(s.shot("start"))
+    # Inside the border, whose colour shows whether the canvas has the keys.
+    drawing = canvas.inset(2, 2, 2, 2)
 
     def on_screen(rect):
         return rect.moved(canvas.x, canvas.y)
@@ -69,7 +71,7 @@ def test(s):
         before = None
         for _ in range(20):
             shot = s.shot(name)
-            now = shot.checksum(canvas)
+            now = shot.checksum(drawing)
             if now == before:
                 return shot, now
             before = now
