@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "widgets_05/dispatcher.h"
+#include "widgets_05/line_raster.h"
 
 namespace {
 
@@ -85,12 +86,19 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
   const QRect reach = area.adjusted(-1, -1, 1, 1);
   QPainter painter(this);
   painter.fillRect(area, QColor("yellow"));
+  // Inking outside a many-rectangle region would show lines through items painted over them.
+  std::optional<raster_target> raster;
+  if (event->region().rectCount() == 1) raster = raster_target_of(painter, area);
   line_buffer_.clear();
   guarded([&] {  // a repaint can run inside a flush, so nothing may escape through Qt here
     model_.for_each_item([&](const canvas_model::item_view& item) {
       if (item.state == item_state::hidden) return;
       if (item.kind == item_kind::line) {
-        if (line_meets(item, reach)) line_buffer_.append(QLine(item.x1, item.y1, item.x2, item.y2));
+        if (!line_meets(item, reach)) return;
+        if (raster && raster_covers(*raster, item.x1, item.y1, item.x2, item.y2))
+          ink_line(*raster, item.x1, item.y1, item.x2, item.y2);
+        else
+          line_buffer_.append(QLine(item.x1, item.y1, item.x2, item.y2));
         return;
       }
       flush_lines(painter);  // keeps the stacking order between lines and other items
@@ -100,6 +108,7 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
   });
 }
 
+// Lines are all black, so the order among the lines of one run does not show.
 void canvas_widget::flush_lines(QPainter& painter) {
   if (line_buffer_.isEmpty()) return;
   painter.setPen(Qt::black);
