@@ -108,6 +108,9 @@ class canvas_model {
   bool exists(item_handle item) const;
   item_view view(item_handle item) const;
   template <class F> void for_each_item(F&& f) const;  // f(const item_view&) bottom to top
+  // The items a painter shows, bottom to top: line(x1, y1, x2, y2) for a line that is not
+  // hidden, other(const item_view&) for any other item that is not hidden.
+  template <class Line, class Other> void for_each_shown(Line&& line, Other&& other) const;
   void reserve(std::size_t more_items);
   handler_id handler_of(item_handle item, pointer_event_kind kind) const;
 
@@ -182,6 +185,15 @@ class canvas_model {
 template <class F> void canvas_model::for_each_item(F&& f) const {
   for (const slot& s : slots_)
     if (s.alive()) f(view_of(s));
+}
+
+template <class Line, class Other>
+void canvas_model::for_each_shown(Line&& line, Other&& other) const {
+  for (const slot& s : slots_) {
+    if (!s.alive() || s.state == item_state::hidden) continue;
+    if (s.kind == item_kind::line) line(s.x1, s.y1, s.x2, s.y2);
+    else other(view_of(s));
+  }
 }
 
 // Inline, so that a walk over a million lines pays no call per line.

@@ -37,8 +37,10 @@ std::optional<raster_target> raster_target_of(QPainter& painter, const QRect& ar
     return {};
   raster_target t;
   t.dx = static_cast<int>(dx), t.dy = static_cast<int>(dy);
-  t.image = image->rect().translated(-t.dx, -t.dy);
-  t.clip = area.intersected(t.image);
+  const QRect on_image = image->rect().translated(-t.dx, -t.dy);
+  const QRect clip = area.intersected(on_image);
+  t.image = {on_image.left(), on_image.top(), on_image.right(), on_image.bottom()};
+  t.clip = {clip.left(), clip.top(), clip.right(), clip.bottom()};
   // The pixels the engine paints into: bits() could detach a shared image and leave the engine
   // painting elsewhere.
   t.bits = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image->constBits()));

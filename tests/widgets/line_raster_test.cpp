@@ -30,8 +30,7 @@ bool inks_like_qpainter(int side, const QRect& clip, int x1, int y1, int x2, int
   }
   QPainter painter(&inked);
   const std::optional<raster_target> target = raster_target_of(painter, clip);
-  if (!target || !raster_covers(*target, x1, y1, x2, y2)) return false;
-  ink_line(*target, x1, y1, x2, y2);
+  if (!target || !ink_line(*target, x1, y1, x2, y2)) return false;
   painter.end();
   return inked == by_painter;
 }
@@ -89,7 +88,9 @@ TEST(LineRaster, WritesOnlyPlain32BitImagesWithoutScaling) {
     const std::optional<raster_target> target = raster_target_of(painter, QRect(0, 0, 20, 20));
     EXPECT_EQ(target.has_value(), c.writable);
     if (target) {
-      EXPECT_EQ(target->image, QRect(-c.transform.dx(), -c.transform.dy(), 20, 20));
+      const QRect expected(-c.transform.dx(), -c.transform.dy(), 20, 20);
+      const pixel_box& got = target->image;
+      EXPECT_EQ(QRect(QPoint(got.left, got.top), QPoint(got.right, got.bottom)), expected);
     }
   }
 }
