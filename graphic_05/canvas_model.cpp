@@ -113,6 +113,36 @@ item_handle canvas_model::create_line(int x1, int y1, int x2, int y2, item_state
   return push(s);
 }
 
+void canvas_model::create_lines(std::size_t count, item_state state,
+                                const std::array<handler_id, 6>& handlers,
+                                std::vector<item_handle>& handles) {
+  if (count == 0) return;
+  const std::size_t fresh = count - std::min(count, free_handles_.size());
+  if (fresh > static_cast<std::size_t>(no_slot) - slot_index_.size())
+    throw failure("too many canvas items");
+  if (slots_.size() > live_count_) compact();  // the new lines take the room of deleted ones
+  const std::uint16_t shared = binding_of(handlers);
+  slots_.reserve(slots_.size() + count);
+  handles.reserve(handles.size() + count);
+  const std::size_t first_fresh = slot_index_.size();
+  slot_index_.resize(first_fresh + fresh, no_slot);
+  for (std::size_t k = 0; k < count; ++k) {
+    item_handle h;
+    if (k < count - fresh) {
+      h = free_handles_.back();
+      free_handles_.pop_back();
+    } else {
+      h = static_cast<item_handle>(first_fresh + (k - (count - fresh)));
+    }
+    slot_index_[h] = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back({0, 0, 0, 0, 0, h, shared, item_kind::line, state});
+    handles.push_back(h);
+  }
+  if (free_handles_.empty() && free_handles_.capacity() > 4096) free_handles_.shrink_to_fit();
+  live_count_ += count;
+  touch(slots_.back());  // every new line covers the same point
+}
+
 bool canvas_model::exists(item_handle item) const {
   return item < slot_index_.size() && slot_index_[item] != no_slot;
 }
@@ -200,6 +230,15 @@ std::uint32_t canvas_model::bind_transition(std::uint32_t from, pointer_event_ki
   }
   memo = {from, to, h};
   return to;
+}
+
+std::uint16_t canvas_model::binding_of(const binding& handlers) {
+  const auto found = std::find(bindings_.begin(), bindings_.end(), handlers);
+  if (found != bindings_.end()) return static_cast<std::uint16_t>(found - bindings_.begin());
+  if (bindings_.size() > std::numeric_limits<std::uint16_t>::max())
+    throw failure("too many different sets of pointer handlers");
+  bindings_.push_back(handlers);
+  return static_cast<std::uint16_t>(bindings_.size() - 1);
 }
 
 handler_id canvas_model::handler_of(item_handle item, pointer_event_kind kind) const {

@@ -56,6 +56,11 @@ class canvas_model {
   item_handle create_rectangle(int x1, int y1, int x2, int y2, const std::string& fill);
   item_handle create_text(int x, int y, text_anchor anchor, const std::string& text);
   item_handle create_line(int x1, int y1, int x2, int y2, item_state state);
+  // `count` lines from (0, 0) to (0, 0) in `state`, stacked above every item in the order of
+  // their handles, appended to `handles`, each with `handlers` (in pointer_event_kind order):
+  // what as many create_line and attach calls would make, built in one go.
+  void create_lines(std::size_t count, item_state state,
+                    const std::array<handler_id, 6>& handlers, std::vector<item_handle>& handles);
   void delete_item(item_handle item);
 
   void move(item_handle item, int x1, int y1, int x2, int y2);  // rectangles and lines
@@ -153,6 +158,7 @@ class canvas_model {
   bool hit(const slot& s, int x, int y) const;
   void call(item_handle item, pointer_event_kind kind, const pointer_event& e);
   std::uint32_t bind_transition(std::uint32_t from, pointer_event_kind kind, handler_id h);
+  std::uint16_t binding_of(const binding& handlers);
 
   int width_, height_;
   std::vector<slot> slots_;

@@ -59,8 +59,8 @@ void cl_camera::viewport_phase() {
   attach_gestures(*viewport);
 }
 
-void cl_camera::attach_gestures(item_handle item) {
-  if (gesture_handlers_[0] == 0) {
+const std::array<handler_id, 6>& cl_camera::gesture_handlers() {
+  if (gesture_handlers_[0] == 0) {  // in pointer_event_kind order
     using e = const pointer_event&;
     gesture_handlers_ = {
         canvas->register_handler([this](e ev) { left_mouse_click_callback(ev); }),
@@ -70,25 +70,25 @@ void cl_camera::attach_gestures(item_handle item) {
         canvas->register_handler([this](e ev) { right_mouse_release_callback(ev); }),
         canvas->register_handler([this](e ev) { right_mouse_down_motion_callback(ev); })};
   }
+  return gesture_handlers_;
+}
+
+void cl_camera::attach_gestures(item_handle item) {
   static constexpr pointer_event_kind order[] = {
       pointer_event_kind::left_press,  pointer_event_kind::left_release,
       pointer_event_kind::left_drag,   pointer_event_kind::right_press,
       pointer_event_kind::right_release, pointer_event_kind::right_drag};
-  for (std::size_t i = 0; i < 6; ++i) canvas->attach(item, order[i], gesture_handlers_[i]);
+  const std::array<handler_id, 6>& handlers = gesture_handlers();
+  for (std::size_t i = 0; i < 6; ++i) canvas->attach(item, order[i], handlers[i]);
 }
 
 void cl_camera::rebuild_line_pool() {
   for (item_handle line : line_handles) canvas->delete_item(line);
   line_handles.clear();
-  const std::uint64_t count = world->number_of_edges;
   line_handles.shrink_to_fit();
-  line_handles.reserve(count);
-  canvas->reserve(count);
+  const std::uint64_t count = world->number_of_edges;
+  canvas->create_lines(count, item_state::disabled, gesture_handlers(), line_handles);
   lines_extent_ = count > 0 ? pixel_rect{0, 0, 0, 0} : pixel_rect{};  // new lines sit at (0, 0)
-  for (std::uint64_t k = 0; k < count; ++k) {
-    line_handles.push_back(canvas->create_line(0, 0, 0, 0, item_state::disabled));
-    attach_gestures(line_handles.back());
-  }
 }
 
 void cl_camera::edge_phase() {
