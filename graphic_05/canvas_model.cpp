@@ -51,6 +51,8 @@ void canvas_model::reserve(std::size_t more_items) {
   slot_index_.reserve(slot_index_.size() + more_items);
 }
 
+void canvas_model::reserve_room(std::size_t items) { slots_.reserve(items); }
+
 item_handle canvas_model::new_handle() {
   if (!free_handles_.empty()) {
     const item_handle h = free_handles_.back();
@@ -76,6 +78,7 @@ item_handle canvas_model::push(slot s) {
 
 // Drops deleted slots, keeping the stacking order of the rest.
 void canvas_model::compact() {
+  chunks_.clear();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     if (!slots_[i].alive()) continue;
@@ -140,6 +143,8 @@ void canvas_model::create_lines(std::size_t count, item_state state,
   }
   if (free_handles_.empty() && free_handles_.capacity() > 4096) free_handles_.shrink_to_fit();
   live_count_ += count;
+  for (std::size_t p = slots_.size() - count; p < slots_.size(); p += chunk_size) mark_changed(p);
+  mark_changed(slots_.size() - 1);
   touch(slots_.back());  // every new line covers the same point
 }
 
@@ -260,6 +265,7 @@ pixel_rect canvas_model::bounds(const slot& s) const {
 }
 
 void canvas_model::touch(const slot& s) {
+  mark_changed(static_cast<std::size_t>(&s - slots_.data()));
   if (s.state != item_state::hidden) dirty_.unite(bounds(s));
 }
 

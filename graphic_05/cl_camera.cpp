@@ -83,10 +83,19 @@ void cl_camera::attach_gestures(item_handle item) {
 }
 
 void cl_camera::rebuild_line_pool() {
+  const std::uint64_t count = world->number_of_edges;
+  // Room for every pool on this canvas once all are rebuilt, taken before the first of them
+  // grows the canvas: growing it pool by pool would copy the pools made so far each time.
+  std::size_t room = canvas->item_count();
+  for (const auto& camera : world->cameras) {
+    if (camera->canvas != canvas) continue;
+    room -= camera->line_handles.size();
+    room += std::max<std::size_t>(camera->line_handles.size(), count);
+  }
+  canvas->reserve_room(room);
   for (item_handle line : line_handles) canvas->delete_item(line);
   line_handles.clear();
   line_handles.shrink_to_fit();
-  const std::uint64_t count = world->number_of_edges;
   canvas->create_lines(count, item_state::disabled, gesture_handlers(), line_handles);
   lines_extent_ = count > 0 ? pixel_rect{0, 0, 0, 0} : pixel_rect{};  // new lines sit at (0, 0)
 }

@@ -92,6 +92,7 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
   line_buffer_.clear();
   guarded([&] {  // a repaint can run inside a flush, so nothing may escape through Qt here
     model_.for_each_shown(
+        {reach.left(), reach.top(), reach.right(), reach.bottom()},
         [&](int x1, int y1, int x2, int y2) {
           if (raster && ink_line(*raster, x1, y1, x2, y2)) return;
           if (line_meets(x1, y1, x2, y2, reach)) line_buffer_.append(QLine(x1, y1, x2, y2));
