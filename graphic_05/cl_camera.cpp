@@ -178,7 +178,7 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
   // reload every vector's address after each line.
   const std::size_t pool_size = line_handles.size();
   canvas_model::line_batch lines(*canvas, line_handles.data(), pool_size, lines_extent_);
-  std::size_t lines_walked = 0;
+  std::size_t next_line = 0;  // the pool's lines go to the objects' edges in object order
   for (const auto& object : world->objects) {
     const std::vector<hpoint>& vertices = object->vertices.columns;
     transformed_.resize(vertices.size());
@@ -188,8 +188,11 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
     const std::uint64_t* const offset = object->faces.offset.data();
     const std::size_t face_count = object->faces.size();
     if (face_count == 0) continue;
-    // Edge k of the index list draws line k - base of the pool; the pool may hold fewer lines.
-    const std::uint64_t base = offset[0], end = std::min(offset[face_count], base + pool_size);
+    // Edge k of the index list draws line k - base of the pool, after the earlier objects'
+    // lines; the pool may hold fewer lines. (base wraps when next_line > offset[0], and
+    // k - base wraps back: unsigned arithmetic keeps the difference exact.)
+    const std::uint64_t base = offset[0] - next_line;
+    const std::uint64_t end = std::min(offset[face_count], offset[0] + (pool_size - next_line));
     for (std::size_t f = 0; f < face_count && offset[f] < end; ++f) {
       const std::uint64_t first = offset[f], last = offset[f + 1], stop = std::min(last, end);
       for (std::uint64_t k = first; k < stop; ++k) {
@@ -210,9 +213,10 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
         lines.show_nth(k - base, x1, y1, x2, y2);
       }
     }
-    lines_walked = std::max(lines_walked, static_cast<std::size_t>(end - base));
+    next_line = std::max<std::uint64_t>(next_line, end - base);
+    if (next_line >= pool_size) break;
   }
-  if (lines_walked == pool_size) lines.rewritten();
+  if (next_line == pool_size) lines.rewritten();
 }
 
 void cl_camera::left_mouse_click_callback(const pointer_event& e) {
