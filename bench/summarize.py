@@ -100,7 +100,7 @@ def figures(all_runs):
                 figure(rows, f"{name} vertices per second", f"{v:.1f} M/s", ">= 20 M/s", v >= 20)
             if name.startswith("memory/"):
                 v = b["bytes_per_line_estimate"]
-                figure(rows, f"{name} bytes per line per camera", f"{v:.1f}", "<= 40", v <= 40)
+                figure(rows, f"{name} bytes per line per camera", f"{v:.1f}", "<= 24", v <= 24)
         # the edge phase's cost per edge from the smallest scene to the largest
         by_kind = defaultdict(dict)
         for name, b in ok.items():

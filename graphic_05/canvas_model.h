@@ -221,6 +221,14 @@ void canvas_model::for_each_shown(const pixel_rect& area, Line&& line, Other&& o
       continue;
     const slot* const first = slots_.data() + c * chunk_size;
     const slot* const end = first + std::min(chunk_size, slots_.size() - c * chunk_size);
+    if (known.known) {  // nothing changed since the box was taken
+      for (const slot* s = first; s != end; ++s) {
+        if (!s->alive() || s->state == item_state::hidden) continue;
+        if (s->kind == item_kind::line) line(s->x1, s->y1, s->x2, s->y2);
+        else other(view_of(*s));
+      }
+      continue;
+    }
     int low_x = INT_MAX, low_y = INT_MAX, high_x = INT_MIN, high_y = INT_MIN;
     bool others = false;
     for (const slot* s = first; s != end; ++s) {
