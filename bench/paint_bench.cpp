@@ -1,12 +1,16 @@
 // Painting a canvas of 1,000,000 short visible lines into a 640 x 640 image through the canvas
-// widget's own paint code, against one QPainter::drawLines call over the same lines.
+// widget's own paint code, against a plain Bresenham loop writing the image's 32-bit words for
+// the same lines (the baseline) and against one QPainter::drawLines call over them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QVector>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "bench/bench_scenes.h"
 #include "widgets_05/canvas_widget.h"
@@ -27,9 +31,11 @@ struct paint_scene {
   canvas_model model{side, side};
   canvas_widget widget{model};
   QVector<QLine> lines;
+  std::vector<std::array<int, 4>> ends;
 
   explicit paint_scene(std::size_t count) {
     const auto generated = short_lines(count, side, side);
+    ends = generated;
     model.reserve(generated.size());
     lines.reserve(static_cast<qsizetype>(generated.size()));
     for (const auto& [x1, y1, x2, y2] : generated) {
@@ -42,6 +48,24 @@ struct paint_scene {
 
   // The widget's paint code, as a repaint would run it, drawn into `image`.
   void paint_widget(QImage& image) { widget.render(&image, QPoint(), QRegion(), {}); }
+
+  // Textbook Bresenham, both ends inked, no clipping: the lines lie inside the image.
+  void plain_loop(QImage& image) const {
+    auto* const bits = reinterpret_cast<std::uint32_t*>(image.bits());
+    const std::ptrdiff_t stride = image.bytesPerLine() / 4;
+    for (const auto& [x1, y1, x2, y2] : ends) {
+      const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+      const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+      int x = x1, y = y1, error = dx + dy;
+      for (;;) {
+        bits[y * stride + x] = 0xff000000u;
+        if (x == x2 && y == y2) break;
+        const int twice = 2 * error;
+        if (twice >= dy) error += dy, x += sx;
+        if (twice <= dx) error += dx, y += sy;
+      }
+    }
+  }
 
   void draw_lines(QImage& image) const {
     QPainter painter(&image);
@@ -70,10 +94,21 @@ paint_scene& scene() {
 
 void canvas_widget_paint(benchmark::State& state) {
   paint_scene& s = scene();
-  if (!widget_paints_like_draw_lines()) return state.SkipWithError("widget and drawLines paint different pixels");
+  if (!widget_paints_like_draw_lines())
+    return state.SkipWithError("widget and drawLines paint different pixels");
   QImage image = blank_image();
   for (auto _ : state) {
     s.paint_widget(image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["lines"] = line_count;
+}
+
+void plain_loop(benchmark::State& state) {
+  paint_scene& s = scene();
+  QImage image = blank_image();
+  for (auto _ : state) {
+    s.plain_loop(image);
     benchmark::DoNotOptimize(image.constBits());
   }
   state.counters["lines"] = line_count;
@@ -96,7 +131,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const std::string name = "paint/" + std::to_string(line_count);
   benchmark::RegisterBenchmark(name.c_str(), canvas_widget_paint)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("baseline/" + name).c_str(), one_draw_lines)
+  benchmark::RegisterBenchmark(("baseline/" + name).c_str(), plain_loop)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("draw_lines/" + name).c_str(), one_draw_lines)
       ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

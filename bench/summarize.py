@@ -76,7 +76,10 @@ def figures(all_runs):
                        f"{r:.2f}x", "<= 1.5x", r <= 1.5)
             if name.startswith("paint/") and "baseline/" + name in ok:
                 r = to_ms(b) / to_ms(ok["baseline/" + name])
-                figure(rows, f"{name} / one drawLines", f"{r:.2f}x", "<= 1.3x", r <= 1.3)
+                figure(rows, f"{name} / plain Bresenham loop", f"{r:.2f}x", "<= 1.5x", r <= 1.5)
+                if "draw_lines/" + name in ok:
+                    r = to_ms(ok["draw_lines/" + name]) / to_ms(b)
+                    figure(rows, f"one drawLines / {name}", f"{r:.2f}x", "", True)
             if name.startswith("take_pictures/step/"):
                 size = name.rsplit("/", 1)[1]
                 edges = ok.get(f"take_pictures/edge_phases/{size}")
@@ -98,7 +101,7 @@ def figures(all_runs):
                 figure(rows, f"{name} vertices per second", f"{v:.1f} M/s", ">= 20 M/s", v >= 20)
             if name.startswith("memory/"):
                 v = b["bytes_per_line_estimate"]
-                figure(rows, f"{name} bytes per line per camera", f"{v:.1f}", "<= 40", v <= 40)
+                figure(rows, f"{name} bytes per line per camera", f"{v:.1f}", "<= 24", v <= 24)
         # the edge phase's cost per edge from the smallest scene to the largest
         by_kind = defaultdict(dict)
         for name, b in ok.items():

@@ -51,6 +51,8 @@ void canvas_model::reserve(std::size_t more_items) {
   slot_index_.reserve(slot_index_.size() + more_items);
 }
 
+void canvas_model::reserve_room(std::size_t items) { slots_.reserve(items); }
+
 item_handle canvas_model::new_handle() {
   if (!free_handles_.empty()) {
     const item_handle h = free_handles_.back();
@@ -76,6 +78,7 @@ item_handle canvas_model::push(slot s) {
 
 // Drops deleted slots, keeping the stacking order of the rest.
 void canvas_model::compact() {
+  chunks_.clear();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     if (!slots_[i].alive()) continue;
@@ -127,10 +130,43 @@ std::vector<item_handle> canvas_model::create_lines_above(item_handle below, std
   }
   slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(),
                 inserted.end());
+  chunks_.clear();  // every slot above moved: what the painter knew of its runs is gone
   for (std::size_t i = at; i < slots_.size(); ++i)  // everything above moved up by `count`
     if (slots_[i].alive()) slot_index_[slots_[i].handle] = static_cast<std::uint32_t>(i);
   live_count_ += count;
   return lines;
+}
+
+void canvas_model::create_lines(std::size_t count, item_state state,
+                                const std::array<handler_id, 6>& handlers,
+                                std::vector<item_handle>& handles) {
+  if (count == 0) return;
+  const std::size_t fresh = count - std::min(count, free_handles_.size());
+  if (fresh > static_cast<std::size_t>(no_slot) - slot_index_.size())
+    throw failure("too many canvas items");
+  if (slots_.size() > live_count_) compact();  // the new lines take the room of deleted ones
+  const std::uint16_t shared = binding_of(handlers);
+  slots_.reserve(slots_.size() + count);
+  handles.reserve(handles.size() + count);
+  const std::size_t first_fresh = slot_index_.size();
+  slot_index_.resize(first_fresh + fresh, no_slot);
+  for (std::size_t k = 0; k < count; ++k) {
+    item_handle h;
+    if (k < count - fresh) {
+      h = free_handles_.back();
+      free_handles_.pop_back();
+    } else {
+      h = static_cast<item_handle>(first_fresh + (k - (count - fresh)));
+    }
+    slot_index_[h] = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back({0, 0, 0, 0, 0, h, shared, item_kind::line, state});
+    handles.push_back(h);
+  }
+  if (free_handles_.empty() && free_handles_.capacity() > 4096) free_handles_.shrink_to_fit();
+  live_count_ += count;
+  for (std::size_t p = slots_.size() - count; p < slots_.size(); p += chunk_size) mark_changed(p);
+  mark_changed(slots_.size() - 1);
+  touch(slots_.back());  // every new line covers the same point
 }
 
 bool canvas_model::exists(item_handle item) const {
@@ -222,6 +258,15 @@ std::uint32_t canvas_model::bind_transition(std::uint32_t from, pointer_event_ki
   return to;
 }
 
+std::uint16_t canvas_model::binding_of(const binding& handlers) {
+  const auto found = std::find(bindings_.begin(), bindings_.end(), handlers);
+  if (found != bindings_.end()) return static_cast<std::uint16_t>(found - bindings_.begin());
+  if (bindings_.size() > std::numeric_limits<std::uint16_t>::max())
+    throw failure("too many different sets of pointer handlers");
+  bindings_.push_back(handlers);
+  return static_cast<std::uint16_t>(bindings_.size() - 1);
+}
+
 handler_id canvas_model::handler_of(item_handle item, pointer_event_kind kind) const {
   return bindings_[slot_of(item).binding][kind_index(kind)];
 }
@@ -241,6 +286,7 @@ pixel_rect canvas_model::bounds(const slot& s) const {
 }
 
 void canvas_model::touch(const slot& s) {
+  mark_changed(static_cast<std::size_t>(&s - slots_.data()));
   if (s.state != item_state::hidden) dirty_.unite(bounds(s));
 }
 

@@ -60,6 +60,11 @@ class canvas_model {
   // `count` hidden coloured lines at (0, 0), stacked directly above `below` in one go.
   std::vector<item_handle> create_lines_above(item_handle below, std::size_t count,
                                               const std::string& colour);
+  // `count` lines from (0, 0) to (0, 0) in `state`, stacked above every item in the order of
+  // their handles, appended to `handles`, each with `handlers` (in pointer_event_kind order):
+  // what as many create_line and attach calls would make, built in one go.
+  void create_lines(std::size_t count, item_state state,
+                    const std::array<handler_id, 6>& handlers, std::vector<item_handle>& handles);
   void delete_item(item_handle item);
 
   void move(item_handle item, int x1, int y1, int x2, int y2);  // rectangles and lines
@@ -112,7 +117,14 @@ class canvas_model {
   bool exists(item_handle item) const;
   item_view view(item_handle item) const;
   template <class F> void for_each_item(F&& f) const;  // f(const item_view&) bottom to top
+  // The items a painter shows, bottom to top: line(x1, y1, x2, y2) for a line that is not
+  // hidden, other(const item_view&) for any other item that is not hidden. Lines wholly
+  // outside `area` may be left out: runs of slots unchanged since an earlier walk, and whose
+  // lines all lie elsewhere, are skipped.
+  template <class Line, class Other>
+  void for_each_shown(const pixel_rect& area, Line&& line, Other&& other) const;
   void reserve(std::size_t more_items);
+  void reserve_room(std::size_t items);  // room for this many items in all, without compacting
   handler_id handler_of(item_handle item, pointer_event_kind kind) const;
 
   // Text extents come from the toolkit's font; the default is a rough fixed-width guess.
@@ -149,11 +161,15 @@ class canvas_model {
   item_handle push(slot s);
   void compact();
   void touch(const slot& s);  // adds the item's drawn area to what the next flush repaints
+  void mark_changed(std::size_t position) const {  // the slot's chunk must be walked again
+    if (position / chunk_size < chunks_.size()) chunks_[position / chunk_size].known = false;
+  }
   std::uint32_t new_extra(extra_data data);
   pixel_rect bounds(const slot& s) const;
   bool hit(const slot& s, int x, int y) const;
   void call(item_handle item, pointer_event_kind kind, const pointer_event& e);
   std::uint32_t bind_transition(std::uint32_t from, pointer_event_kind kind, handler_id h);
+  std::uint16_t binding_of(const binding& handlers);
 
   int width_, height_;
   std::vector<slot> slots_;
@@ -181,11 +197,57 @@ class canvas_model {
   std::optional<grab_state> grab_;
   pixel_rect dirty_;
   std::uint64_t flush_count_ = 0;
+  // What the last painter's walk learnt of each run of chunk_size slots: the box of its shown
+  // lines, and whether it holds a shown item of another kind. Any change to a slot forgets it.
+  static constexpr std::size_t chunk_size = 4096;
+  struct chunk {
+    pixel_rect lines;
+    bool others = false;
+    bool known = false;
+  };
+  mutable std::vector<chunk> chunks_;
 };
 
 template <class F> void canvas_model::for_each_item(F&& f) const {
   for (const slot& s : slots_)
     if (s.alive()) f(view_of(s));
+}
+
+template <class Line, class Other>
+void canvas_model::for_each_shown(const pixel_rect& area, Line&& line, Other&& other) const {
+  chunks_.resize((slots_.size() + chunk_size - 1) / chunk_size);
+  for (std::size_t c = 0; c < chunks_.size(); ++c) {
+    chunk& known = chunks_[c];
+    const pixel_rect& box = known.lines;
+    if (known.known && !known.others &&
+        (box.empty() || box.right < area.left || box.left > area.right ||
+         box.bottom < area.top || box.top > area.bottom))
+      continue;
+    const slot* const first = slots_.data() + c * chunk_size;
+    const slot* const end = first + std::min(chunk_size, slots_.size() - c * chunk_size);
+    if (known.known) {  // nothing changed since the box was taken
+      for (const slot* s = first; s != end; ++s) {
+        if (!s->alive() || s->state == item_state::hidden) continue;
+        if (s->kind == item_kind::line) line(s->x1, s->y1, s->x2, s->y2);
+        else other(view_of(*s));
+      }
+      continue;
+    }
+    int low_x = INT_MAX, low_y = INT_MAX, high_x = INT_MIN, high_y = INT_MIN;
+    bool others = false;
+    for (const slot* s = first; s != end; ++s) {
+      if (!s->alive() || s->state == item_state::hidden) continue;
+      if (s->kind != item_kind::line) {
+        others = true;
+        other(view_of(*s));
+        continue;
+      }
+      low_x = std::min({low_x, s->x1, s->x2}), high_x = std::max({high_x, s->x1, s->x2});
+      low_y = std::min({low_y, s->y1, s->y2}), high_y = std::max({high_y, s->y1, s->y2});
+      line(s->x1, s->y1, s->x2, s->y2);
+    }
+    known = {{low_x, low_y, high_x, high_y}, others, true};
+  }
 }
 
 // Inline, so that a walk over a million lines pays no call per line.
@@ -256,6 +318,7 @@ class canvas_model::line_batch {
       return;
     }
     if (!extent_ && s->state != item_state::hidden) add(ends_of(*s));
+    canvas_.mark_changed(s - slots_);
     s->x1 = x1, s->y1 = y1, s->x2 = x2, s->y2 = y2;
     s->state = item_state::normal;
     add(ends_of(*s));
@@ -265,6 +328,7 @@ class canvas_model::line_batch {
     if (!s) return canvas_.set_state(line, item_state::hidden);
     if (s->state == item_state::hidden) return;
     if (!extent_) add(ends_of(*s));
+    canvas_.mark_changed(s - slots_);
     s->state = item_state::hidden;
   }
 

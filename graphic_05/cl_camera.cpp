@@ -60,8 +60,8 @@ void cl_camera::viewport_phase() {
   attach_gestures(*viewport);
 }
 
-void cl_camera::attach_gestures(item_handle item) {
-  if (gesture_handlers_[0] == 0) {
+const std::array<handler_id, 6>& cl_camera::gesture_handlers() {
+  if (gesture_handlers_[0] == 0) {  // in pointer_event_kind order
     using e = const pointer_event&;
     gesture_handlers_ = {
         canvas->register_handler([this](e ev) { left_mouse_click_callback(ev); }),
@@ -71,25 +71,34 @@ void cl_camera::attach_gestures(item_handle item) {
         canvas->register_handler([this](e ev) { right_mouse_release_callback(ev); }),
         canvas->register_handler([this](e ev) { right_mouse_down_motion_callback(ev); })};
   }
+  return gesture_handlers_;
+}
+
+void cl_camera::attach_gestures(item_handle item) {
   static constexpr pointer_event_kind order[] = {
       pointer_event_kind::left_press,  pointer_event_kind::left_release,
       pointer_event_kind::left_drag,   pointer_event_kind::right_press,
       pointer_event_kind::right_release, pointer_event_kind::right_drag};
-  for (std::size_t i = 0; i < 6; ++i) canvas->attach(item, order[i], gesture_handlers_[i]);
+  const std::array<handler_id, 6>& handlers = gesture_handlers();
+  for (std::size_t i = 0; i < 6; ++i) canvas->attach(item, order[i], handlers[i]);
 }
 
 void cl_camera::rebuild_line_pool() {
+  const std::uint64_t count = world->number_of_edges;
+  // Room for every pool on this canvas once all are rebuilt, taken before the first of them
+  // grows the canvas: growing it pool by pool would copy the pools made so far each time.
+  std::size_t room = canvas->item_count();
+  for (const auto& camera : world->cameras) {
+    if (camera->canvas != canvas) continue;
+    room -= camera->line_handles.size();
+    room += std::max<std::size_t>(camera->line_handles.size(), count);
+  }
+  canvas->reserve_room(room);
   for (item_handle line : line_handles) canvas->delete_item(line);
   line_handles.clear();
-  const std::uint64_t count = world->number_of_edges;
   line_handles.shrink_to_fit();
-  line_handles.reserve(count);
-  canvas->reserve(count);
+  canvas->create_lines(count, item_state::disabled, gesture_handlers(), line_handles);
   lines_extent_ = count > 0 ? pixel_rect{0, 0, 0, 0} : pixel_rect{};  // new lines sit at (0, 0)
-  for (std::uint64_t k = 0; k < count; ++k) {
-    line_handles.push_back(canvas->create_line(0, 0, 0, 0, item_state::disabled));
-    attach_gestures(line_handles.back());
-  }
 }
 
 void cl_camera::edge_phase() {
@@ -170,7 +179,7 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
   // reload every vector's address after each line.
   const std::size_t pool_size = line_handles.size();
   canvas_model::line_batch lines(*canvas, line_handles.data(), pool_size, lines_extent_);
-  std::size_t lines_walked = 0;
+  std::size_t next_line = 0;  // the pool's lines go to the objects' edges in object order
   for (const auto& object : world->objects) {
     const std::vector<hpoint>& vertices = object->vertices.columns;
     transformed_.resize(vertices.size());
@@ -180,8 +189,11 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
     const std::uint64_t* const offset = object->faces.offset.data();
     const std::size_t face_count = object->faces.size();
     if (face_count == 0) continue;
-    // Edge k of the index list draws line k - base of the pool; the pool may hold fewer lines.
-    const std::uint64_t base = offset[0], end = std::min(offset[face_count], base + pool_size);
+    // Edge k of the index list draws line k - base of the pool, after the earlier objects'
+    // lines; the pool may hold fewer lines. (base wraps when next_line > offset[0], and
+    // k - base wraps back: unsigned arithmetic keeps the difference exact.)
+    const std::uint64_t base = offset[0] - next_line;
+    const std::uint64_t end = std::min(offset[face_count], offset[0] + (pool_size - next_line));
     for (std::size_t f = 0; f < face_count && offset[f] < end; ++f) {
       const std::uint64_t first = offset[f], last = offset[f + 1], stop = std::min(last, end);
       for (std::uint64_t k = first; k < stop; ++k) {
@@ -202,9 +214,10 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
         lines.show_nth(k - base, x1, y1, x2, y2);
       }
     }
-    lines_walked = std::max(lines_walked, static_cast<std::size_t>(end - base));
+    next_line = std::max<std::uint64_t>(next_line, end - base);
+    if (next_line >= pool_size) break;
   }
-  if (lines_walked == pool_size) lines.rewritten();
+  if (next_line == pool_size) lines.rewritten();
 }
 
 void cl_camera::left_mouse_click_callback(const pointer_event& e) {

@@ -58,6 +58,7 @@ class cl_camera {
  private:
   void viewport_phase();
   void edge_phase();
+  const std::array<handler_id, 6>& gesture_handlers();  // registered on first use
   void attach_gestures(item_handle item);
   void rebuild_line_pool();
   template <bool perspective> void walk_edges(const matrix& c, double zmin);

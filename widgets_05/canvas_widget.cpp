@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "widgets_05/dispatcher.h"
+#include "widgets_05/line_raster.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ std::string key_name(int key, Qt::KeyboardModifiers modifiers) {
 
 // Whether the box spanned by a line's two endpoints meets the area. QRect::normalized() would
 // not do: a rectangle from (x, y) to (x - 1, y) counts as empty, so such a line would vanish.
-bool line_meets(const canvas_model::item_view& item, const QRect& area) {
-  return std::max(item.x1, item.x2) >= area.left() && std::min(item.x1, item.x2) <= area.right() &&
-         std::max(item.y1, item.y2) >= area.top() && std::min(item.y1, item.y2) <= area.bottom();
+bool line_meets(int x1, int y1, int x2, int y2, const QRect& area) {
+  return std::max(x1, x2) >= area.left() && std::min(x1, x2) <= area.right() &&
+         std::max(y1, y2) >= area.top() && std::min(y1, y2) <= area.bottom();
 }
 
 QRect line_bounds(const canvas_model::item_view& item) {
@@ -85,17 +86,21 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
   const QRect reach = area.adjusted(-1, -1, 1, 1);
   QPainter painter(this);
   painter.fillRect(area, QColor("yellow"));
+  // Inking outside a many-rectangle region would show lines through items painted over them.
+  std::optional<raster_target> raster;
+  if (event->region().rectCount() == 1) raster = raster_target_of(painter, area);
   line_buffer_.clear();
   guarded([&] {  // a repaint can run inside a flush, so nothing may escape through Qt here
-    model_.for_each_item([&](const canvas_model::item_view& item) {
-      if (item.state == item_state::hidden) return;
-      if (item.kind == item_kind::line) {
-        if (line_meets(item, reach)) line_buffer_.append(QLine(item.x1, item.y1, item.x2, item.y2));
-        return;
-      }
-      flush_lines(painter);  // keeps the stacking order between lines and other items
-      paint_item(painter, item);
-    });
+    model_.for_each_shown(
+        {reach.left(), reach.top(), reach.right(), reach.bottom()},
+        [&](int x1, int y1, int x2, int y2) {
+          if (raster && ink_line(*raster, x1, y1, x2, y2)) return;
+          if (line_meets(x1, y1, x2, y2, reach)) line_buffer_.append(QLine(x1, y1, x2, y2));
+        },
+        [&](const canvas_model::item_view& item) {
+          flush_lines(painter);  // keeps the stacking order between lines and other items
+          paint_item(painter, item);
+        });
     flush_lines(painter);
   });
   if (hasFocus()) paint_focus_border(painter);
@@ -114,6 +119,7 @@ void canvas_widget::focusInEvent(QFocusEvent*) { update(border()); }
 
 void canvas_widget::focusOutEvent(QFocusEvent*) { update(border()); }
 
+// Lines are all black, so the order among the lines of one run does not show.
 void canvas_widget::flush_lines(QPainter& painter) {
   if (line_buffer_.isEmpty()) return;
   painter.setPen(Qt::black);

@@ -119,6 +119,75 @@ TEST(CanvasFastPath, RebuiltPoolsReuseTheRoomOfTheOldOnes) {
   EXPECT_EQ(order, expected);
 }
 
+// Everything a caller can see of a canvas: items bottom to top with their handlers, the
+// changed area, the count.
+struct canvas_picture {
+  std::vector<std::array<int, 13>> items;
+  std::array<int, 4> dirty;
+  std::size_t count;
+  bool operator==(const canvas_picture&) const = default;
+};
+
+canvas_picture picture_of(canvas_model& canvas) {
+  canvas_picture p;
+  canvas.for_each_item([&](const canvas_model::item_view& v) {
+    std::array<int, 13> item{static_cast<int>(v.handle), static_cast<int>(v.kind),
+                             static_cast<int>(v.state), v.x1, v.y1, v.x2, v.y2};
+    for (int kind = 0; kind < 6; ++kind)
+      item[7 + kind] = static_cast<int>(
+          canvas.handler_of(v.handle, static_cast<pointer_event_kind>(kind)));
+    p.items.push_back(item);
+  });
+  const pixel_rect d = canvas.take_dirty();
+  p.dirty = {d.left, d.top, d.right, d.bottom};
+  p.count = canvas.item_count();
+  return p;
+}
+
+TEST(CanvasFastPath, LinesMadeInOneGoAreThoseMadeOneByOne) {
+  struct pool_case {
+    const char* name;
+    int deleted_before;  // lines deleted before the pool is made: their handles come back
+    std::size_t count;
+    item_state state;
+  };
+  const pool_case cases[] = {
+      {"fresh handles", 0, 50, item_state::disabled},
+      {"all handles reused", 80, 50, item_state::disabled},
+      {"some reused, some fresh", 30, 50, item_state::normal},
+      {"empty pool", 10, 0, item_state::hidden},
+  };
+  for (const pool_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas_model one_go, one_by_one;
+    std::array<handler_id, 6> handlers{};
+    for (canvas_model* canvas : {&one_go, &one_by_one}) {
+      canvas->create_rectangle(5, 5, 40, 30, "white");
+      std::vector<item_handle> old;
+      for (int k = 0; k < 80; ++k)
+        old.push_back(canvas->create_line(k, 1, 2, k, item_state::normal));
+      canvas->create_text(3, 3, text_anchor::top_right, "above");
+      for (int k = 0; k < c.deleted_before; ++k) canvas->delete_item(old[k]);
+      for (std::size_t i = 0; i < 6; ++i)
+        handlers[i] = canvas->register_handler([](const pointer_event&) {});
+      canvas->take_dirty();
+    }
+    std::vector<item_handle> made{7};  // handles are appended to what the vector holds
+    one_go.create_lines(c.count, c.state, handlers, made);
+    std::vector<item_handle> expected{7};
+    for (std::size_t k = 0; k < c.count; ++k) {
+      expected.push_back(one_by_one.create_line(0, 0, 0, 0, c.state));
+      for (std::size_t i = 0; i < 6; ++i)
+        one_by_one.attach(expected.back(), static_cast<pointer_event_kind>(i), handlers[i]);
+    }
+    EXPECT_EQ(made, expected);
+    EXPECT_TRUE(picture_of(one_go) == picture_of(one_by_one));
+    // and both go on alike: the next item takes the same handle
+    EXPECT_EQ(one_go.create_line(1, 1, 2, 2, item_state::normal),
+              one_by_one.create_line(1, 1, 2, 2, item_state::normal));
+  }
+}
+
 // A run of 12 lines in one of the layouts a run batch must cope with, built twice alike.
 enum class run_layout { in_one_go, interleaved, reversed, after_compaction };
 

@@ -113,3 +113,45 @@ TEST(EdgeWalkPixels, RefusedPointsFailWithThePixelMapsReport) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::array<int, 5>> lines_of(const canvas_model& canvas, const cl_camera& camera) {
+  std::vector<std::array<int, 5>> lines;
+  for (item_handle line : camera.line_handles) {
+    const auto v = canvas.view(line);
+    lines.push_back({static_cast<int>(v.state), v.x1, v.y1, v.x2, v.y2});
+  }
+  return lines;
+}
+
+// With more than one object, each object's edges draw their own lines of the pool, after the
+// lines of the objects before it; none overwrites another's.
+TEST(EdgeWalkPixels, ObjectsDrawConsecutiveLinesOfThePool) {
+  struct pool_case {
+    const char* name;
+    std::uint64_t pool;  // lines in the pool: all edges, or fewer
+  };
+  const pool_case cases[] = {{"every edge", 7}, {"pool ends in the second object", 5}};
+  for (const pool_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world_on_canvas w;
+    w.world.load_file(w.scene("triangle.txt", one_triangle));
+    const auto triangle = lines_of(w.canvas, *w.world.cameras[0]);
+    std::unique_ptr<cl_object_3D> first = std::move(w.world.objects[0]);
+    w.world.load_file(w.scene("square.txt", "v -1 -1 0.5\nv 0.5 -1 0\nv 0.5 0.5 0\nv -1 0.5 1\n"
+                                            "f 1 2 3 4\n"));
+    const auto square = lines_of(w.canvas, *w.world.cameras[0]);
+    ASSERT_EQ(triangle.size() + square.size(), 7u);
+    w.world.objects.insert(w.world.objects.begin(), std::move(first));
+    w.world.number_of_edges = c.pool;
+    w.world.new_objects_are_loaded_flag = true;
+    w.world.take_pictures();
+    auto expected = triangle;
+    expected.insert(expected.end(), square.begin(), square.end());
+    expected.resize(c.pool);
+    EXPECT_EQ(lines_of(w.canvas, *w.world.cameras[0]), expected);
+  }
+}
+
+}  // namespace

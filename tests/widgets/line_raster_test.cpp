@@ -1,0 +1,126 @@
+// Lines inked straight into the image must be the pixels QPainter's 1-pixel pen paints.
+#include "widgets_05/line_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <random>
+#include <vector>
+
+#include "widgets_05/canvas_widget.h"
+
+namespace {
+
+QImage white_image(int side, QImage::Format format = QImage::Format_RGB32) {
+  QImage image(side, side, format);
+  image.fill(Qt::white);
+  return image;
+}
+
+// One line by QPainter and one inked, inside `clip`, on images of `side` pixels.
+bool inks_like_qpainter(int side, const QRect& clip, int x1, int y1, int x2, int y2) {
+  QImage by_painter = white_image(side), inked = white_image(side);
+  {
+    QPainter painter(&by_painter);
+    painter.setClipRect(clip);
+    painter.setPen(Qt::black);
+    const QLine line(x1, y1, x2, y2);
+    painter.drawLines(&line, 1);
+  }
+  QPainter painter(&inked);
+  const std::optional<raster_target> target = raster_target_of(painter, clip);
+  if (!target || !ink_line(*target, x1, y1, x2, y2)) return false;
+  painter.end();
+  return inked == by_painter;
+}
+
+TEST(LineRaster, InksExactlyWhatQPainterPaints) {
+  constexpr int side = 48;
+  const QRect clips[] = {{0, 0, side, side}, {9, 14, 23, 11}};
+  for (const QRect& clip : clips) {
+    SCOPED_TRACE(testing::Message() << "clip " << clip.x() << "," << clip.y());
+    // every line from a 6 x 6 block to a 16 x 16 block around it: all short slopes and ends
+    for (int x1 = 15; x1 < 21; ++x1)
+      for (int y1 = 15; y1 < 21; ++y1)
+        for (int x2 = 10; x2 < 26; ++x2)
+          for (int y2 = 10; y2 < 26; ++y2)
+            ASSERT_TRUE(inks_like_qpainter(side, clip, x1, y1, x2, y2))
+                << x1 << "," << y1 << " to " << x2 << "," << y2;
+    // long lines anywhere on the image, ends on its border included
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(0, side - 1);
+    for (int i = 0; i < 3000; ++i) {
+      const int x1 = coordinate(random), y1 = coordinate(random);
+      const int x2 = coordinate(random), y2 = coordinate(random);
+      ASSERT_TRUE(inks_like_qpainter(side, clip, x1, y1, x2, y2))
+          << x1 << "," << y1 << " to " << x2 << "," << y2;
+    }
+  }
+}
+
+TEST(LineRaster, WritesOnlyPlain32BitImagesWithoutScaling) {
+  struct device_case {
+    const char* name;
+    QImage::Format format;
+    QTransform transform;
+    bool clipped;
+    bool writable;
+  };
+  const device_case cases[] = {
+      {"rgb32", QImage::Format_RGB32, {}, false, true},
+      {"premultiplied argb32", QImage::Format_ARGB32_Premultiplied, {}, false, true},
+      {"translated by whole pixels", QImage::Format_RGB32, QTransform::fromTranslate(3, -2),
+       false, true},
+      {"16-bit", QImage::Format_RGB16, {}, false, false},
+      {"8-bit", QImage::Format_Grayscale8, {}, false, false},
+      {"scaled", QImage::Format_RGB32, QTransform::fromScale(2, 2), false, false},
+      {"translated by half a pixel", QImage::Format_RGB32, QTransform::fromTranslate(0.5, 0),
+       false, false},
+      {"clipped by the painter", QImage::Format_RGB32, {}, true, false},
+  };
+  for (const device_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage image = white_image(20, c.format);
+    QPainter painter(&image);
+    painter.setTransform(c.transform);
+    if (c.clipped) painter.setClipRect(2, 2, 5, 5);
+    const std::optional<raster_target> target = raster_target_of(painter, QRect(0, 0, 20, 20));
+    EXPECT_EQ(target.has_value(), c.writable);
+    if (target) {
+      const QRect expected(-c.transform.dx(), -c.transform.dy(), 20, 20);
+      const pixel_box& got = target->image;
+      EXPECT_EQ(QRect(QPoint(got.left, got.top), QPoint(got.right, got.bottom)), expected);
+    }
+  }
+}
+
+// The canvas widget inks its lines into a 32-bit image and hands them to QPainter on a 24-bit
+// one: both pictures must be the same, stacking and partial repaints included.
+TEST(LineRaster, CanvasPaintsTheSamePictureEitherWay) {
+  canvas_model model{120, 100};
+  canvas_widget widget{model};
+  widget.resize(124, 104);
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> at(-5, 125), step(-4, 4);
+  for (int i = 0; i < 400; ++i) {
+    const int x = at(random), y = at(random);
+    model.create_line(x, y, x + step(random), y + step(random), item_state::normal);
+  }
+  model.create_line(-30, 50, 200, 60, item_state::normal);  // beyond the canvas on both sides
+  model.create_line(60, 10, 60, 90, item_state::hidden);
+  model.create_rectangle(30, 30, 70, 60, "white");  // above the lines so far
+  model.create_line(20, 20, 90, 80, item_state::disabled);  // and a line above the rectangle
+  model.create_text(35, 35, text_anchor::top_left, "Front");
+  const QRegion areas[] = {QRegion(), QRegion(25, 28, 40, 17), QRegion(100, 0, 24, 104)};
+  for (const QRegion& area : areas) {
+    SCOPED_TRACE(testing::Message() << "area " << area.boundingRect().x());
+    QImage inked = white_image(124);
+    QImage painted = white_image(124, QImage::Format_RGB888);
+    widget.render(&inked, QPoint(), area, {});
+    widget.render(&painted, QPoint(), area, {});
+    EXPECT_EQ(inked, painted.convertToFormat(inked.format()));
+  }
+}
+
+}  // namespace
