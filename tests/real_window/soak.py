@@ -16,9 +16,11 @@ from harness import fail
 
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 RESOLUTION = r"^Resolution = "
+# Typed text may land in any field that holds the keys. A steps field takes a whole number of any
+# size, and a positive count beyond 64 bits would animate for ages: the huge number is negative.
 TEXTS = ["[1,1,1]", "[0.5, 0.5, 0.5]", "[-2,3,1e2]", "1,2,3", "abc", "1e400", "nan",
          "[nan,inf,-inf]", "[,,]", "[1,2]", "[1,2,3,4]", "-5", "0", "3", "11",
-         "99999999999999999999", "45.5", "  7 ", "ü€", "patches_05.txt", "no_such_file.txt", ".",
+         "-99999999999999999999", "45.5", "  7 ", "ü€", "patches_05.txt", "no_such_file.txt", ".",
          "[1e308,1e308,1e308]", "x" * 200, ""]
 KEYS = ["Up", "Down", "Left", "Right", "shift+Up", "shift+Down", "shift+Left", "shift+Right",
         "f", "b", "r", "R", "F", "x", "q", "space", "Return", "Tab", "BackSpace", "Escape"]
