@@ -92,37 +92,27 @@ paint_scene& scene() {
   return *held;
 }
 
-void canvas_widget_paint(benchmark::State& state) {
+// Times one way of painting the scene into the same image, again and again.
+template <class Paint> void time_painting(benchmark::State& state, Paint paint) {
   paint_scene& s = scene();
+  QImage image = blank_image();
+  for (auto _ : state) {
+    (s.*paint)(image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["lines"] = line_count;
+}
+
+void canvas_widget_paint(benchmark::State& state) {
+  scene();
   if (!widget_paints_like_draw_lines())
     return state.SkipWithError("widget and drawLines paint different pixels");
-  QImage image = blank_image();
-  for (auto _ : state) {
-    s.paint_widget(image);
-    benchmark::DoNotOptimize(image.constBits());
-  }
-  state.counters["lines"] = line_count;
+  time_painting(state, &paint_scene::paint_widget);
 }
 
-void plain_loop(benchmark::State& state) {
-  paint_scene& s = scene();
-  QImage image = blank_image();
-  for (auto _ : state) {
-    s.plain_loop(image);
-    benchmark::DoNotOptimize(image.constBits());
-  }
-  state.counters["lines"] = line_count;
-}
+void plain_loop(benchmark::State& state) { time_painting(state, &paint_scene::plain_loop); }
 
-void one_draw_lines(benchmark::State& state) {
-  paint_scene& s = scene();
-  QImage image = blank_image();
-  for (auto _ : state) {
-    s.draw_lines(image);
-    benchmark::DoNotOptimize(image.constBits());
-  }
-  state.counters["lines"] = line_count;
-}
+void one_draw_lines(benchmark::State& state) { time_painting(state, &paint_scene::draw_lines); }
 
 }  // namespace
 

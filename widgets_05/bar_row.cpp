@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "widgets_05/dispatcher.h"
 #include "widgets_05/list_spin_box.h"
 
 namespace {
@@ -56,6 +57,14 @@ QPushButton* bar_row::button(const QString& text, const QColor& colour, const QS
   button->setPalette(palette);
   button->setFocusPolicy(Qt::TabFocus);
   return add(button, {}, tip);
+}
+
+QRadioButton* bar_row::radio(const QString& text, const QString& tip, QObject* context,
+                             std::function<void()> chosen) {
+  QRadioButton* button = radio(text, tip);
+  QObject::connect(button, &QRadioButton::clicked, context,
+                   [chosen = std::move(chosen)] { guarded(chosen); });
+  return button;
 }
 
 QRadioButton* bar_row::radio(const QString& text, const QString& tip) {

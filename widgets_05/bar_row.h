@@ -7,8 +7,10 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QLabel;
+class QObject;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -35,6 +37,9 @@ class bar_row {
   // Buttons and radio buttons take no focus from a click, so the keys stay with the canvas.
   QPushButton* button(const QString& text, const QColor& colour, const QString& tip);
   QRadioButton* radio(const QString& text, const QString& tip);
+  // A radio button whose click runs `chosen` through `guarded`, for as long as `context` lives.
+  QRadioButton* radio(const QString& text, const QString& tip, QObject* context,
+                      std::function<void()> chosen);
   template <class W> W* add(W* widget, const QString& name, const QString& tip);
 
  private:

@@ -60,14 +60,10 @@ cl_rotate_frame::cl_rotate_frame(QWidget* master, cl_world& world)
 
 QRadioButton* cl_rotate_frame::add_axis_button(bar_row& row, const QString& text,
                                                const std::string& value, const QString& tip) {
-  QRadioButton* button = row.radio(text, tip);
-  connect(button, &QRadioButton::clicked, this, [this, value] {
-    guarded([this, &value] {
-      var_rotation_axis = value;
-      GetAxis();
-    });
+  return row.radio(text, tip, this, [this, value] {
+    var_rotation_axis = value;
+    GetAxis();
   });
-  return button;
 }
 
 void cl_rotate_frame::GetAxis() {

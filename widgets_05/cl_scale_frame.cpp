@@ -43,14 +43,10 @@ cl_scale_frame::cl_scale_frame(QWidget* master, cl_world& world)
 
 QRadioButton* cl_scale_frame::add_mode_button(bar_row& row, const QString& text, int mode,
                                               const QString& tip) {
-  QRadioButton* button = row.radio(text, tip);
-  connect(button, &QRadioButton::clicked, this, [this, mode] {
-    guarded([this, mode] {
-      var_zoom_mode = mode;
-      ZoomMode();
-    });
+  return row.radio(text, tip, this, [this, mode] {
+    var_zoom_mode = mode;
+    ZoomMode();
   });
-  return button;
 }
 
 void cl_scale_frame::ZoomMode() {

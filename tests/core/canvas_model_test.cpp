@@ -19,9 +19,13 @@ struct recorder {
   }
 };
 
-TEST(CanvasModel, PressGoesToTopmostAnsweringItem) {
+// Every test starts with an empty canvas and a recorder of the handlers' calls on it.
+struct CanvasModel : ::testing::Test {
   canvas_model canvas;
   recorder r{canvas, {}};
+};
+
+TEST_F(CanvasModel, PressGoesToTopmostAnsweringItem) {
   const item_handle below = canvas.create_rectangle(0, 0, 100, 100, "white");
   const item_handle above = canvas.create_rectangle(50, 50, 150, 150, "white");
   canvas.attach(below, pointer_event_kind::left_press, r.make("below"));
@@ -43,9 +47,7 @@ TEST(CanvasModel, PressGoesToTopmostAnsweringItem) {
                                                 "below@10,10"}));
 }
 
-TEST(CanvasModel, ItemWithoutHandlersSwallowsThePress) {
-  canvas_model canvas;
-  recorder r{canvas, {}};
+TEST_F(CanvasModel, ItemWithoutHandlersSwallowsThePress) {
   const item_handle rect = canvas.create_rectangle(0, 0, 100, 100, "white");
   canvas.attach(rect, pointer_event_kind::left_press, r.make("rect"));
   canvas.attach(rect, pointer_event_kind::left_drag, r.make("drag"));
@@ -56,9 +58,7 @@ TEST(CanvasModel, ItemWithoutHandlersSwallowsThePress) {
   EXPECT_TRUE(r.events.empty());
 }
 
-TEST(CanvasModel, GrabKeepsTheGestureOnThePressedItemUntilRelease) {
-  canvas_model canvas;
-  recorder r{canvas, {}};
+TEST_F(CanvasModel, GrabKeepsTheGestureOnThePressedItemUntilRelease) {
   const item_handle line = canvas.create_line(0, 10, 100, 10, item_state::normal);
   const item_handle other = canvas.create_rectangle(200, 0, 300, 100, "white");
   for (auto [kind, name] : {std::pair{pointer_event_kind::left_press, "press"},
@@ -78,9 +78,7 @@ TEST(CanvasModel, GrabKeepsTheGestureOnThePressedItemUntilRelease) {
                                                 "release@-20,900"}));
 }
 
-TEST(CanvasModel, AttachingAgainReplacesAndRightButtonHasItsOwnHandlers) {
-  canvas_model canvas;
-  recorder r{canvas, {}};
+TEST_F(CanvasModel, AttachingAgainReplacesAndRightButtonHasItsOwnHandlers) {
   const item_handle rect = canvas.create_rectangle(0, 0, 10, 10, "white");
   canvas.attach(rect, pointer_event_kind::right_press, r.make("first"));
   canvas.attach(rect, pointer_event_kind::right_press, r.make("second"));
@@ -90,9 +88,7 @@ TEST(CanvasModel, AttachingAgainReplacesAndRightButtonHasItsOwnHandlers) {
   EXPECT_EQ(r.events, (std::vector<std::string>{"second@5,5"}));
 }
 
-TEST(CanvasModel, OtherButtonDuringAGestureGoesToTheGrabbingItem) {
-  canvas_model canvas;
-  recorder r{canvas, {}};
+TEST_F(CanvasModel, OtherButtonDuringAGestureGoesToTheGrabbingItem) {
   int left_presses = 0;
   canvas.set_canvas_left_press([&](const pointer_event&) { ++left_presses; });
   const item_handle a = canvas.create_rectangle(0, 0, 10, 10, "white");
@@ -113,8 +109,7 @@ TEST(CanvasModel, OtherButtonDuringAGestureGoesToTheGrabbingItem) {
   EXPECT_EQ(left_presses, 1);
 }
 
-TEST(CanvasModel, CanvasLeftPressRunsForEveryLeftPressOnly) {
-  canvas_model canvas;
+TEST_F(CanvasModel, CanvasLeftPressRunsForEveryLeftPressOnly) {
   int left_presses = 0;
   canvas.set_canvas_left_press([&](const pointer_event&) { ++left_presses; });
   canvas.create_rectangle(0, 0, 10, 10, "white");
@@ -127,8 +122,7 @@ TEST(CanvasModel, CanvasLeftPressRunsForEveryLeftPressOnly) {
   EXPECT_EQ(left_presses, 2);
 }
 
-TEST(CanvasModel, DeletionKeepsStackingAndHandlesOfOtherItems) {
-  canvas_model canvas;
+TEST_F(CanvasModel, DeletionKeepsStackingAndHandlesOfOtherItems) {
   std::vector<item_handle> lines;
   for (int i = 0; i < 3000; ++i) lines.push_back(canvas.create_line(i, 0, i, 5, item_state::normal));
   const item_handle text = canvas.create_text(1, 1, text_anchor::top_left, "top");
@@ -142,8 +136,7 @@ TEST(CanvasModel, DeletionKeepsStackingAndHandlesOfOtherItems) {
   EXPECT_EQ(order, (std::vector<item_handle>{lines[2999], text, fresh}));
 }
 
-TEST(CanvasModel, KeysByNameThenByCharacter) {
-  canvas_model canvas;
+TEST_F(CanvasModel, KeysByNameThenByCharacter) {
   std::vector<std::string> ran;
   canvas.bind_key("Up", [&] { ran.push_back("Up"); });
   canvas.bind_key("Shift-Up", [&] { ran.push_back("Shift-Up"); });
@@ -155,8 +148,7 @@ TEST(CanvasModel, KeysByNameThenByCharacter) {
   EXPECT_EQ(ran, (std::vector<std::string>{"Shift-Up", "R"}));
 }
 
-TEST(CanvasModel, FlushReportsTheChangedAreaOnce) {
-  canvas_model canvas;
+TEST_F(CanvasModel, FlushReportsTheChangedAreaOnce) {
   std::vector<pixel_rect> flushed;
   canvas.flush_hook = [&](const pixel_rect& r) { flushed.push_back(r); };
   const item_handle line = canvas.create_line(10, 10, 20, 20, item_state::normal);
@@ -183,8 +175,7 @@ std::vector<item_handle> stacking_order(const canvas_model& canvas) {
 }
 
 // Lines slipped in below a run of lines keep their colour and leave the run drawing as before.
-TEST(CanvasModel, ColouredLinesInsertedAboveAnItem) {
-  canvas_model canvas;
+TEST_F(CanvasModel, ColouredLinesInsertedAboveAnItem) {
   const item_handle rect = canvas.create_rectangle(0, 0, 100, 100, "white");
   const item_handle text = canvas.create_text(0, 0, text_anchor::top_left, "A");
   std::vector<item_handle> run;

@@ -86,6 +86,15 @@ def fail(what):
     raise Failure(what)
 
 
+def front_and_perspective(front_viewport, perspective_viewport, perspective_extra=""):
+    """The text of a camera file with two cameras that both see the cube from -2 to 2: a parallel
+    front view and a perspective from z = 4; the viewports are "s" fields, and `perspective_extra`
+    adds lines to the perspective camera just before its window."""
+    return (f"c\ni Front view\nt parallel\nw -2 2 -2 2 -2 2\ns {front_viewport}\n"
+            f"c\ni Perspective\nt perspective\np 0 0 4\n{perspective_extra}"
+            f"w -2 2 -2 2 -2 2\ns {perspective_viewport}\n")
+
+
 class Rect:
     """A screen or canvas rectangle, `right` and `bottom` inclusive."""
 

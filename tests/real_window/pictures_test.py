@@ -10,19 +10,8 @@ import time
 import harness
 from harness import Rect, fail
 
-CAMERAS = """c
-i Front view
-t parallel
-w -2 2 -2 2 -2 2
-s 0.05 0.05 0.45 0.45
-c
-i Perspective
-t perspective
-p 0 0 4
-r 0.3 0.2 0
-w -2 2 -2 2 -2 2
-s 0.5 0.3 0.95 0.95
-"""
+CAMERAS = harness.front_and_perspective("0.05 0.05 0.45 0.45", "0.5 0.3 0.95 0.95",
+                                          perspective_extra="r 0.3 0.2 0\n")
 # A pyramid as exporters write it: texture and normal references, and a part counted back.
 SCENE = """o pyramid
 v 0 1.2 0

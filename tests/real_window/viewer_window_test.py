@@ -5,18 +5,7 @@ proposed scene, and the highlight of a left drag."""
 import harness
 from harness import fail
 
-CAMERAS = """c
-i Front view
-t parallel
-w -2 2 -2 2 -2 2
-s 0.1 0.1 0.4 0.4
-c
-i Perspective
-t perspective
-p 0 0 4
-w -2 2 -2 2 -2 2
-s 0.5 0.45 0.95 0.9
-"""
+CAMERAS = harness.front_and_perspective("0.1 0.1 0.4 0.4", "0.5 0.45 0.95 0.9")
 # The scene that the file bar proposes, and that R reloads: one triangle around the origin.
 SCENE = "v -1 -1 0\nv 1 -1 0\nv 0 1 0\nf 1 2 3\n"
 

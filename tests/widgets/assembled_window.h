@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "file_folder.h"
 #include "graphic_05/cl_world.h"
 #include "widgets_05/cl_widgets.h"
 #include "widgets_05/main_window.h"
 
-struct assembled_window : ::testing::Test {
-  QTemporaryDir folder;
+struct assembled_window : ::testing::Test, file_folder {
   QString next_choice;  // what the file-open dialog returns; empty for Cancel
   std::vector<QString> questions;
   dialog_seam dialogs{[this](QWidget*, const QString&, const QString& question) {
@@ -36,12 +36,6 @@ struct assembled_window : ::testing::Test {
     contents = std::make_unique<cl_widgets>(&window, world, dialogs);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  }
-  std::string write(const QString& name, const std::string& text) {
-    QFile file(folder.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.c_str());
-    return file.fileName().toStdString();
   }
   static QAction* action(QMenu* menu, const QString& text) {
     for (QAction* a : menu->actions())

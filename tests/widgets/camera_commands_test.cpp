@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bar_test_support.h"
+#include "file_folder.h"
 #include "graphic_05/camera_file.h"
 #include "graphic_05/cl_world.h"
 #include "graphic_05/text_file.h"
@@ -19,8 +20,7 @@
 
 namespace {
 
-struct camera_commands_fixture : ::testing::Test {
-  QTemporaryDir folder;
+struct camera_commands_fixture : ::testing::Test, file_folder {
   QString save_choice;  // what the save dialog returns; empty for Cancel
   QString proposed;
   dialog_seam dialogs{[](QWidget*, const QString&, const QString&) { return false; },
@@ -41,12 +41,6 @@ struct camera_commands_fixture : ::testing::Test {
     contents = std::make_unique<cl_widgets>(&window, world, dialogs);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  }
-  std::string write(const QString& name, const std::string& text) {
-    QFile file(folder.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.c_str());
-    return file.fileName().toStdString();
   }
   QImage canvas_image() { return contents->ob_canvas_frame->widget->grab().toImage(); }
   QAction* volumes() { return contents->camera_menu_commands.show_view_volumes; }

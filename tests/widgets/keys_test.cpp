@@ -10,6 +10,7 @@
 #include <numbers>
 #include <string>
 
+#include "file_folder.h"
 #include "graphic_05/cl_world.h"
 #include "tests/core/test_support.h"
 #include "widgets_05/cl_canvas_frame.h"
@@ -23,20 +24,13 @@ const char* triangle = "v 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\n";
 const char* triangle_with_resolution = "n 2\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\n";
 
 // A window with an entry (which holds the focus at first) above the canvas area.
-struct key_fixture : ::testing::Test {
-  QTemporaryDir folder;
+struct key_fixture : ::testing::Test, file_folder {
   QWidget window;
   QVBoxLayout* column = new QVBoxLayout(&window);
   QLineEdit* entry = new QLineEdit(&window);
   cl_world world;
   std::unique_ptr<cl_canvas_frame> area;
 
-  std::string write(const QString& name, const std::string& text) {
-    QFile file(folder.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.c_str());
-    return file.fileName().toStdString();
-  }
   void build(const std::string& cameras = two_cameras) {
     column->addWidget(entry);
     area = std::make_unique<cl_canvas_frame>(&window);

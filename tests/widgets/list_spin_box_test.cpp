@@ -20,6 +20,17 @@ void press_arrow(list_spin_box& box, int direction) {
   QTest::keyClick(&box, direction > 0 ? Qt::Key_Up : Qt::Key_Down);
 }
 
+// A spin box at "5" with a text field below it, in one shown window.
+struct box_and_field {
+  QWidget window;
+  list_spin_box* box = new list_spin_box(whole_number_texts(0, 10), "5", 3, &window);
+  QLineEdit* other = new QLineEdit(&window);
+  box_and_field() {
+    other->move(0, 40);
+    window.show();
+  }
+};
+
 TEST(whole_number_texts, lists_the_range_with_its_step) {
   EXPECT_EQ(whole_number_texts(0, 10),
             QStringList({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
@@ -154,10 +165,8 @@ namespace {
 
 // The wheel and the page keys are no arrow presses: they neither step nor take the keys.
 TEST(list_spin_box, wheel_and_page_keys_neither_step_nor_take_focus) {
-  QWidget window;
-  auto* box = new list_spin_box(whole_number_texts(0, 10), "5", 3, &window);
-  auto* other = new QLineEdit(&window);
-  window.show();
+  box_and_field shown;
+  auto& [window, box, other] = shown;
   other->setFocus();
   QSignalSpy stepped(box, &list_spin_box::stepped);
   const QPointF at(box->width() / 2.0, box->height() / 2.0);
@@ -180,11 +189,8 @@ namespace {
 // An arrow click steps and leaves the keys with whoever had them (so a following "f" is no
 // text for the spin box); a click in the text takes them, as in a text field.
 TEST(list_spin_box, arrow_clicks_leave_the_focus_and_text_clicks_take_it) {
-  QWidget window;
-  auto* box = new list_spin_box(whole_number_texts(0, 10), "5", 3, &window);
-  auto* other = new QLineEdit(&window);
-  other->move(0, 40);
-  window.show();
+  box_and_field shown;
+  auto& [window, box, other] = shown;
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   other->setFocus();
   for (const QStyle::SubControl arrow : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "file_folder.h"
 #include "graphic_05/cl_world.h"
 #include "widgets_05/cl_canvas_frame.h"
 
@@ -25,8 +26,7 @@ const char* triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
 const char* square = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n";
 
 // The file bar above a canvas area, in one window, with a scripted file-open dialog.
-struct file_bar_fixture : ::testing::Test {
-  QTemporaryDir folder;
+struct file_bar_fixture : ::testing::Test, file_folder {
   QString next_choice;  // what the file-open dialog returns; empty for Cancel
   std::vector<std::pair<QWidget*, QStringList>> dialog_calls;
   dialog_seam dialogs{[](QWidget*, const QString&, const QString&) { return false; },
@@ -47,12 +47,6 @@ struct file_bar_fixture : ::testing::Test {
     world.add_canvas(&area->canvas);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  }
-  std::string write(const QString& name, const std::string& text) {
-    QFile file(folder.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.c_str());
-    return file.fileName().toStdString();
   }
   void type_file_name(const std::string& name) {
     bar->var_filename->clear();
