@@ -282,6 +282,10 @@ class canvas_model::line_batch {
     if (run_size == 0 || !(run_first_ = line_slot(run[0]))) return;
     run_reach_ = std::min(run_size, static_cast<std::size_t>(
                                         canvas.slots_.data() + canvas.slots_.size() - run_first_));
+    // The painter forgets the run's slots once here rather than one line at a time.
+    const std::size_t first = static_cast<std::size_t>(run_first_ - slots_);
+    for (std::size_t p = first; p < first + run_reach_; p += chunk_size) canvas.mark_changed(p);
+    if (run_reach_ > 0) canvas.mark_changed(first + run_reach_ - 1);
   }
   line_batch(const line_batch&) = delete;
   line_batch& operator=(const line_batch&) = delete;
@@ -318,7 +322,7 @@ class canvas_model::line_batch {
       return;
     }
     if (!extent_ && s->state != item_state::hidden) add(ends_of(*s));
-    canvas_.mark_changed(s - slots_);
+    mark_changed(s);
     s->x1 = x1, s->y1 = y1, s->x2 = x2, s->y2 = y2;
     s->state = item_state::normal;
     add(ends_of(*s));
@@ -328,7 +332,7 @@ class canvas_model::line_batch {
     if (!s) return canvas_.set_state(line, item_state::hidden);
     if (s->state == item_state::hidden) return;
     if (!extent_) add(ends_of(*s));
-    canvas_.mark_changed(s - slots_);
+    mark_changed(s);
     s->state = item_state::hidden;
   }
 
@@ -339,6 +343,10 @@ class canvas_model::line_batch {
     if (item >= handle_count_ || slot_index_[item] == no_slot) return nullptr;
     slot* s = slots_ + slot_index_[item];
     return s->kind == item_kind::line ? s : nullptr;
+  }
+
+  void mark_changed(const slot* s) const {  // slots of the run were marked at construction
+    if (s < run_first_ || s >= run_first_ + run_reach_) canvas_.mark_changed(s - slots_);
   }
 
   slot* nth_slot(std::size_t k) const {  // null unless run_[k] is a live line

@@ -133,7 +133,9 @@ TEST_F(StatusLine, NamesTheFileBeforeALoadAndShowsTheWaitCursorWhileWorkRuns) {
     ASSERT_FALSE(seen.texts.empty());
     EXPECT_TRUE(seen.always_waiting);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    if (w.loads) EXPECT_EQ(seen.texts.front(), "Loading '" + mesh + "'...");
+    if (w.loads) {
+      EXPECT_EQ(seen.texts.front(), "Loading '" + mesh + "'...");
+    }
   }
   canvas.flush_hook = paint;
 }
