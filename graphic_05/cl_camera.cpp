@@ -7,6 +7,7 @@
 #include "graphic_05/clipping.h"
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
+#include "graphic_05/pixel_map.h"
 
 namespace {
 
@@ -98,7 +99,9 @@ void cl_camera::rebuild_line_pool() {
   line_handles.clear();
   line_handles.shrink_to_fit();
   canvas->create_lines(count, item_state::disabled, gesture_handlers(), line_handles);
-  lines_extent_ = count > 0 ? pixel_rect{0, 0, 0, 0} : pixel_rect{};  // new lines sit at (0, 0)
+  // new lines sit at (0, 0), in the part that holds them
+  lines_extent_[0] = count / 2 > 0 ? pixel_rect{0, 0, 0, 0} : pixel_rect{};
+  lines_extent_[1] = count > 0 ? pixel_rect{0, 0, 0, 0} : pixel_rect{};
 }
 
 void cl_camera::edge_phase() {
@@ -118,41 +121,41 @@ void cl_camera::edge_phase() {
 
 namespace {
 
-// The pixel maps of viewing.cpp with the viewport read once per rendering: the same
-// arithmetic, so the same pixels.
-struct pixel_map {
-  double left, bottom, width, height;
+// Each part of a pool smaller than this is walked on the calling thread alone: handing it to
+// the helper thread would cost more than it saves.
+constexpr std::size_t min_part_lines = 16384;
 
-  explicit pixel_map(const cl_camera& c)
-      : left(c.viewportLeft), bottom(c.viewportBottom),
-        width(static_cast<double>(c.viewportRight) - left),
-        height(bottom - static_cast<double>(c.viewportTop)) {}
-
-  // A pixel coordinate whose truncation fits an int; NaN and the infinities do not.
-  static bool fits(double v) { return v > -2147483649.0 && v < 2147483648.0; }
-
-  // Both ends in pixels, or false when a coordinate would fail the camera's own maps.
-  template <bool perspective>
-  bool map(const clipped_segment& s, int& x1, int& y1, int& x2, int& y2) const {
-    double a, b, c, d;
-    if constexpr (perspective) {
-      const double half_width = width / 2.0, half_height = height / 2.0;
-      a = (1 + s.x1 / s.z1) * half_width + left;
-      b = bottom - (1 + s.y1 / s.z1) * half_height;
-      c = (1 + s.x2 / s.z2) * half_width + left;
-      d = bottom - (1 + s.y2 / s.z2) * half_height;
-    } else {
-      a = s.x1 * width + left;
-      b = bottom - s.y1 * height;
-      c = s.x2 * width + left;
-      d = bottom - s.y2 * height;
-    }
-    if (!(fits(a) && fits(b) && fits(c) && fits(d))) return false;
-    x1 = static_cast<int>(a), y1 = static_cast<int>(b);  // truncates toward zero
-    x2 = static_cast<int>(c), y2 = static_cast<int>(d);
-    return true;
-  }
+// The lines one object's edges draw: edge k of its index list, from first_edge up to end_edge,
+// draws line first_line + (k - first_edge) of the pool.
+struct object_span {
+  const cl_object_3D* object;
+  std::size_t first_vertex;  // in the workspace's per-vertex arrays
+  std::uint64_t first_edge, end_edge;
+  std::size_t first_line;
+  std::size_t end_line() const { return first_line + (end_edge - first_edge); }
 };
+
+// The pool's lines go to the objects' edges in object order, as far as the pool reaches.
+std::vector<object_span> spans_of(const cl_world& world, std::size_t pool_size) {
+  std::vector<object_span> spans;
+  std::size_t next_line = 0, next_vertex = 0;
+  for (const auto& object : world.objects) {
+    if (next_line >= pool_size) break;
+    const std::vector<std::uint64_t>& offset = object->faces.offset;
+    const std::size_t face_count = object->faces.size();
+    if (face_count > 0) {
+      const std::uint64_t end = std::min(offset[face_count], offset[0] + (pool_size - next_line));
+      spans.push_back({object.get(), next_vertex, offset[0], end, next_line});
+      next_line = spans.back().end_line();
+    }
+    next_vertex += object->vertices.size();
+  }
+  return spans;
+}
+
+std::size_t vertices_before(const std::vector<object_span>& spans) {
+  return spans.empty() ? 0 : spans.back().first_vertex + spans.back().object->vertices.size();
+}
 
 // A segment the fast map refused: the camera's own maps report why.
 template <bool perspective>
@@ -168,56 +171,199 @@ std::array<int, 4> mapped_by_camera(const cl_camera& camera, const clipped_segme
   return {a.first, a.second, b.first, b.second};
 }
 
-}  // namespace
+// One rendering's edge walk. Each vertex is transformed once, with its outcode and (inside the
+// volume) its pixel, so an edge is accepted or rejected from two bytes and an accepted edge
+// reads its two pixels; only an edge that crosses the volume transforms its ends again (the
+// same products, so the same numbers) and goes through the clip functions.
+template <bool perspective>
+struct edge_walker {
+  const matrix& c;
+  double zmin;
+  viewport_pixels vp;
+  const std::vector<object_span>& spans;
+  std::uint8_t* codes;
+  vertex_pixel* pixels;
 
-// Each vertex is transformed once per picture; an edge reads both ends from that table, which
-// gives the same numbers as transforming every edge end on its own.
-template <bool perspective> void cl_camera::walk_edges(const matrix& c, double zmin) {
-  if (!world) return;
-  const pixel_map to_pixels(*this);
-  // Plain sizes and pointers: a line's state is stored as a byte, which would make the compiler
-  // reload every vector's address after each line.
-  const std::size_t pool_size = line_handles.size();
-  canvas_model::line_batch lines(*canvas, line_handles.data(), pool_size, lines_extent_);
-  std::size_t next_line = 0;  // the pool's lines go to the objects' edges in object order
-  for (const auto& object : world->objects) {
-    const std::vector<hpoint>& vertices = object->vertices.columns;
-    transformed_.resize(vertices.size());
-    for (std::size_t j = 0; j < vertices.size(); ++j) transformed_[j] = c * vertices[j];
-    const hpoint* const ends = transformed_.data();
-    const std::uint32_t* const index = object->faces.index.data();
-    const std::uint64_t* const offset = object->faces.offset.data();
-    const std::size_t face_count = object->faces.size();
-    if (face_count == 0) continue;
-    // Edge k of the index list draws line k - base of the pool, after the earlier objects'
-    // lines; the pool may hold fewer lines. (base wraps when next_line > offset[0], and
-    // k - base wraps back: unsigned arithmetic keeps the difference exact.)
-    const std::uint64_t base = offset[0] - next_line;
-    const std::uint64_t end = std::min(offset[face_count], offset[0] + (pool_size - next_line));
-    for (std::size_t f = 0; f < face_count && offset[f] < end; ++f) {
-      const std::uint64_t first = offset[f], last = offset[f + 1], stop = std::min(last, end);
-      for (std::uint64_t k = first; k < stop; ++k) {
-        const hpoint& from = ends[index[k]];
-        const hpoint& to = ends[index[k + 1 < last ? k + 1 : first]];
-        std::optional<clipped_segment> seg;
-        if constexpr (perspective) seg = clip_perspective(from, to, zmin);
-        else seg = clip_parallel(from, to);
-        if (!seg) {
-          lines.hide_nth(k - base);
-          continue;
+  int outcode(const hpoint& p) const {
+    if constexpr (perspective) return assign_perspective_outcode(p.x, p.y, p.z, zmin);
+    else return assign_parallel_outcode(p.x, p.y, p.z);
+  }
+
+  // A window point in real pixels, by the camera's own formula.
+  std::array<double, 2> pixel(double x, double y, double z) const {
+    if constexpr (perspective) return {vp.perspective_x(x / z), vp.perspective_y(y / z)};
+    else return {vp.parallel_x(x), vp.parallel_y(y)};
+  }
+
+  // Both ends in pixels, or false when a coordinate would fail the camera's own maps.
+  bool map(const clipped_segment& s, std::array<int, 4>& out) const {
+    const auto [a, b] = pixel(s.x1, s.y1, s.z1);
+    const auto [c2, d] = pixel(s.x2, s.y2, s.z2);
+    if (!(pixel_fits(a) && pixel_fits(b) && pixel_fits(c2) && pixel_fits(d))) return false;
+    out = {static_cast<int>(a), static_cast<int>(b), static_cast<int>(c2), static_cast<int>(d)};
+    return true;  // the casts truncate toward zero, as the camera's maps do
+  }
+
+  void mark_vertices() const {
+    for (const object_span& span : spans) {
+      const std::vector<hpoint>& vertices = span.object->vertices.columns;
+      std::uint8_t* const code = codes + span.first_vertex;
+      vertex_pixel* const pixel_of = pixels + span.first_vertex;
+      for (std::size_t j = 0; j < vertices.size(); ++j) {
+        const hpoint p = c * vertices[j];
+        std::uint8_t k = static_cast<std::uint8_t>(outcode(p));
+        if (k == 0) {
+          const auto [x, y] = pixel(p.x, p.y, p.z);
+          if (pixel_fits(x) && pixel_fits(y))
+            pixel_of[j] = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+          else
+            k = unmapped_vertex;
         }
-        int x1, y1, x2, y2;
-        if (!to_pixels.map<perspective>(*seg, x1, y1, x2, y2)) {
-          const std::array<int, 4> p = mapped_by_camera<perspective>(*this, *seg);
-          x1 = p[0], y1 = p[1], x2 = p[2], y2 = p[3];
-        }
-        lines.show_nth(k - base, x1, y1, x2, y2);
+        code[j] = k;
       }
     }
-    next_line = std::max<std::uint64_t>(next_line, end - base);
-    if (next_line >= pool_size) break;
   }
-  if (next_line == pool_size) lines.rewritten();
+
+  std::optional<clipped_segment> clip(const hpoint& from, const hpoint& to) const {
+    if constexpr (perspective) return clip_perspective(c * from, c * to, zmin);
+    else return clip_parallel(c * from, c * to);
+  }
+
+  // Calls edge(k, a, b) for every edge from pool line `from` up to `to`, with the span and the
+  // ends' vertex indices in the object, in line order, until edge returns false; returns the
+  // line it stopped at, or `to`.
+  template <class Edge>
+  std::size_t for_each_edge(std::size_t from, std::size_t to, Edge&& edge) const {
+    for (const object_span& span : spans) {
+      if (span.end_line() <= from || span.first_line >= to) continue;
+      const std::uint32_t* const index = span.object->faces.index.data();
+      const std::uint64_t* const offset = span.object->faces.offset.data();
+      const std::size_t face_count = span.object->faces.size();
+      const std::uint64_t k0 = span.first_edge + (std::max(from, span.first_line) - span.first_line);
+      const std::uint64_t k1 = span.first_edge + (std::min(to, span.end_line()) - span.first_line);
+      std::size_t f = static_cast<std::size_t>(
+          std::upper_bound(offset, offset + face_count + 1, k0) - offset - 1);
+      for (std::uint64_t k = k0; k < k1; ++f) {
+        const std::uint64_t first = offset[f], last = offset[f + 1], stop = std::min(last, k1);
+        for (; k < stop; ++k) {
+          const std::size_t line = span.first_line + (k - span.first_edge);
+          if (!edge(span, line, index[k], index[k + 1 < last ? k + 1 : first])) return line;
+        }
+      }
+    }
+    return to;
+  }
+
+  // Walks pool lines `from` up to `to` into `lines`, whose first line is pool line `part`;
+  // stops at an edge the fast map refuses, with its clipped segment in `refused`, and returns
+  // that edge's line, or `to`.
+  std::size_t walk(std::size_t from, std::size_t to, canvas_model::line_batch& lines,
+                   std::size_t part, clipped_segment& refused) const {
+    return for_each_edge(from, to, [&](const object_span& span, std::size_t line,
+                                       std::uint32_t a, std::uint32_t b) {
+      const std::uint8_t* const code = codes + span.first_vertex;
+      const std::size_t n = line - part;
+      if ((code[a] | code[b]) == 0) {
+        const vertex_pixel p = pixels[span.first_vertex + a], q = pixels[span.first_vertex + b];
+        lines.show_nth(n, p.x, p.y, q.x, q.y);
+        return true;
+      }
+      if ((code[a] & code[b] & outside_bits) != 0) {
+        lines.hide_nth(n);
+        return true;
+      }
+      const std::vector<hpoint>& vertices = span.object->vertices.columns;
+      const std::optional<clipped_segment> s = clip(vertices[a], vertices[b]);
+      std::array<int, 4> p;
+      if (!s) lines.hide_nth(n);
+      else if (map(*s, p)) lines.show_nth(n, p[0], p[1], p[2], p[3]);
+      else return refused = *s, false;
+      return true;
+    });
+  }
+
+  // Whether the fast map takes every edge from pool line `from` up to `to`: edges inside the
+  // volume were mapped with their vertices, edges outside need no map, so only edges that
+  // cross the volume are clipped to see.
+  bool maps_every_edge(std::size_t from, std::size_t to) const {
+    return for_each_edge(from, to, [&](const object_span& span, std::size_t,
+                                       std::uint32_t a, std::uint32_t b) {
+      const std::uint8_t* const code = codes + span.first_vertex;
+      if ((code[a] | code[b]) == 0 || (code[a] & code[b] & outside_bits) != 0) return true;
+      const std::vector<hpoint>& vertices = span.object->vertices.columns;
+      const std::optional<clipped_segment> s = clip(vertices[a], vertices[b]);
+      std::array<int, 4> p;
+      return !s || map(*s, p);
+    }) == to;
+  }
+};
+
+// Waits for the helper thread's part when the calling thread's part ends, even by a throw:
+// the helper's batch must not be destroyed while it is in use.
+struct helper_joined {
+  edge_walk_workspace& helper;
+  ~helper_joined() { helper.wait(); }
+};
+
+// Walks pool lines `from` up to `to` on this thread; a refused edge is mapped by the camera's
+// own maps, which report why.
+template <bool perspective>
+void walk_serially(const cl_camera& camera, const edge_walker<perspective>& walker,
+                   std::size_t from, std::size_t to, canvas_model::line_batch& lines,
+                   std::size_t part) {
+  for (;;) {
+    clipped_segment refused{};
+    const std::size_t stop = walker.walk(from, to, lines, part, refused);
+    if (stop >= to) return;
+    const std::array<int, 4> p = mapped_by_camera<perspective>(camera, refused);
+    lines.show_nth(stop - part, p[0], p[1], p[2], p[3]);
+    from = stop + 1;
+  }
+}
+
+}  // namespace
+
+// The pool is walked in two parts, each with a batch of its own made here and destroyed here.
+// With both parts large, the second part runs on the helper thread when nothing a person can
+// see depends on the order: every line of both parts is moved in its own slot, touching
+// nothing the other part touches, and the first part has no edge the fast map refuses, so a
+// refused edge of the second part still stops the rendering after every line before it.
+template <bool perspective> void cl_camera::walk_edges(const matrix& c, double zmin) {
+  if (!world) return;
+  edge_walk_workspace& workspace = world->edge_walk;
+  const std::size_t pool_size = line_handles.size();
+  const std::vector<object_span> spans = spans_of(*world, pool_size);
+  workspace.codes.resize(vertices_before(spans));
+  workspace.pixels.resize(workspace.codes.size());
+  const viewport_pixels vp{double(viewportLeft), double(viewportTop), double(viewportRight),
+                           double(viewportBottom)};
+  const edge_walker<perspective> walker{c, zmin, vp, spans, workspace.codes.data(),
+                                        workspace.pixels.data()};
+  walker.mark_vertices();
+  const std::size_t middle = pool_size / 2, drawn = spans.empty() ? 0 : spans.back().end_line();
+  canvas_model::line_batch first(*canvas, line_handles.data(), middle, lines_extent_[0]);
+  canvas_model::line_batch second(*canvas, line_handles.data() + middle, pool_size - middle,
+                                  lines_extent_[1]);
+  if (middle >= min_part_lines && first.whole_run_in_place() && second.whole_run_in_place() &&
+      walker.maps_every_edge(0, middle)) {
+    std::size_t stop = pool_size;
+    clipped_segment refused{};
+    workspace.start([&] { stop = walker.walk(middle, pool_size, second, middle, refused); });
+    {
+      const helper_joined joined{workspace};
+      walk_serially(*this, walker, 0, middle, first, 0);
+    }
+    if (stop < pool_size) {
+      const std::array<int, 4> p = mapped_by_camera<perspective>(*this, refused);
+      second.show_nth(stop - middle, p[0], p[1], p[2], p[3]);
+      walk_serially(*this, walker, stop + 1, pool_size, second, middle);
+    }
+  } else {
+    walk_serially(*this, walker, 0, middle, first, 0);
+    walk_serially(*this, walker, middle, pool_size, second, middle);
+  }
+  if (drawn >= middle) first.rewritten();
+  if (drawn == pool_size) second.rewritten();
 }
 
 void cl_camera::left_mouse_click_callback(const pointer_event& e) {

@@ -64,6 +64,6 @@ class cl_camera {
   template <bool perspective> void walk_edges(const matrix& c, double zmin);
 
   std::array<handler_id, 6> gesture_handlers_{};
-  std::vector<hpoint> transformed_;  // each vertex once per rendering, reused
-  pixel_rect lines_extent_;  // where the pool's lines are drawn; only walk_edges moves them
+  // Where the pool's lines are drawn, its first half and the rest; only walk_edges moves them.
+  std::array<pixel_rect, 2> lines_extent_;
 };

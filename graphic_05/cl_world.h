@@ -12,6 +12,7 @@
 #include "graphic_05/canvas_model.h"
 #include "graphic_05/cl_camera.h"
 #include "graphic_05/cl_object_3D.h"
+#include "graphic_05/edge_walk.h"
 #include "graphic_05/scene_file.h"
 #include "graphic_05/view_volume_layer.h"
 
@@ -64,6 +65,8 @@ class cl_world {
   std::size_t scene_memory_budget = default_scene_memory_budget();
   // The cameras' view volumes drawn in each other's viewports; null while they are not shown.
   std::unique_ptr<view_volume_layer> view_volumes;
+  // Shared by the cameras, which render one at a time.
+  edge_walk_workspace edge_walk;
 
  private:
   template <class Step> void step_objects(const step_count& steps, Step step);

@@ -6,6 +6,7 @@
 #include "graphic_05/cl_camera.h"
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
+#include "graphic_05/pixel_map.h"
 
 namespace {
 
@@ -96,15 +97,14 @@ std::pair<matrix, double> cl_camera::composite_perspective() const {
 
 std::pair<int, int> cl_camera::window2viewport_parallel(double x, double y) const {
   require_finite(x, y);
-  const double left = viewportLeft, top = viewportTop;
-  const double right = viewportRight, bottom = viewportBottom;
-  return {to_pixel(x * (right - left) + left), to_pixel(bottom - y * (bottom - top))};
+  const viewport_pixels vp{double(viewportLeft), double(viewportTop), double(viewportRight),
+                           double(viewportBottom)};
+  return {to_pixel(vp.parallel_x(x)), to_pixel(vp.parallel_y(y))};
 }
 
 std::pair<int, int> cl_camera::window2viewport_perspective(double x, double y) const {
   require_finite(x, y);
-  const double left = viewportLeft, top = viewportTop;
-  const double right = viewportRight, bottom = viewportBottom;
-  return {to_pixel((1 + x) * ((right - left) / 2.0) + left),
-          to_pixel(bottom - (1 + y) * ((bottom - top) / 2.0))};
+  const viewport_pixels vp{double(viewportLeft), double(viewportTop), double(viewportRight),
+                           double(viewportBottom)};
+  return {to_pixel(vp.perspective_x(x)), to_pixel(vp.perspective_y(y))};
 }
