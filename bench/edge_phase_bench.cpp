@@ -1,13 +1,16 @@
-// One camera's edge phase on a triangle grid, against a plain loop that does the same arithmetic
-// on the same face arrays: each vertex transformed once, the same clip functions, the same
-// pixel map, four ints stored per edge. The camera moves a little every iteration, so lines
-// really move.
+// One camera's edge phase on a triangle grid, against two loops over the same face arrays that
+// store four ints per edge instead of moving canvas lines: a plain loop (each vertex transformed
+// once, the same clip functions and pixel map for every edge) and a minimal loop (each vertex
+// transformed once with one outcode and, inside the volume, its pixel; edges accepted and
+// rejected inline from two outcodes, only crossing edges clipped). The camera moves a little
+// every iteration, so lines really move.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,7 +36,8 @@ struct edge_case {
 constexpr double vrp_x[2] = {0.0, 0.01};
 
 // Truncation toward zero of a pixel coordinate that must be finite and fit an int.
-int to_pixel(double value) {
+// Inlined into every loop, so that no loop's speed hangs on the compiler's choice.
+[[gnu::always_inline]] inline int to_pixel(double value) {
   if (!(value > -2147483649.0 && value < 2147483648.0)) throw failure("no pixel for this point");
   return static_cast<int>(value);
 }
@@ -50,7 +54,7 @@ struct plain_output {
 
 // Four ints for one clipped edge, in pixels.
 template <bool perspective>
-std::array<int, 4> plain_pixels(const clipped_segment& s, const viewport_box& vp) {
+[[gnu::always_inline]] inline std::array<int, 4> plain_pixels(const clipped_segment& s, const viewport_box& vp) {
   if constexpr (perspective) {
     const double half_width = (vp.right - vp.left) / 2.0, half_height = (vp.bottom - vp.top) / 2.0;
     return {to_pixel((1 + s.x1 / s.z1) * half_width + vp.left),
@@ -86,6 +90,53 @@ void plain_edge_phase(const std::vector<hpoint>& vertices, const face_list& face
   }
 }
 
+// The transformed vertices with their outcodes and pixels, and 16 bytes per edge: its pixels,
+// or x1 = hidden_edge when it is rejected.
+struct minimal_output {
+  std::vector<hpoint> transformed;
+  std::vector<std::uint8_t> codes;
+  std::vector<std::array<int, 2>> pixels;
+  std::vector<std::array<int, 4>> lines;
+};
+constexpr int hidden_edge = std::numeric_limits<int>::min();
+
+template <bool perspective>
+void minimal_edge_phase(const std::vector<hpoint>& vertices, const face_list& faces,
+                        const matrix& c, double zmin, const viewport_box& vp,
+                        minimal_output& out) {
+  for (std::size_t j = 0; j < vertices.size(); ++j) {
+    const hpoint p = out.transformed[j] = c * vertices[j];
+    int code;
+    if constexpr (perspective) code = assign_perspective_outcode(p.x, p.y, p.z, zmin);
+    else code = assign_parallel_outcode(p.x, p.y, p.z);
+    out.codes[j] = static_cast<std::uint8_t>(code);
+    if (code != 0) continue;
+    const std::array<int, 4> ends = plain_pixels<perspective>({p.x, p.y, p.z, p.x, p.y, p.z}, vp);
+    out.pixels[j] = {ends[0], ends[1]};
+  }
+  std::array<int, 4>* line = out.lines.data();
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const std::uint64_t first = faces.offset[f], last = faces.offset[f + 1];
+    for (std::uint64_t k = first; k < last; ++k, ++line) {
+      const std::uint32_t a = faces.index[k], b = faces.index[k + 1 < last ? k + 1 : first];
+      const int code_a = out.codes[a], code_b = out.codes[b];
+      if ((code_a | code_b) == 0) {
+        *line = {out.pixels[a][0], out.pixels[a][1], out.pixels[b][0], out.pixels[b][1]};
+        continue;
+      }
+      std::optional<clipped_segment> s;
+      if ((code_a & code_b) == 0) {
+        if constexpr (perspective)
+          s = clip_perspective_across(out.transformed[a], out.transformed[b], zmin);
+        else
+          s = clip_parallel_across(out.transformed[a], out.transformed[b]);
+      }
+      if (s) *line = plain_pixels<perspective>(*s, vp);
+      else (*line)[0] = hidden_edge;
+    }
+  }
+}
+
 // One world with one full-canvas camera, and the same scene as plain arrays for the baseline.
 struct edge_scene {
   bool perspective;
@@ -98,6 +149,7 @@ struct edge_scene {
   double zmin = 0;
   viewport_box viewport{};
   plain_output out;
+  minimal_output minimal;
 
   explicit edge_scene(const edge_case& c) : perspective(c.perspective) {
     grid_scene grid = make_grid(c.edges, c.where);
@@ -117,6 +169,10 @@ struct edge_scene {
     out.transformed.resize(vertices.size());
     out.lines.resize(edges);
     out.shown.resize(edges);
+    minimal.transformed.resize(vertices.size());
+    minimal.codes.resize(vertices.size());
+    minimal.pixels.resize(vertices.size());
+    minimal.lines.resize(edges);
   }
 
   void baseline(int k) {
@@ -124,6 +180,13 @@ struct edge_scene {
       plain_edge_phase<true>(vertices, faces, composites[k], zmin, viewport, out);
     else
       plain_edge_phase<false>(vertices, faces, composites[k], zmin, viewport, out);
+  }
+
+  void minimal_loop(int k) {
+    if (perspective)
+      minimal_edge_phase<true>(vertices, faces, composites[k], zmin, viewport, minimal);
+    else
+      minimal_edge_phase<false>(vertices, faces, composites[k], zmin, viewport, minimal);
   }
 
   void camera_picture(int k) {
@@ -135,12 +198,15 @@ struct edge_scene {
   bool agree() {
     camera_picture(1);
     baseline(1);
+    minimal_loop(1);
     std::size_t shown = 0;
     for (std::size_t e = 0; e < edges; ++e) {
       const auto view = w.canvas.view(camera->line_handles[e]);
       const bool on = view.state == item_state::normal;
       if (on != (out.shown[e] != 0)) return false;
-      if (on && out.lines[e] != std::array{view.x1, view.y1, view.x2, view.y2}) return false;
+      if (on != (minimal.lines[e][0] != hidden_edge)) return false;
+      const std::array ends{view.x1, view.y1, view.x2, view.y2};
+      if (on && (out.lines[e] != ends || minimal.lines[e] != ends)) return false;
       shown += on;
     }
     return shown > 0;
@@ -178,6 +244,22 @@ void run_baseline(edge_scene& s, int k) {
   benchmark::ClobberMemory();
 }
 
+void run_minimal_loop(edge_scene& s, int k) {
+  s.minimal_loop(k);
+  benchmark::DoNotOptimize(s.minimal.lines.data());
+  benchmark::ClobberMemory();
+}
+
+void minimal_loop(benchmark::State& state, edge_case c) {
+  edge_scene& s = scene_for(c);
+  int k = 0;
+  for (auto _ : state) {
+    run_minimal_loop(s, k);
+    k ^= 1;
+  }
+  set_counters(state, s);
+}
+
 void plain_loop(benchmark::State& state, edge_case c) {
   edge_scene& s = scene_for(c);
   int k = 0;
@@ -188,9 +270,11 @@ void plain_loop(benchmark::State& state, edge_case c) {
   set_counters(state, s);
 }
 
-double thread_cpu_seconds() {
+// The process's CPU clock: the camera may walk part of its pool on a second thread, whose time
+// counts as much as the first's.
+double cpu_seconds() {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
@@ -199,30 +283,41 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The camera and the plain loop back to back in every iteration, in alternating order, each
-// timed on this thread's CPU clock: both see the same moment of a shared machine, so the
-// median of their ratios is steadier than a ratio of two separate runs.
-void camera_against_plain_loop(benchmark::State& state, edge_case c) {
+// The camera and a loop back to back in every iteration, in alternating order, each timed on
+// the process's CPU clock: both see the same moment of a shared machine, so the median of
+// their ratios is steadier than a ratio of two separate runs.
+void camera_against(benchmark::State& state, edge_case c, bool minimal) {
   edge_scene& s = scene_for(c);
-  std::vector<double> ratios, camera, plain;
+  std::vector<double> ratios, camera, loop;
   int k = 0;
   for (auto _ : state) {
-    double camera_time = 0, plain_time = 0;
+    double camera_time = 0, loop_time = 0;
     for (int turn = 0; turn < 2; ++turn) {
-      const double start = thread_cpu_seconds();
-      if ((turn == 0) == (k == 0)) s.camera_picture(k);
+      const bool camera_turn = (turn == 0) == (k == 0);
+      const double start = cpu_seconds();
+      if (camera_turn) s.camera_picture(k);
+      else if (minimal) run_minimal_loop(s, k);
       else run_baseline(s, k);
-      ((turn == 0) == (k == 0) ? camera_time : plain_time) = thread_cpu_seconds() - start;
+      (camera_turn ? camera_time : loop_time) = cpu_seconds() - start;
     }
-    ratios.push_back(camera_time / plain_time);
+    ratios.push_back(camera_time / loop_time);
     camera.push_back(camera_time);
-    plain.push_back(plain_time);
+    loop.push_back(loop_time);
     k ^= 1;
   }
   const double edges = static_cast<double>(s.edges);
   state.counters["ratio"] = median(ratios);
   state.counters["camera_ns_per_edge"] = median(camera) * 1e9 / edges;
-  state.counters["plain_ns_per_edge"] = median(plain) * 1e9 / edges;
+  state.counters[minimal ? "minimal_ns_per_edge" : "plain_ns_per_edge"] =
+      median(loop) * 1e9 / edges;
+}
+
+void camera_against_plain_loop(benchmark::State& state, edge_case c) {
+  camera_against(state, c, false);
+}
+
+void camera_against_minimal_loop(benchmark::State& state, edge_case c) {
+  camera_against(state, c, true);
 }
 
 }  // namespace
@@ -236,8 +331,14 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("baseline/edge_phase/" + c.name()).c_str(), plain_loop, c)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("minimal/edge_phase/" + c.name()).c_str(), minimal_loop,
+                                     c)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("edge_phase_paired/" + c.name()).c_str(),
                                      camera_against_plain_loop, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("edge_phase_minimal_paired/" + c.name()).c_str(),
+                                     camera_against_minimal_loop, c)
             ->Unit(benchmark::kMillisecond);
       }
     }
