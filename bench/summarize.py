@@ -3,7 +3,8 @@
 
 Every ratio is taken between medians of the same file, that is of one run of one binary, so
 that the benchmark and its baseline saw the same machine load. Times are CPU times: the code
-is single-threaded and the machine is shared, so waiting for a core is not counted.
+is mostly single-threaded and the machine is shared, so waiting for a core is not counted;
+the edge phase's paired figures count both threads of the process.
 """
 import json
 import sys
@@ -44,8 +45,9 @@ def clean(name):
 def row_details(b):
     notes = []
     if "ratio" in b:
-        notes.append(f"camera {b['camera_ns_per_edge']:.1f} ns/edge, plain loop "
-                     f"{b['plain_ns_per_edge']:.1f} ns/edge, ratio {b['ratio']:.2f}")
+        loop = "minimal" if "minimal_ns_per_edge" in b else "plain"
+        notes.append(f"camera {b['camera_ns_per_edge']:.1f} ns/edge, {loop} loop "
+                     f"{b[loop + '_ns_per_edge']:.1f} ns/edge, ratio {b['ratio']:.2f}")
     elif "edges" in b and b["edges"]:
         notes.append(f"{to_ms(b) * 1e6 / b['edges']:.1f} ns/edge")
     if "bytes_per_second" in b:
@@ -74,6 +76,10 @@ def figures(all_runs):
                 r = b["ratio"]
                 figure(rows, f"{name.replace('_paired', '')} / plain loop, paired",
                        f"{r:.2f}x", "<= 1.5x", r <= 1.5)
+            if name.startswith("edge_phase_minimal_paired/"):
+                r = b["ratio"]
+                figure(rows, f"{name.replace('_minimal_paired', '')} / minimal loop, paired",
+                       f"{r:.2f}x", "<= 2x", r <= 2)
             if name.startswith("paint/") and "baseline/" + name in ok:
                 r = to_ms(b) / to_ms(ok["baseline/" + name])
                 figure(rows, f"{name} / plain Bresenham loop", f"{r:.2f}x", "<= 1.5x", r <= 1.5)

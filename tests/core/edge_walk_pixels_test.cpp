@@ -3,6 +3,8 @@
 // refuse must fail the rendering with their report.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -44,37 +46,53 @@ std::optional<std::array<int, 4>> expected_line(const cl_camera& camera, const h
   return std::array{a.first, a.second, b.first, b.second};
 }
 
+// The threads this process runs now.
+std::size_t thread_count() {
+  return static_cast<std::size_t>(std::distance(
+      std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator{}));
+}
+
+// Every line of every camera lands where the pipeline puts it: on one thread for a small pool,
+// and for a pool large enough to be walked in two halves at once.
 TEST(EdgeWalkPixels, EveryLineLandsWhereThePipelinePutsIt) {
-  // Viewports inside the canvas, partly off it, reversed, and one of zero width.
-  world_on_canvas w(
-      "c\ni par\nw -2 2 -1.5 2.5 -2 2\ns 0.1 0.2 0.6 0.9\n"
-      "c\ni per\nt perspective\np 0.3 -0.2 4\nw -2 2 -2 2 -2 2\ns 0.5 0.5 1 1\n"
-      "c\ni off\nr 0.5 0 0\nn 1 1 1\nw -2 2 -2 2 -2 2\ns -0.5 -0.25 0.4 1.3\n"
-      "c\ni reversed\nt perspective\np 0 0 5\nw -2 2 -2 2 -3 3\ns 0.9 0.8 0.1 0.05\n"
-      "c\ni thin\ns 0.3 0.1 0.3 0.9\n");
-  constexpr int edges = 3000;
-  w.world.load_file(w.scene("random.txt", random_edges(edges)));
-  const auto& vertices = w.world.objects[0]->vertices.columns;
-  for (const auto& camera : w.world.cameras) {
-    SCOPED_TRACE(camera->camera_name);
-    ASSERT_EQ(camera->line_handles.size(), std::size_t{2 * edges});
-    int shown = 0, hidden = 0;
-    for (int k = 0; k < 2 * edges; ++k) {
-      const hpoint& from = vertices[2 * (k / 2) + k % 2];
-      const hpoint& to = vertices[2 * (k / 2) + 1 - k % 2];
-      const auto expected = expected_line(*camera, from, to);
-      const auto line = w.canvas.view(camera->line_handles[k]);
-      if (!expected) {
-        EXPECT_EQ(line.state, item_state::hidden) << "edge " << k;
-        ++hidden;
-        continue;
+  struct size_case {
+    int edges;  // segments, each drawn both ways
+    bool helper;  // whether a second thread walks half of each pool
+  };
+  for (const size_case size : {size_case{3000, false}, size_case{40000, true}}) {
+    SCOPED_TRACE(size.edges);
+    // Viewports inside the canvas, partly off it, reversed, and one of zero width.
+    world_on_canvas w(
+        "c\ni par\nw -2 2 -1.5 2.5 -2 2\ns 0.1 0.2 0.6 0.9\n"
+        "c\ni per\nt perspective\np 0.3 -0.2 4\nw -2 2 -2 2 -2 2\ns 0.5 0.5 1 1\n"
+        "c\ni off\nr 0.5 0 0\nn 1 1 1\nw -2 2 -2 2 -2 2\ns -0.5 -0.25 0.4 1.3\n"
+        "c\ni reversed\nt perspective\np 0 0 5\nw -2 2 -2 2 -3 3\ns 0.9 0.8 0.1 0.05\n"
+        "c\ni thin\ns 0.3 0.1 0.3 0.9\n");
+    const std::size_t threads = thread_count();
+    w.world.load_file(w.scene("random.txt", random_edges(size.edges)));
+    EXPECT_EQ(thread_count(), threads + (size.helper ? 1 : 0));
+    const auto& vertices = w.world.objects[0]->vertices.columns;
+    for (const auto& camera : w.world.cameras) {
+      SCOPED_TRACE(camera->camera_name);
+      ASSERT_EQ(camera->line_handles.size(), std::size_t(2 * size.edges));
+      int shown = 0, hidden = 0;
+      for (int k = 0; k < 2 * size.edges; ++k) {
+        const hpoint& from = vertices[2 * (k / 2) + k % 2];
+        const hpoint& to = vertices[2 * (k / 2) + 1 - k % 2];
+        const auto expected = expected_line(*camera, from, to);
+        const auto line = w.canvas.view(camera->line_handles[k]);
+        if (!expected) {
+          ASSERT_EQ(line.state, item_state::hidden) << "edge " << k;
+          ++hidden;
+          continue;
+        }
+        ASSERT_EQ(line.state, item_state::normal) << "edge " << k;
+        ASSERT_EQ((std::array{line.x1, line.y1, line.x2, line.y2}), *expected) << "edge " << k;
+        ++shown;
       }
-      EXPECT_EQ(line.state, item_state::normal) << "edge " << k;
-      EXPECT_EQ((std::array{line.x1, line.y1, line.x2, line.y2}), *expected) << "edge " << k;
-      ++shown;
+      EXPECT_GT(shown, 100);  // the scene crosses every camera's volume
+      EXPECT_GT(hidden, 100);
     }
-    EXPECT_GT(shown, 100);  // the scene crosses every camera's volume
-    EXPECT_GT(hidden, 100);
   }
 }
 
@@ -151,6 +169,48 @@ TEST(EdgeWalkPixels, ObjectsDrawConsecutiveLinesOfThePool) {
     expected.insert(expected.end(), square.begin(), square.end());
     expected.resize(c.pool);
     EXPECT_EQ(lines_of(w.canvas, *w.world.cameras[0]), expected);
+  }
+}
+
+// A point the maps refuse stops the rendering at its edge, whichever half of a large pool it
+// falls in: every line before that edge is moved, none after it, and the cameras after the
+// failing one are not rendered.
+TEST(EdgeWalkPixels, ARefusedPointStopsALargePoolAtItsEdge) {
+  constexpr int segments = 40000;  // 80,000 lines: two halves walked at once when none fails
+  for (const int bad : {5000, 30000}) {  // a segment in the first half, one in the second
+    SCOPED_TRACE(bad);
+    world_on_canvas w("c\ni A\n" "c\ni B\ns 0.5 0 1 0.5\n");
+    std::string scene = random_edges(segments);
+    std::ostringstream bad_ends;
+    bad_ends << "v 0 0 0\nv 0 nan 0\n";
+    const std::string::size_type at = [&] {  // the bad segment's two vertex lines
+      std::string::size_type p = 0;
+      for (int k = 0; k < 2 * bad; ++k) p = scene.find('\n', p) + 1;
+      return p;
+    }();
+    const std::string::size_type after = scene.find('\n', scene.find('\n', at) + 1) + 1;
+    scene.replace(at, after - at, bad_ends.str());
+    const std::string expected_report = report_of([&] {
+      w.world.cameras[0]->window2viewport_parallel(std::numeric_limits<double>::quiet_NaN(), 0);
+    });
+    EXPECT_EQ(report_of([&] { w.world.load_file(w.scene("bad.txt", scene)); }), expected_report);
+    const cl_camera& a = *w.world.cameras[0];
+    const auto& vertices = w.world.objects[0]->vertices.columns;
+    ASSERT_EQ(a.line_handles.size(), std::size_t{2 * segments});
+    for (int k = 0; k < 2 * segments; ++k) {
+      const auto line = w.canvas.view(a.line_handles[k]);
+      const std::array ends{line.x1, line.y1, line.x2, line.y2};
+      if (k >= 2 * bad) {  // not reached: as the pool made them
+        ASSERT_EQ(line.state, item_state::disabled) << "edge " << k;
+        ASSERT_EQ(ends, (std::array{0, 0, 0, 0})) << "edge " << k;
+        continue;
+      }
+      const auto expected = expected_line(a, vertices[2 * (k / 2) + k % 2],
+                                          vertices[2 * (k / 2) + 1 - k % 2]);
+      ASSERT_EQ(line.state, expected ? item_state::normal : item_state::hidden) << "edge " << k;
+      if (expected) ASSERT_EQ(ends, *expected) << "edge " << k;
+    }
+    EXPECT_TRUE(w.world.cameras[1]->line_handles.empty());  // B never made its pool
   }
 }
 
