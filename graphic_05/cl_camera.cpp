@@ -257,16 +257,8 @@ struct edge_walker {
   // Walks pool lines `from` up to `to` into `lines`, whose first line is pool line `part`;
   // stops at an edge the fast map refuses, with its clipped segment in `refused`, and returns
   // that edge's line, or `to`.
-  std::size_t walk(std::size_t from, std::size_t to, canvas_model::line_batch& batch,
+  std::size_t walk(std::size_t from, std::size_t to, canvas_model::line_batch& lines,
                    std::size_t part, clipped_segment& refused) const {
-    return walk_alone(from, to, &batch, part, refused);
-  }
-
-  // The batch's area stays in registers only if the lines it moves cannot be the batch.
-  [[gnu::noinline]] std::size_t walk_alone(std::size_t from, std::size_t to,
-                                           canvas_model::line_batch* __restrict batch,
-                                           std::size_t part, clipped_segment& refused) const {
-    canvas_model::line_batch& lines = *batch;
     return for_each_edge(from, to, [&](const object_span& span, std::size_t line,
                                        std::uint32_t a, std::uint32_t b) {
       const std::uint8_t* const code = codes + span.first_vertex;

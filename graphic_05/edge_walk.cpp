@@ -1,5 +1,7 @@
 #include "graphic_05/edge_walk.h"
 
+#include <pthread.h>
+
 #include <utility>
 
 edge_walk_workspace::~edge_walk_workspace() {
@@ -13,7 +15,10 @@ edge_walk_workspace::~edge_walk_workspace() {
 }
 
 void edge_walk_workspace::start(std::function<void()> job) {
-  if (!helper_.joinable()) helper_ = std::thread([this] { serve(); });
+  if (!helper_.joinable()) {
+    helper_ = std::thread([this] { serve(); });
+    pthread_setname_np(helper_.native_handle(), "edge walk");  // as tools list it
+  }
   {
     const std::lock_guard lock(mutex_);
     job_ = std::move(job);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -46,10 +47,15 @@ std::optional<std::array<int, 4>> expected_line(const cl_camera& camera, const h
   return std::array{a.first, a.second, b.first, b.second};
 }
 
-// The threads this process runs now.
-std::size_t thread_count() {
-  return static_cast<std::size_t>(std::distance(
-      std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator{}));
+// How many of this process's threads are edge-walk helpers now.
+int edge_walk_helpers() {
+  int helpers = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    helpers += name == "edge walk";
+  }
+  return helpers;
 }
 
 // Every line of every camera lands where the pipeline puts it: on one thread for a small pool,
@@ -68,9 +74,8 @@ TEST(EdgeWalkPixels, EveryLineLandsWhereThePipelinePutsIt) {
         "c\ni off\nr 0.5 0 0\nn 1 1 1\nw -2 2 -2 2 -2 2\ns -0.5 -0.25 0.4 1.3\n"
         "c\ni reversed\nt perspective\np 0 0 5\nw -2 2 -2 2 -3 3\ns 0.9 0.8 0.1 0.05\n"
         "c\ni thin\ns 0.3 0.1 0.3 0.9\n");
-    const std::size_t threads = thread_count();
     w.world.load_file(w.scene("random.txt", random_edges(size.edges)));
-    EXPECT_EQ(thread_count(), threads + (size.helper ? 1 : 0));
+    EXPECT_EQ(edge_walk_helpers(), size.helper ? 1 : 0);
     const auto& vertices = w.world.objects[0]->vertices.columns;
     for (const auto& camera : w.world.cameras) {
       SCOPED_TRACE(camera->camera_name);
