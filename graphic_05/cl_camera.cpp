@@ -204,22 +204,23 @@ struct edge_walker {
     return true;  // the casts truncate toward zero, as the camera's maps do
   }
 
-  void mark_vertices() const {
+  // Vertices `from` up to `to` of the workspace's arrays, which hold every object's in turn.
+  void mark_vertices(std::size_t from, std::size_t to) const {
     for (const object_span& span : spans) {
       const std::vector<hpoint>& vertices = span.object->vertices.columns;
-      std::uint8_t* const code = codes + span.first_vertex;
-      vertex_pixel* const pixel_of = pixels + span.first_vertex;
-      for (std::size_t j = 0; j < vertices.size(); ++j) {
-        const hpoint p = c * vertices[j];
+      const std::size_t first = std::max(from, span.first_vertex);
+      const std::size_t end = std::min(to, span.first_vertex + vertices.size());
+      for (std::size_t j = first; j < end; ++j) {
+        const hpoint p = c * vertices[j - span.first_vertex];
         std::uint8_t k = static_cast<std::uint8_t>(outcode(p));
         if (k == 0) {
           const auto [x, y] = pixel(p.x, p.y, p.z);
           if (pixel_fits(x) && pixel_fits(y))
-            pixel_of[j] = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+            pixels[j] = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
           else
             k = unmapped_vertex;
         }
-        code[j] = k;
+        codes[j] = k;
       }
     }
   }
@@ -324,28 +325,44 @@ void walk_serially(const cl_camera& camera, const edge_walker<perspective>& walk
 }  // namespace
 
 // The pool is walked in two parts, each with a batch of its own made here and destroyed here.
-// With both parts large, the second part runs on the helper thread when nothing a person can
-// see depends on the order: every line of both parts is moved in its own slot, touching
-// nothing the other part touches, and the first part has no edge the fast map refuses, so a
-// refused edge of the second part still stops the rendering after every line before it.
+// With both parts large, the helper thread takes half of the vertices and then the second part
+// of the pool, when nothing a person can see depends on the order: every line of both parts is
+// moved in its own slot, touching nothing the other part touches, and the first part has no
+// edge the fast map refuses, so a refused edge of the second part still stops the rendering
+// after every line before it.
 template <bool perspective> void cl_camera::walk_edges(const matrix& c, double zmin) {
   if (!world) return;
   edge_walk_workspace& workspace = world->edge_walk;
   const std::size_t pool_size = line_handles.size();
   const std::vector<object_span> spans = spans_of(*world, pool_size);
-  workspace.codes.resize(vertices_before(spans));
-  workspace.pixels.resize(workspace.codes.size());
+  const std::size_t vertex_count = vertices_before(spans);
+  workspace.codes.resize(vertex_count);
+  workspace.pixels.resize(vertex_count);
   const viewport_pixels vp{double(viewportLeft), double(viewportTop), double(viewportRight),
                            double(viewportBottom)};
   const edge_walker<perspective> walker{c, zmin, vp, spans, workspace.codes.data(),
                                         workspace.pixels.data()};
-  walker.mark_vertices();
   const std::size_t middle = pool_size / 2, drawn = spans.empty() ? 0 : spans.back().end_line();
   canvas_model::line_batch first(*canvas, line_handles.data(), middle, lines_extent_[0]);
   canvas_model::line_batch second(*canvas, line_handles.data() + middle, pool_size - middle,
                                   lines_extent_[1]);
-  if (middle >= min_part_lines && first.whole_run_in_place() && second.whole_run_in_place() &&
-      walker.maps_every_edge(0, middle)) {
+  bool two_threads = middle >= min_part_lines;
+  if (two_threads) {
+    bool second_in_place = false;
+    workspace.start([&] {
+      walker.mark_vertices(vertex_count / 2, vertex_count);
+      second_in_place = second.whole_run_in_place();
+    });
+    {
+      const helper_joined joined{workspace};
+      walker.mark_vertices(0, vertex_count / 2);
+      two_threads = first.whole_run_in_place();
+    }
+    two_threads = two_threads && second_in_place && walker.maps_every_edge(0, middle);
+  } else {
+    walker.mark_vertices(0, vertex_count);
+  }
+  if (two_threads) {
     std::size_t stop = pool_size;
     clipped_segment refused{};
     workspace.start([&] { stop = walker.walk(middle, pool_size, second, middle, refused); });
