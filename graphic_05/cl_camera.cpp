@@ -204,8 +204,10 @@ struct edge_walker {
     return true;  // the casts truncate toward zero, as the camera's maps do
   }
 
-  // Vertices `from` up to `to` of the workspace's arrays, which hold every object's in turn.
-  void mark_vertices(std::size_t from, std::size_t to) const {
+  // Vertices `from` up to `to` of the workspace's arrays, which hold every object's in turn;
+  // returns whether all of them lie inside the volume on pixels the maps take.
+  bool mark_vertices(std::size_t from, std::size_t to) const {
+    std::uint8_t any = 0;
     for (const object_span& span : spans) {
       const std::vector<hpoint>& vertices = span.object->vertices.columns;
       const std::size_t first = std::max(from, span.first_vertex);
@@ -221,8 +223,10 @@ struct edge_walker {
             k = unmapped_vertex;
         }
         codes[j] = k;
+        any |= k;
       }
     }
+    return any == 0;
   }
 
   std::optional<clipped_segment> clip(const hpoint& from, const hpoint& to) const {
@@ -348,17 +352,19 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
                                   lines_extent_[1]);
   bool two_threads = middle >= min_part_lines;
   if (two_threads) {
-    bool second_in_place = false;
+    bool second_in_place = false, second_inside = false, first_inside = false;
     workspace.start([&] {
-      walker.mark_vertices(vertex_count / 2, vertex_count);
+      second_inside = walker.mark_vertices(vertex_count / 2, vertex_count);
       second_in_place = second.whole_run_in_place();
     });
     {
       const helper_joined joined{workspace};
-      walker.mark_vertices(0, vertex_count / 2);
+      first_inside = walker.mark_vertices(0, vertex_count / 2);
       two_threads = first.whole_run_in_place();
     }
-    two_threads = two_threads && second_in_place && walker.maps_every_edge(0, middle);
+    // With every vertex inside, no edge crosses the volume, and the fast map takes them all.
+    two_threads = two_threads && second_in_place &&
+                  ((first_inside && second_inside) || walker.maps_every_edge(0, middle));
   } else {
     walker.mark_vertices(0, vertex_count);
   }
