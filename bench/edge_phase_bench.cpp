@@ -54,7 +54,8 @@ struct plain_output {
 
 // Four ints for one clipped edge, in pixels.
 template <bool perspective>
-[[gnu::always_inline]] inline std::array<int, 4> plain_pixels(const clipped_segment& s, const viewport_box& vp) {
+[[gnu::always_inline]] inline std::array<int, 4> plain_pixels(const clipped_segment& s,
+                                                             const viewport_box& vp) {
   if constexpr (perspective) {
     const double half_width = (vp.right - vp.left) / 2.0, half_height = (vp.bottom - vp.top) / 2.0;
     return {to_pixel((1 + s.x1 / s.z1) * half_width + vp.left),

@@ -278,7 +278,6 @@ class canvas_model::line_batch {
              pixel_rect& extent)
       : line_batch(canvas) {
     run_ = run;
-    run_size_ = run_size;
     extent_ = &extent;
     if (run_size == 0 || !(run_first_ = line_slot(run[0]))) return;
     run_reach_ = std::min(run_size, static_cast<std::size_t>(
@@ -313,13 +312,11 @@ class canvas_model::line_batch {
   }
   void hide_nth(std::size_t k) { hide(nth_slot(k), run_[k]); }
   void rewritten() { rewritten_ = true; }
-  // Whether every line of the run is a live line k slots after the first: then showing and
-  // hiding them writes their own slots and this batch, and nothing of the canvas's.
-  bool whole_run_in_place() const {
-    if (run_reach_ != run_size_) return false;
-    for (std::size_t k = 0; k < run_size_; ++k)
-      if (run_first_[k].handle != run_[k] || run_first_[k].kind != item_kind::line) return false;
-    return true;
+  // Whether the k-th line of the run is a live line k slots after the first: then showing or
+  // hiding it writes its own slot and this batch, and nothing of the canvas's.
+  bool nth_in_place(std::size_t k) const {
+    return k < run_reach_ && run_first_[k].handle == run_[k] &&
+           run_first_[k].kind == item_kind::line;
   }
 
  private:
@@ -386,7 +383,6 @@ class canvas_model::line_batch {
   const std::size_t handle_count_;
   const item_handle* run_ = nullptr;
   slot* run_first_ = nullptr;  // the slot of run_[0] when it is a live line
-  std::size_t run_size_ = 0;
   std::size_t run_reach_ = 0;  // how many of the run's positions lie inside the slot array
   bool rewritten_ = false;
   pixel_rect* extent_ = nullptr;  // null: each changed line adds its old place itself

@@ -1,0 +1,190 @@
+// One camera's edge walk over the pool of lines its world's objects draw: which pool lines
+// each object's edges draw, and a walker that marks every vertex once (outcode and pixel) and
+// then moves any range of the pool's lines through a line batch.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "graphic_05/canvas_model.h"
+#include "graphic_05/cl_object_3D.h"
+#include "graphic_05/clipping.h"
+#include "graphic_05/edge_walk.h"
+#include "graphic_05/pixel_map.h"
+#include "graphic_05/transforms.h"
+
+// The lines one object's edges draw: edge k of its index list, from first_edge up to end_edge,
+// draws line first_line + (k - first_edge) of the pool.
+struct object_span {
+  const cl_object_3D* object;
+  std::size_t first_vertex;  // in the workspace's per-vertex arrays
+  std::uint64_t first_edge, end_edge;
+  std::size_t first_line;
+  std::size_t end_line() const { return first_line + (end_edge - first_edge); }
+};
+
+// The pool's lines go to the objects' edges in object order, as far as the pool reaches.
+inline std::vector<object_span> spans_of(
+    const std::vector<std::unique_ptr<cl_object_3D>>& objects, std::size_t pool_size) {
+  std::vector<object_span> spans;
+  std::size_t next_line = 0, next_vertex = 0;
+  for (const auto& object : objects) {
+    if (next_line >= pool_size) break;
+    const std::vector<std::uint64_t>& offset = object->faces.offset;
+    const std::size_t face_count = object->faces.size();
+    if (face_count > 0) {
+      const std::uint64_t end = std::min(offset[face_count], offset[0] + (pool_size - next_line));
+      spans.push_back({object.get(), next_vertex, offset[0], end, next_line});
+      next_line = spans.back().end_line();
+    }
+    next_vertex += object->vertices.size();
+  }
+  return spans;
+}
+
+inline std::size_t vertices_before(const std::vector<object_span>& spans) {
+  return spans.empty() ? 0 : spans.back().first_vertex + spans.back().object->vertices.size();
+}
+
+// One rendering's edge walk. Each vertex is transformed once, with its outcode and (inside the
+// volume) its pixel, so an edge is accepted or rejected from two bytes and an accepted edge
+// reads its two pixels; only an edge that crosses the volume transforms its ends again (the
+// same products, so the same numbers) and goes through the clip functions.
+template <bool perspective>
+struct edge_walker {
+  const matrix& c;
+  double zmin;
+  viewport_pixels vp;
+  const std::vector<object_span>& spans;
+  std::uint8_t* codes;
+  vertex_pixel* pixels;
+
+  int outcode(const hpoint& p) const {
+    if constexpr (perspective) return assign_perspective_outcode(p.x, p.y, p.z, zmin);
+    else return assign_parallel_outcode(p.x, p.y, p.z);
+  }
+
+  // A window point in real pixels, by the camera's own formula.
+  std::array<double, 2> pixel(double x, double y, double z) const {
+    if constexpr (perspective) return {vp.perspective_x(x / z), vp.perspective_y(y / z)};
+    else return {vp.parallel_x(x), vp.parallel_y(y)};
+  }
+
+  // Both ends in pixels, or false when a coordinate would fail the camera's own maps.
+  bool map(const clipped_segment& s, std::array<int, 4>& out) const {
+    const auto [a, b] = pixel(s.x1, s.y1, s.z1);
+    const auto [c2, d] = pixel(s.x2, s.y2, s.z2);
+    if (!(pixel_fits(a) && pixel_fits(b) && pixel_fits(c2) && pixel_fits(d))) return false;
+    out = {static_cast<int>(a), static_cast<int>(b), static_cast<int>(c2), static_cast<int>(d)};
+    return true;  // the casts truncate toward zero, as the camera's maps do
+  }
+
+  // Vertices `from` up to `to` of the workspace's arrays, which hold every object's in turn;
+  // returns whether all of them lie inside the volume on pixels the maps take.
+  bool mark_vertices(std::size_t from, std::size_t to) const {
+    std::uint8_t any = 0;
+    for (const object_span& span : spans) {
+      const std::vector<hpoint>& vertices = span.object->vertices.columns;
+      const std::size_t first = std::max(from, span.first_vertex);
+      const std::size_t end = std::min(to, span.first_vertex + vertices.size());
+      for (std::size_t j = first; j < end; ++j) {
+        const hpoint p = c * vertices[j - span.first_vertex];
+        std::uint8_t k = static_cast<std::uint8_t>(outcode(p));
+        if (k == 0) {
+          const auto [x, y] = pixel(p.x, p.y, p.z);
+          if (pixel_fits(x) && pixel_fits(y))
+            pixels[j] = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+          else
+            k = unmapped_vertex;
+        }
+        codes[j] = k;
+        any |= k;
+      }
+    }
+    return any == 0;
+  }
+
+  std::optional<clipped_segment> clip(const hpoint& from, const hpoint& to) const {
+    if constexpr (perspective) return clip_perspective(c * from, c * to, zmin);
+    else return clip_parallel(c * from, c * to);
+  }
+
+  // Calls edge(span, line, a, b) for the edge of every pool line from `from` up to `to`, in
+  // line order, with a and b its ends' indices in the span's object, until edge returns false;
+  // returns the line it stopped at, or `to`.
+  template <class Edge>
+  std::size_t for_each_edge(std::size_t from, std::size_t to, Edge&& edge) const {
+    for (const object_span& span : spans) {
+      if (span.end_line() <= from || span.first_line >= to) continue;
+      const std::uint32_t* const index = span.object->faces.index.data();
+      const std::uint64_t* const offset = span.object->faces.offset.data();
+      const std::size_t face_count = span.object->faces.size();
+      const std::uint64_t k0 =
+          span.first_edge + (std::max(from, span.first_line) - span.first_line);
+      const std::uint64_t k1 = span.first_edge + (std::min(to, span.end_line()) - span.first_line);
+      std::size_t f = static_cast<std::size_t>(
+          std::upper_bound(offset, offset + face_count + 1, k0) - offset - 1);
+      for (std::uint64_t k = k0; k < k1; ++f) {
+        const std::uint64_t first = offset[f], last = offset[f + 1], stop = std::min(last, k1);
+        for (; k < stop; ++k) {
+          const std::size_t line = span.first_line + (k - span.first_edge);
+          if (!edge(span, line, index[k], index[k + 1 < last ? k + 1 : first])) return line;
+        }
+      }
+    }
+    return to;
+  }
+
+  // Walks pool lines `from` up to `to` into `lines`, whose first line is pool line `part`;
+  // stops at an edge the fast map refuses, with its clipped segment in `refused`, or with
+  // `in_place_only` at a line that is not in its place in the batch's run, and returns that
+  // line, or `to`.
+  template <bool in_place_only = false>
+  std::size_t walk(std::size_t from, std::size_t to, canvas_model::line_batch& lines,
+                   std::size_t part, clipped_segment& refused) const {
+    return for_each_edge(from, to, [&](const object_span& span, std::size_t line,
+                                       std::uint32_t a, std::uint32_t b) {
+      const std::uint8_t* const code = codes + span.first_vertex;
+      const std::size_t n = line - part;
+      if constexpr (in_place_only) {
+        if (!lines.nth_in_place(n)) return false;
+      }
+      if ((code[a] | code[b]) == 0) {
+        const vertex_pixel p = pixels[span.first_vertex + a], q = pixels[span.first_vertex + b];
+        lines.show_nth(n, p.x, p.y, q.x, q.y);
+        return true;
+      }
+      if ((code[a] & code[b] & outside_bits) != 0) {
+        lines.hide_nth(n);
+        return true;
+      }
+      const std::vector<hpoint>& vertices = span.object->vertices.columns;
+      const std::optional<clipped_segment> s = clip(vertices[a], vertices[b]);
+      std::array<int, 4> p;
+      if (!s) lines.hide_nth(n);
+      else if (map(*s, p)) lines.show_nth(n, p[0], p[1], p[2], p[3]);
+      else return refused = *s, false;
+      return true;
+    });
+  }
+
+  // Whether the fast map takes every edge from pool line `from` up to `to`: edges inside the
+  // volume were mapped with their vertices, edges outside need no map, so only edges that
+  // cross the volume are clipped to see.
+  bool maps_every_edge(std::size_t from, std::size_t to) const {
+    return for_each_edge(from, to, [&](const object_span& span, std::size_t,
+                                       std::uint32_t a, std::uint32_t b) {
+      const std::uint8_t* const code = codes + span.first_vertex;
+      if ((code[a] | code[b]) == 0 || (code[a] & code[b] & outside_bits) != 0) return true;
+      const std::vector<hpoint>& vertices = span.object->vertices.columns;
+      const std::optional<clipped_segment> s = clip(vertices[a], vertices[b]);
+      std::array<int, 4> p;
+      return !s || map(*s, p);
+    }) == to;
+  }
+};
+
