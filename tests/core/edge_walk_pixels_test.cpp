@@ -220,3 +220,40 @@ TEST(EdgeWalkPixels, ARefusedPointStopsALargePoolAtItsEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pool line deleted behind the camera's back fails the rendering at its edge, in either half
+// of a large pool: the lines before it move, the lines after it stay where they were.
+TEST(EdgeWalkPixels, ADeletedPoolLineStopsALargePoolAtItsEdge) {
+  constexpr int segments = 40000;
+  for (const std::size_t gone : {std::size_t{30001}, std::size_t{50001}}) {
+    SCOPED_TRACE(gone);
+    world_on_canvas w("c\ni A\nw -2 2 -2 2 -2 2\n");
+    w.world.load_file(w.scene("random.txt", random_edges(segments)));
+    cl_camera& a = *w.world.cameras[0];
+    const auto before = lines_of(w.canvas, a);
+    const item_handle deleted = a.line_handles[gone];
+    w.canvas.delete_item(deleted);
+    a.vrp.x += 0.25;  // every line that is shown moves
+    EXPECT_EQ(report_of([&] { w.world.take_pictures(); }),
+              "no canvas item " + std::to_string(deleted));
+    const auto& vertices = w.world.objects[0]->vertices.columns;
+    for (std::size_t k = 0; k < a.line_handles.size(); ++k) {
+      if (k == gone) continue;
+      const auto line = w.canvas.view(a.line_handles[k]);
+      const std::array<int, 5> now{static_cast<int>(line.state), line.x1, line.y1, line.x2,
+                                   line.y2};
+      if (k > gone) {
+        ASSERT_EQ(now, before[k]) << "edge " << k;
+        continue;
+      }
+      const auto expected = expected_line(a, vertices[2 * (k / 2) + k % 2],
+                                          vertices[2 * (k / 2) + 1 - k % 2]);
+      ASSERT_EQ(line.state, expected ? item_state::normal : item_state::hidden) << "edge " << k;
+      if (expected) ASSERT_EQ((std::array{line.x1, line.y1, line.x2, line.y2}), *expected);
+    }
+  }
+}
+
+}  // namespace
