@@ -329,6 +329,7 @@ int main(int argc, char** argv) {
       for (const std::uint64_t edges : {10'000u, 100'000u, 1'000'000u}) {
         const edge_case c{perspective, where, edges};
         benchmark::RegisterBenchmark(("edge_phase/" + c.name()).c_str(), camera_edge_phase, c)
+            ->MeasureProcessCPUTime()  // the camera may walk half its pool on a second thread
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("baseline/edge_phase/" + c.name()).c_str(), plain_loop, c)
             ->Unit(benchmark::kMillisecond);

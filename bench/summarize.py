@@ -18,7 +18,7 @@ def medians(path):
     found = {}
     singles = defaultdict(list)
     for b in data["benchmarks"]:
-        name = b["run_name"]
+        name = b["run_name"].replace("/process_time", "")  # the clock is said in the text
         if b.get("error_occurred"):
             found[name] = {"error": b.get("error_message", "error")}
         elif b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median":

@@ -106,8 +106,10 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::RegisterBenchmark("take_pictures/step/1000000", animation_step)
+      ->MeasureProcessCPUTime()  // a camera may walk half its pool on a second thread
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("take_pictures/edge_phases/1000000", edge_phases_only)
+      ->MeasureProcessCPUTime()  // a camera may walk half its pool on a second thread
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("take_pictures/full_paint/1000000", full_canvas_paint)
       ->Unit(benchmark::kMillisecond);
