@@ -162,15 +162,75 @@ void walk_serially(const cl_camera& camera, const edge_walker<perspective>& walk
   }
 }
 
+// Whether the fast map takes every edge of pool lines `from` up to `to`, seen from what marking
+// found. With every vertex inside, no edge crosses the volume. In parallel projection, with
+// every coordinate finite and moderate, clipping cannot give a point the map refuses: a segment
+// is moved onto a plane its other end lies inside of, so the division's numerator is no larger
+// than its denominator and neither is zero (both are differences of coordinates on either side
+// of the plane, and rounding keeps their order); the new point stays on the segment, finite,
+// and what is accepted lies in the unit cube, or, from the fallback by parameter, within
+// rounding of it. The frustum's side planes divide by a difference of differences, which
+// rounding can make zero, so in perspective the crossing edges are clipped here to see.
+template <bool perspective>
+bool maps_every_edge(const edge_walker<perspective>& walker,
+                     const typename edge_walker<perspective>::marked& found, std::size_t from,
+                     std::size_t to) {
+  if (found.inside) return true;
+  if (!perspective && found.moderate) return true;
+  return walker.maps_every_edge(from, to);
+}
+
+// Marks every vertex, half of them on the helper thread for a pool of two large parts, and
+// says whether the helper may walk the second part while this thread walks the first: every
+// line of the first part is in its own slot, and no edge of it can fail the fast map.
+template <bool perspective>
+bool mark_vertices(edge_walk_workspace& helper, const edge_walker<perspective>& walker,
+                   std::size_t vertex_count, const canvas_model::line_batch& first,
+                   std::size_t middle) {
+  if (middle < min_part_lines) {
+    walker.mark_vertices(0, vertex_count);
+    return false;
+  }
+  using marked = typename edge_walker<perspective>::marked;
+  marked second_half;
+  helper.start([&] { second_half = walker.mark_vertices(vertex_count / 2, vertex_count); });
+  marked found;
+  bool in_place = true;
+  {
+    const helper_joined joined{helper};
+    found = walker.mark_vertices(0, vertex_count / 2);
+    for (std::size_t k = 0; k < middle && in_place; ++k) in_place = first.nth_in_place(k);
+  }
+  found.inside = found.inside && second_half.inside;
+  found.moderate = found.moderate && second_half.moderate;
+  return in_place && maps_every_edge(walker, found, 0, middle);
+}
+
+// The second part on the helper thread, the first on this one. The helper stops at a line of
+// its part that is not in its own slot, or at an edge the fast map refuses, and this thread
+// goes on from there after the first part, as one thread would.
+template <bool perspective>
+void walk_on_two_threads(const cl_camera& camera, edge_walk_workspace& helper,
+                         const edge_walker<perspective>& walker, canvas_model::line_batch& first,
+                         canvas_model::line_batch& second, std::size_t middle,
+                         std::size_t pool_size) {
+  std::size_t stop = pool_size;
+  helper.start([&] {
+    clipped_segment refused;
+    stop = walker.template walk<true>(middle, pool_size, second, middle, refused);
+  });
+  {
+    const helper_joined joined{helper};
+    walk_serially(camera, walker, 0, middle, first, 0);
+  }
+  walk_serially(camera, walker, stop, pool_size, second, middle);
+}
+
 }  // namespace
 
-// The pool is walked in two parts, each with a batch of its own made here and destroyed here.
-// With both parts large, the helper thread takes half of the vertices and then the second part
-// of the pool, when nothing a person can see depends on the order: every line of the first
-// part is moved in its own slot, and no edge of it can fail the fast map, so nothing of the
-// first part touches what the second part touches, or stops the rendering early. The helper
-// stops at a line of the second part that is not in its slot, or at an edge the fast map
-// refuses, and this thread goes on from there after the first part, as one thread would.
+// The pool is walked in two parts, each with a batch of its own made here and destroyed here,
+// on two threads when the order cannot show: nothing of the first part touches what the
+// second part touches, or stops the rendering early.
 template <bool perspective> void cl_camera::walk_edges(const matrix& c, double zmin) {
   if (!world) return;
   edge_walk_workspace& workspace = world->edge_walk;
@@ -187,33 +247,8 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
   canvas_model::line_batch first(*canvas, line_handles.data(), middle, lines_extent_[0]);
   canvas_model::line_batch second(*canvas, line_handles.data() + middle, pool_size - middle,
                                   lines_extent_[1]);
-  bool two_threads = middle >= min_part_lines;
-  if (two_threads) {
-    bool second_inside = false;
-    workspace.start([&] { second_inside = walker.mark_vertices(vertex_count / 2, vertex_count); });
-    bool first_inside, in_place = true;
-    {
-      const helper_joined joined{workspace};
-      first_inside = walker.mark_vertices(0, vertex_count / 2);
-      for (std::size_t k = 0; k < middle && in_place; ++k) in_place = first.nth_in_place(k);
-    }
-    // With every vertex inside, no edge crosses the volume, and the fast map takes them all.
-    two_threads = in_place && ((first_inside && second_inside) ||
-                               walker.maps_every_edge(0, middle));
-  } else {
-    walker.mark_vertices(0, vertex_count);
-  }
-  if (two_threads) {
-    std::size_t stop = pool_size;
-    workspace.start([&] {
-      clipped_segment refused;
-      stop = walker.template walk<true>(middle, pool_size, second, middle, refused);
-    });
-    {
-      const helper_joined joined{workspace};
-      walk_serially(*this, walker, 0, middle, first, 0);
-    }
-    walk_serially(*this, walker, stop, pool_size, second, middle);
+  if (mark_vertices(workspace, walker, vertex_count, first, middle)) {
+    walk_on_two_threads(*this, workspace, walker, first, second, middle, pool_size);
   } else {
     walk_serially(*this, walker, 0, middle, first, 0);
     walk_serially(*this, walker, middle, pool_size, second, middle);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -83,10 +84,17 @@ struct edge_walker {
     return true;  // the casts truncate toward zero, as the camera's maps do
   }
 
-  // Vertices `from` up to `to` of the workspace's arrays, which hold every object's in turn;
-  // returns whether all of them lie inside the volume on pixels the maps take.
-  bool mark_vertices(std::size_t from, std::size_t to) const {
+  // What marking found of its vertices.
+  struct marked {
+    bool inside = true;    // all inside the volume, on pixels the maps take
+    bool moderate = true;  // every coordinate finite and within +-max_moderate
+  };
+  static constexpr double max_moderate = 1e6;
+
+  // Vertices `from` up to `to` of the workspace's arrays, which hold every object's in turn.
+  marked mark_vertices(std::size_t from, std::size_t to) const {
     std::uint8_t any = 0;
+    bool moderate = true;
     for (const object_span& span : spans) {
       const std::vector<hpoint>& vertices = span.object->vertices.columns;
       const std::size_t first = std::max(from, span.first_vertex);
@@ -103,9 +111,11 @@ struct edge_walker {
         }
         codes[j] = k;
         any |= k;
+        moderate = moderate && std::fabs(p.x) <= max_moderate &&
+                   std::fabs(p.y) <= max_moderate && std::fabs(p.z) <= max_moderate;
       }
     }
-    return any == 0;
+    return {any == 0, moderate};
   }
 
   std::optional<clipped_segment> clip(const hpoint& from, const hpoint& to) const {
