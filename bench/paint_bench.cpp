@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "bench/bench_scenes.h"
+#include "graphic_05/line_batch.h"
 #include "widgets_05/canvas_widget.h"
 
 namespace {
@@ -36,11 +37,15 @@ struct paint_scene {
   explicit paint_scene(std::size_t count) {
     const auto generated = short_lines(count, side, side);
     ends = generated;
-    model.reserve(generated.size());
     lines.reserve(static_cast<qsizetype>(generated.size()));
-    for (const auto& [x1, y1, x2, y2] : generated) {
-      model.create_line(x1, y1, x2, y2, item_state::normal);
-      lines.append(QLine(x1, y1, x2, y2));
+    pixel_rect extent;
+    {
+      line_batch batch(model, model.create_lines(generated.size(), item_state::hidden, {}),
+                       extent);
+      for (const auto& [x1, y1, x2, y2] : generated) {
+        batch.show(x1, y1, x2, y2);  // a pool, as a camera's edge walk leaves it
+        lines.append(QLine(x1, y1, x2, y2));
+      }
     }
     widget.resize(side, side);
     model.take_dirty();

@@ -7,6 +7,7 @@
 #include "graphic_05/clipping.h"
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
+#include "graphic_05/line_batch.h"
 
 namespace {
 
@@ -83,22 +84,13 @@ void cl_camera::attach_gestures(item_handle item) {
   for (std::size_t i = 0; i < 6; ++i) canvas->attach(item, order[i], handlers[i]);
 }
 
+// The old pool goes first, so that the new one takes its memory and handles.
 void cl_camera::rebuild_line_pool() {
-  const std::uint64_t count = world->number_of_edges;
-  // Room for every pool on this canvas once all are rebuilt, taken before the first of them
-  // grows the canvas: growing it pool by pool would copy the pools made so far each time.
-  std::size_t room = canvas->item_count();
-  for (const auto& camera : world->cameras) {
-    if (camera->canvas != canvas) continue;
-    room -= camera->line_handles.size();
-    room += std::max<std::size_t>(camera->line_handles.size(), count);
-  }
-  canvas->reserve_room(room);
-  for (item_handle line : line_handles) canvas->delete_item(line);
-  line_handles.clear();
-  line_handles.shrink_to_fit();
-  canvas->create_lines(count, item_state::disabled, gesture_handlers(), line_handles);
-  lines_extent_ = count > 0 ? pixel_rect{0, 0, 0, 0} : pixel_rect{};  // new lines sit at (0, 0)
+  canvas->delete_lines(line_handles);
+  line_handles = {};
+  line_handles = canvas->create_lines(world->number_of_edges, item_state::disabled,
+                                      gesture_handlers());
+  lines_extent_ = line_handles.empty() ? pixel_rect{} : pixel_rect{0, 0, 0, 0};  // all at (0, 0)
 }
 
 void cl_camera::edge_phase() {
@@ -175,10 +167,8 @@ std::array<int, 4> mapped_by_camera(const cl_camera& camera, const clipped_segme
 template <bool perspective> void cl_camera::walk_edges(const matrix& c, double zmin) {
   if (!world) return;
   const pixel_map to_pixels(*this);
-  // Plain sizes and pointers: a line's state is stored as a byte, which would make the compiler
-  // reload every vector's address after each line.
   const std::size_t pool_size = line_handles.size();
-  canvas_model::line_batch lines(*canvas, line_handles.data(), pool_size, lines_extent_);
+  line_batch lines(*canvas, line_handles, lines_extent_);
   std::size_t next_line = 0;  // the pool's lines go to the objects' edges in object order
   for (const auto& object : world->objects) {
     const std::vector<hpoint>& vertices = object->vertices.columns;
@@ -189,9 +179,9 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
     const std::uint64_t* const offset = object->faces.offset.data();
     const std::size_t face_count = object->faces.size();
     if (face_count == 0) continue;
-    // Edge k of the index list draws line k - base of the pool, after the earlier objects'
-    // lines; the pool may hold fewer lines. (base wraps when next_line > offset[0], and
-    // k - base wraps back: unsigned arithmetic keeps the difference exact.)
+    // Edge k of the index list draws line k - base of the pool, the batch's next line, after
+    // the earlier objects' lines; the pool may hold fewer lines. (base wraps when
+    // next_line > offset[0], and k - base wraps back: unsigned arithmetic keeps it exact.)
     const std::uint64_t base = offset[0] - next_line;
     const std::uint64_t end = std::min(offset[face_count], offset[0] + (pool_size - next_line));
     for (std::size_t f = 0; f < face_count && offset[f] < end; ++f) {
@@ -203,7 +193,7 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
         if constexpr (perspective) seg = clip_perspective(from, to, zmin);
         else seg = clip_parallel(from, to);
         if (!seg) {
-          lines.hide_nth(k - base);
+          lines.hide();
           continue;
         }
         int x1, y1, x2, y2;
@@ -211,13 +201,12 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
           const std::array<int, 4> p = mapped_by_camera<perspective>(*this, *seg);
           x1 = p[0], y1 = p[1], x2 = p[2], y2 = p[3];
         }
-        lines.show_nth(k - base, x1, y1, x2, y2);
+        lines.show(x1, y1, x2, y2);
       }
     }
     next_line = std::max<std::uint64_t>(next_line, end - base);
     if (next_line >= pool_size) break;
   }
-  if (next_line == pool_size) lines.rewritten();
 }
 
 void cl_camera::left_mouse_click_callback(const pointer_event& e) {
