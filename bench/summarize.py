@@ -102,6 +102,10 @@ def figures(all_runs):
             if name.startswith("memory/"):
                 v = b["bytes_per_line_estimate"]
                 figure(rows, f"{name} bytes per line per camera", f"{v:.1f}", "<= 24", v <= 24)
+            if name.startswith("create_lines/"):
+                v = to_ms(b) * 1e3 / b["lines"]
+                figure(rows, f"{name} pool rebuild per line", f"{v:.4f} us", "<= 0.03 us",
+                       v <= 0.03)
         # the edge phase's cost per edge from the smallest scene to the largest
         by_kind = defaultdict(dict)
         for name, b in ok.items():
