@@ -216,6 +216,20 @@ TEST_F(CanvasModel, ColouredLinesInsertedAboveAnItem) {
   const item_handle next = canvas.create_rectangle(0, 0, 1, 1, "blue");
   EXPECT_EQ(*canvas.view(next).fill, "blue");
   EXPECT_THROW(canvas.create_lines_above(inserted[0], 1, "red"), failure);
+
+  // slipped in within the run: they stack between its lines and answer above those below
+  const std::vector<item_handle> within = canvas.create_lines_above(run[1], 1, "#0050ff");
+  EXPECT_EQ(stacking_order(canvas),
+            (std::vector{rect, text, run[0], run[1], within[0], run[2], run[3], next}));
+  canvas.move(run[1], 40, 40, 60, 40);
+  canvas.move(within[0], 40, 40, 60, 40);
+  canvas.move(run[2], 40, 40, 60, 40);
+  canvas.set_state(within[0], item_state::normal);
+  EXPECT_EQ(canvas.item_at(50, 40), std::optional<item_handle>(run[2]));
+  canvas.set_state(run[2], item_state::hidden);
+  EXPECT_EQ(canvas.item_at(50, 40), std::optional<item_handle>(within[0]));
+  canvas.delete_item(within[0]);
+  EXPECT_EQ(canvas.item_at(50, 40), std::optional<item_handle>(run[1]));
 }
 
 }  // namespace
