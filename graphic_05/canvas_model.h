@@ -230,9 +230,9 @@ class canvas_model {
   int width_, height_;
   std::vector<slot> slots_;
   std::size_t live_slots_ = 0;
-  std::map<item_handle, owner> owners_;             // by the first handle of each range
-  std::map<item_handle, std::uint64_t> free_handles_;  // free ranges [first, end) below next_
-  std::uint64_t next_handle_ = 0;                     // every handle from here on is free
+  std::map<item_handle, owner> owners_;                // by the first handle of each range
+  std::map<item_handle, std::uint64_t> free_handles_;  // free ranges [first, end)
+  std::uint64_t next_handle_ = 0;                      // every handle from here on is free
   std::vector<run> runs_;
   std::vector<std::uint32_t> free_runs_;
   std::vector<extra_data> extras_;

@@ -278,7 +278,9 @@ TEST(CanvasFastPath, ALineOfARunTakesEveryOperationAsALoneLine) {
       const auto hit = in_run.item_at(x, y);
       const auto lone_hit = lone.item_at(x, y);
       ASSERT_EQ(hit.has_value(), lone_hit.has_value());
-      if (hit) EXPECT_EQ(*hit - run[0], *lone_hit - lines[0]);
+      if (hit) {
+        EXPECT_EQ(*hit - run[0], *lone_hit - lines[0]);
+      }
     }
   }
 }
