@@ -138,6 +138,12 @@ class canvas_model {
   // whose lines all lie elsewhere, are skipped.
   template <class Line, class Other>
   void for_each_shown(const pixel_rect& area, Line&& line, Other&& other) const;
+  // The same walk with the lines of a run handed over as a whole: run(const shown_run&) in
+  // their place, which may walk the run in parts on different threads at once. A run's lines
+  // are all black, so the order among them does not show.
+  class shown_run;
+  template <class Run, class Line, class Other>
+  void for_each_shown(const pixel_rect& area, Run&& run, Line&& line, Other&& other) const;
   handler_id handler_of(item_handle item, pointer_event_kind kind) const;
 
   // Text extents come from the toolkit's font; the default is a rough fixed-width guess.
@@ -225,7 +231,10 @@ class canvas_model {
   void call(item_handle item, pointer_event_kind kind, const pointer_event& e);
   std::uint32_t bind_transition(std::uint32_t from, pointer_event_kind kind, handler_id h);
   std::uint16_t binding_of(const binding& handlers);
-  template <class Line> void walk_run(const slot& s, const pixel_rect& area, Line& line) const;
+  // The part-th of `parts` equal stretches of the run's lines in slot `s`.
+  template <class Line>
+  void walk_run(const slot& s, const pixel_rect& area, Line& line, std::size_t part = 0,
+                std::size_t parts = 1) const;
 
   int width_, height_;
   std::vector<slot> slots_;
@@ -273,12 +282,35 @@ template <class F> void canvas_model::for_each_item(F&& f) const {
   }
 }
 
+class canvas_model::shown_run {
+ public:
+  shown_run(const canvas_model& canvas, const slot& s, const pixel_rect& area)
+      : canvas_(canvas), slot_(s), area_(area) {}
+  std::size_t size() const { return static_cast<std::size_t>(slot_.x2 - slot_.x1); }
+  // line(x1, y1, x2, y2) for the shown lines of the part-th of `parts` equal stretches. Parts
+  // may be walked at once on different threads; each part's walk touches only its own stretch.
+  template <class Line> void walk(std::size_t part, std::size_t parts, Line&& line) const {
+    canvas_.walk_run(slot_, area_, line, part, parts);
+  }
+
+ private:
+  const canvas_model& canvas_;
+  const slot& slot_;
+  const pixel_rect& area_;
+};
+
 template <class Line, class Other>
 void canvas_model::for_each_shown(const pixel_rect& area, Line&& line, Other&& other) const {
+  for_each_shown(area, [&](const shown_run& run) { run.walk(0, 1, line); }, line, other);
+}
+
+template <class Run, class Line, class Other>
+void canvas_model::for_each_shown(const pixel_rect& area, Run&& run, Line&& line,
+                                  Other&& other) const {
   for (const slot& s : slots_) {
     if (!s.alive()) continue;
     if (s.kind == run_lines) {
-      walk_run(s, area, line);
+      run(shown_run(*this, s, area));
       continue;
     }
     if (s.state == item_state::hidden) continue;
@@ -289,17 +321,21 @@ void canvas_model::for_each_shown(const pixel_rect& area, Line&& line, Other&& o
 
 // Hidden and deleted lines both have a state byte of hidden_state or more.
 template <class Line>
-void canvas_model::walk_run(const slot& s, const pixel_rect& area, Line& line) const {
+void canvas_model::walk_run(const slot& s, const pixel_rect& area, Line& line, std::size_t part,
+                            std::size_t parts) const {
   const run& r = runs_[s.extra];
   const line_ends* const ends = r.ends.get();
   const std::uint8_t* const states = r.states.get();
   const std::size_t begin = static_cast<std::size_t>(s.x1), end = static_cast<std::size_t>(s.x2);
   if (r.split) {
-    for (std::size_t k = begin; k < end; ++k)
+    const std::size_t from = begin + (end - begin) * part / parts;
+    const std::size_t to = begin + (end - begin) * (part + 1) / parts;
+    for (std::size_t k = from; k < to; ++k)
       if (states[k] < hidden_state) line(ends[k].x1, ends[k].y1, ends[k].x2, ends[k].y2);
     return;
   }
-  for (std::size_t c = 0; c < r.chunks.size(); ++c) {
+  const std::size_t chunks = r.chunks.size();
+  for (std::size_t c = chunks * part / parts; c < chunks * (part + 1) / parts; ++c) {
     chunk& known = r.chunks[c];
     const pixel_rect& box = known.lines;
     if (known.known && (box.empty() || box.right < area.left || box.left > area.right ||
