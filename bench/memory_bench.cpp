@@ -1,7 +1,9 @@
 // Bytes per line per camera that the canvas model and the cameras hold after a load of a
 // triangle grid seen by four cameras, and after a reload of the same size: the model's own
-// estimate plus the cameras' line_handles, checked against what the heap really gave out.
+// estimate plus the cameras' pool descriptors, checked against what the heap really gave out.
 // The time reported is that of the pool rebuild, the one rendering per load that makes lines.
+// create_lines/1000000 times making one pool of a million lines, the old one deleted first:
+// its milliseconds are nanoseconds per line.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -16,7 +18,7 @@ double heap_in_use() {
 }
 
 struct pool_figures {
-  double estimate_per_line = 0;   // canvas model estimate + line_handles capacity
+  double estimate_per_line = 0;   // canvas model estimate + the cameras' pool descriptors
   double allocated_per_line = 0;  // heap held beyond the world without lines
 };
 
@@ -31,7 +33,7 @@ pool_figures measure(const bench_world& w, double heap_without_lines) {
   double lines = 0, handle_bytes = 0;
   for (const auto& camera : w.world.cameras) {
     lines += static_cast<double>(camera->line_handles.size());
-    handle_bytes += static_cast<double>(camera->line_handles.capacity() * sizeof(item_handle));
+    handle_bytes += static_cast<double>(sizeof(camera->line_handles));
   }
   const double items = static_cast<double>(w.canvas.item_count());
   return {(static_cast<double>(w.canvas.bytes_per_item_estimate()) * items + handle_bytes) / lines,
@@ -66,6 +68,19 @@ void pool_memory(benchmark::State& state, std::uint64_t edges, int reloads) {
   state.counters["bytes_per_line_allocated"] = figures.allocated_per_line;
 }
 
+// One camera's pool made again, as a load does: the old run deleted, the new one made.
+void create_lines(benchmark::State& state, std::size_t count) {
+  canvas_model canvas;
+  canvas.create_rectangle(0, 0, 10, 10, "white");
+  line_range pool = canvas.create_lines(count, item_state::disabled, {});
+  for (auto _ : state) {
+    canvas.delete_lines(pool);
+    pool = canvas.create_lines(count, item_state::disabled, {});
+    benchmark::DoNotOptimize(pool);
+  }
+  state.counters["lines"] = static_cast<double>(count);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +91,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("memory/reload/" + size).c_str(), pool_memory, edges, 1)
         ->Unit(benchmark::kMillisecond)->Iterations(1);
   }
+  benchmark::RegisterBenchmark("create_lines/1000000", create_lines, 1'000'000)
+      ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "bench/bench_scenes.h"
+#include "graphic_05/line_batch.h"
 #include "widgets_05/canvas_widget.h"
 
 namespace {
@@ -36,11 +37,15 @@ struct paint_scene {
   explicit paint_scene(std::size_t count) {
     const auto generated = short_lines(count, side, side);
     ends = generated;
-    model.reserve(generated.size());
     lines.reserve(static_cast<qsizetype>(generated.size()));
-    for (const auto& [x1, y1, x2, y2] : generated) {
-      model.create_line(x1, y1, x2, y2, item_state::normal);
-      lines.append(QLine(x1, y1, x2, y2));
+    pixel_rect extent;
+    {
+      line_batch batch(model, model.create_lines(generated.size(), item_state::hidden, {}),
+                       extent);
+      for (const auto& [x1, y1, x2, y2] : generated) {
+        batch.show(x1, y1, x2, y2);  // a pool, as a camera's edge walk leaves it
+        lines.append(QLine(x1, y1, x2, y2));
+      }
     }
     widget.resize(side, side);
     model.take_dirty();
@@ -75,9 +80,10 @@ struct paint_scene {
 };
 
 // The widget must draw exactly the lines drawLines draws, or the ratio means nothing. A million
-// lines blacken the whole image, so the check paints a sparse sample.
+// lines blacken the whole image, so the check paints a sparser sample, still large enough for
+// the widget to ink it on two cores.
 bool widget_paints_like_draw_lines() {
-  paint_scene sample(3000);
+  paint_scene sample(100000);
   QImage from_widget = blank_image(), expected = blank_image();
   sample.paint_widget(from_widget);
   expected.fill(QColor("yellow"));
@@ -120,7 +126,12 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const std::string name = "paint/" + std::to_string(line_count);
-  benchmark::RegisterBenchmark(name.c_str(), canvas_widget_paint)->Unit(benchmark::kMillisecond);
+  // The widget inks a large run on two cores: its wall-clock time is what a person waits for,
+  // the process's CPU time what both cores spent.
+  benchmark::RegisterBenchmark(name.c_str(), canvas_widget_paint)
+      ->Unit(benchmark::kMillisecond)
+      ->MeasureProcessCPUTime()
+      ->UseRealTime();
   benchmark::RegisterBenchmark(("baseline/" + name).c_str(), plain_loop)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("draw_lines/" + name).c_str(), one_draw_lines)

@@ -2,9 +2,9 @@
 """Prints the medians of Google Benchmark JSON files and the figures they show, as Markdown.
 
 Every ratio is taken between medians of the same file, that is of one run of one binary, so
-that the benchmark and its baseline saw the same machine load. Times are CPU times: the code
-is mostly single-threaded and the machine is shared, so waiting for a core is not counted;
-the edge phase's paired figures count both threads of the process.
+that the benchmark and its baseline saw the same machine load. Times are CPU times, as the
+machine is shared and waiting for a core should not count; where the code uses both cores
+(painting, the edge walk) the figure is wall-clock time, with the CPU time of both beside it.
 """
 import json
 import sys
@@ -18,7 +18,7 @@ def medians(path):
     found = {}
     singles = defaultdict(list)
     for b in data["benchmarks"]:
-        name = b["run_name"].replace("/process_time", "")  # the clock is said in the text
+        name = clean(b["run_name"])
         if b.get("error_occurred"):
             found[name] = {"error": b.get("error_message", "error")}
         elif b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median":
@@ -37,7 +37,7 @@ def to_ms(b, field="cpu_time"):
 
 
 def clean(name):
-    for suffix in ("/iterations:1", "/real_time"):
+    for suffix in ("/iterations:1", "/process_time", "/real_time"):
         name = name.replace(suffix, "")
     return name
 
@@ -81,10 +81,14 @@ def figures(all_runs):
                 figure(rows, f"{name.replace('_minimal_paired', '')} / minimal loop, paired",
                        f"{r:.2f}x", "<= 2x", r <= 2)
             if name.startswith("paint/") and "baseline/" + name in ok:
-                r = to_ms(b) / to_ms(ok["baseline/" + name])
-                figure(rows, f"{name} / plain Bresenham loop", f"{r:.2f}x", "<= 1.5x", r <= 1.5)
+                # wall clock: the widget inks on two cores, the plain loop on one
+                base = ok["baseline/" + name]
+                r = to_ms(b, "real_time") / to_ms(base, "real_time")
+                work = to_ms(b) / to_ms(base)
+                figure(rows, f"{name} / plain Bresenham loop, wall clock",
+                       f"{r:.2f}x (CPU of both cores {work:.2f}x)", "<= 1.5x", r <= 1.5)
                 if "draw_lines/" + name in ok:
-                    r = to_ms(ok["draw_lines/" + name]) / to_ms(b)
+                    r = to_ms(ok["draw_lines/" + name], "real_time") / to_ms(b, "real_time")
                     figure(rows, f"one drawLines / {name}", f"{r:.2f}x", "", True)
             if name.startswith("take_pictures/step/"):
                 size = name.rsplit("/", 1)[1]
@@ -108,6 +112,10 @@ def figures(all_runs):
             if name.startswith("memory/"):
                 v = b["bytes_per_line_estimate"]
                 figure(rows, f"{name} bytes per line per camera", f"{v:.1f}", "<= 24", v <= 24)
+            if name.startswith("create_lines/"):
+                v = to_ms(b) * 1e3 / b["lines"]
+                figure(rows, f"{name} pool rebuild per line", f"{v:.4f} us", "<= 0.03 us",
+                       v <= 0.03)
         # the edge phase's cost per edge from the smallest scene to the largest
         by_kind = defaultdict(dict)
         for name, b in ok.items():

@@ -40,37 +40,58 @@ canvas_model::canvas_model(int width, int height) : width_(width), height_(heigh
   };
 }
 
+canvas_model::~canvas_model() = default;
+
 void canvas_model::set_size(int width, int height) {
   width_ = width;
   height_ = height;
 }
 
-void canvas_model::reserve(std::size_t more_items) {
-  if (slots_.size() > live_count_) compact();  // a rebuilt pool takes the room of the old one
-  slots_.reserve(slots_.size() + more_items);
-  slot_index_.reserve(slot_index_.size() + more_items);
-}
-
-void canvas_model::reserve_room(std::size_t items) { slots_.reserve(items); }
-
-item_handle canvas_model::new_handle() {
-  if (!free_handles_.empty()) {
-    const item_handle h = free_handles_.back();
-    free_handles_.pop_back();
-    // the handles of a deleted pool are all taken again by the next one: give back the room
-    if (free_handles_.empty() && free_handles_.capacity() > 4096) free_handles_.shrink_to_fit();
+// A run's handles are consecutive: the lowest free range long enough, else fresh ones. A
+// single item takes the highest free handle, so a handle just freed usually rests a while.
+item_handle canvas_model::take_handles(std::uint64_t count) {
+  if (count == 1 && !free_handles_.empty()) {
+    const auto last = std::prev(free_handles_.end());
+    const item_handle h = static_cast<item_handle>(last->second - 1);
+    if (last->first == h) free_handles_.erase(last);
+    else last->second = h;
     return h;
   }
-  if (slot_index_.size() >= no_slot) throw failure("too many canvas items");
-  slot_index_.push_back(no_slot);
-  return static_cast<item_handle>(slot_index_.size() - 1);
+  for (auto it = free_handles_.begin(); it != free_handles_.end(); ++it) {
+    const auto [first, end] = *it;
+    if (end - first < count) continue;
+    free_handles_.erase(it);
+    if (end - first > count) free_handles_.emplace(static_cast<item_handle>(first + count), end);
+    return first;
+  }
+  if (count > std::uint64_t{dead} - next_handle_) throw failure("too many canvas items");
+  const item_handle first = static_cast<item_handle>(next_handle_);
+  next_handle_ += count;
+  return first;
 }
 
+// Joins the range to free neighbours, so that a pool made again fits where the old one was.
+void canvas_model::give_back_handles(item_handle first, std::uint64_t count) {
+  std::uint64_t begin = first, end = first + count;
+  auto after = free_handles_.lower_bound(first);
+  if (after != free_handles_.end() && after->first == end) {
+    end = after->second;
+    after = free_handles_.erase(after);
+  }
+  if (after != free_handles_.begin() && std::prev(after)->second == begin) {
+    begin = std::prev(after)->first;
+    free_handles_.erase(std::prev(after));
+  }
+  free_handles_.emplace(static_cast<item_handle>(begin), end);
+}
+
+// A single item on top of the stack.
 item_handle canvas_model::push(slot s) {
-  if (slots_.size() - live_count_ > std::max<std::size_t>(live_count_, 1024)) compact();
-  s.handle = new_handle();
-  slot_index_[s.handle] = static_cast<std::uint32_t>(slots_.size());
+  if (slots_.size() - live_slots_ > std::max<std::size_t>(live_slots_, 1024)) compact();
+  s.handle = take_handles(1);
+  owners_[s.handle] = {1, static_cast<std::uint32_t>(slots_.size()), false};
   slots_.push_back(s);
+  ++live_slots_;
   ++live_count_;
   touch(slots_.back());
   return s.handle;
@@ -78,12 +99,12 @@ item_handle canvas_model::push(slot s) {
 
 // Drops deleted slots, keeping the stacking order of the rest.
 void canvas_model::compact() {
-  chunks_.clear();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     if (!slots_[i].alive()) continue;
     slots_[kept] = slots_[i];
-    slot_index_[slots_[kept].handle] = static_cast<std::uint32_t>(kept);
+    if (slots_[kept].kind != run_lines)
+      owners_.at(slots_[kept].handle).index = static_cast<std::uint32_t>(kept);
     ++kept;
   }
   slots_.resize(kept);
@@ -101,104 +122,182 @@ std::uint32_t canvas_model::new_extra(extra_data data) {
 }
 
 item_handle canvas_model::create_rectangle(int x1, int y1, int x2, int y2, const std::string& fill) {
-  slot s{x1, y1, x2, y2, new_extra({fill, {}, text_anchor::top_left}), 0, 0, item_kind::rectangle,
-         item_state::normal};
-  return push(s);
+  return push({x1, y1, x2, y2, new_extra({fill, {}, text_anchor::top_left}), 0, 0,
+               item_kind::rectangle, item_state::normal});
 }
 
 item_handle canvas_model::create_text(int x, int y, text_anchor anchor, const std::string& text) {
-  slot s{x, y, x, y, new_extra({{}, text, anchor}), 0, 0, item_kind::text, item_state::normal};
-  return push(s);
+  return push({x, y, x, y, new_extra({{}, text, anchor}), 0, 0, item_kind::text,
+               item_state::normal});
 }
 
 item_handle canvas_model::create_line(int x1, int y1, int x2, int y2, item_state state) {
-  slot s{x1, y1, x2, y2, 0, 0, 0, item_kind::line, state};
-  return push(s);
+  return push({x1, y1, x2, y2, 0, 0, 0, item_kind::line, state});
+}
+
+// The slot position of `item`; when it is a run's line with more of that stretch above it,
+// the stretch is split there, so that items can go in between.
+std::size_t canvas_model::slot_position_of(item_handle item) {
+  const place p = place_of(item);
+  if (p.single) return static_cast<std::size_t>(p.single - slots_.data());
+  const std::uint32_t index = static_cast<std::uint32_t>(p.lines - runs_.data());
+  const auto in_stretch = [&](const slot& s) {
+    return s.alive() && s.kind == run_lines && s.extra == index &&
+           static_cast<std::uint32_t>(s.x1) <= p.k && p.k < static_cast<std::uint32_t>(s.x2);
+  };
+  const std::size_t at = static_cast<std::size_t>(
+      std::find_if(slots_.begin(), slots_.end(), in_stretch) - slots_.begin());
+  if (static_cast<std::uint32_t>(slots_[at].x2) == p.k + 1) return at;
+  slot upper = slots_[at];
+  upper.x1 = static_cast<std::int32_t>(p.k + 1);
+  slots_[at].x2 = upper.x1;
+  slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at) + 1, upper);
+  ++live_slots_;
+  p.lines->split = true;
+  return at;
 }
 
 std::vector<item_handle> canvas_model::create_lines_above(item_handle below, std::size_t count,
                                                           const std::string& colour) {
-  if (!exists(below)) throw failure("no canvas item " + std::to_string(below));
-  const std::size_t at = slot_index_[below] + std::size_t{1};
-  if (slots_.size() + count >= no_slot) throw failure("too many canvas items");
+  const std::size_t at = slot_position_of(below) + 1;
+  if (count >= std::size_t{dead}) throw failure("too many canvas items");
   std::vector<item_handle> lines(count);
   std::vector<slot> inserted(count);
   for (std::size_t k = 0; k < count; ++k) {
-    lines[k] = new_handle();
+    lines[k] = take_handles(1);
     inserted[k] = slot{0, 0, 0, 0, new_extra({colour, {}, text_anchor::top_left}), lines[k], 0,
                        item_kind::coloured_line, item_state::hidden};
+    owners_[lines[k]] = {1, 0, false};
   }
   slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(),
                 inserted.end());
-  chunks_.clear();  // every slot above moved: what the painter knew of its runs is gone
   for (std::size_t i = at; i < slots_.size(); ++i)  // everything above moved up by `count`
-    if (slots_[i].alive()) slot_index_[slots_[i].handle] = static_cast<std::uint32_t>(i);
+    if (slots_[i].alive() && slots_[i].kind != run_lines)
+      owners_.at(slots_[i].handle).index = static_cast<std::uint32_t>(i);
+  live_slots_ += count;
   live_count_ += count;
   return lines;
 }
 
-void canvas_model::create_lines(std::size_t count, item_state state,
-                                const std::array<handler_id, 6>& handlers,
-                                std::vector<item_handle>& handles) {
-  if (count == 0) return;
-  const std::size_t fresh = count - std::min(count, free_handles_.size());
-  if (fresh > static_cast<std::size_t>(no_slot) - slot_index_.size())
-    throw failure("too many canvas items");
-  if (slots_.size() > live_count_) compact();  // the new lines take the room of deleted ones
-  const std::uint16_t shared = binding_of(handlers);
-  slots_.reserve(slots_.size() + count);
-  handles.reserve(handles.size() + count);
-  const std::size_t first_fresh = slot_index_.size();
-  slot_index_.resize(first_fresh + fresh, no_slot);
-  for (std::size_t k = 0; k < count; ++k) {
-    item_handle h;
-    if (k < count - fresh) {
-      h = free_handles_.back();
-      free_handles_.pop_back();
-    } else {
-      h = static_cast<item_handle>(first_fresh + (k - (count - fresh)));
-    }
-    slot_index_[h] = static_cast<std::uint32_t>(slots_.size());
-    slots_.push_back({0, 0, 0, 0, 0, h, shared, item_kind::line, state});
-    handles.push_back(h);
+// One allocation each for the ends and the states: the ends come zeroed from calloc, which
+// for a large pool means fresh pages that cost nothing until a line is drawn.
+line_range canvas_model::create_lines(std::size_t count, item_state state,
+                                      const std::array<handler_id, 6>& handlers) {
+  if (count == 0) return {};
+  if (count >= std::size_t{dead}) throw failure("too many canvas items");
+  run r;
+  r.count = r.live = static_cast<std::uint32_t>(count);
+  r.binding = binding_of(handlers);
+  r.ends.reset(static_cast<line_ends*>(std::calloc(count, sizeof(line_ends))));
+  r.states.reset(static_cast<std::uint8_t*>(std::malloc(count)));
+  if (!r.ends || !r.states) throw std::bad_alloc();
+  std::memset(r.states.get(), static_cast<int>(state), count);
+  r.chunks.resize((count + chunk_size - 1) / chunk_size);
+  r.first = take_handles(count);
+  std::uint32_t index;
+  if (free_runs_.empty()) {
+    index = static_cast<std::uint32_t>(runs_.size());
+    runs_.push_back(std::move(r));
+  } else {
+    index = free_runs_.back();
+    free_runs_.pop_back();
+    runs_[index] = std::move(r);
   }
-  if (free_handles_.empty() && free_handles_.capacity() > 4096) free_handles_.shrink_to_fit();
+  const run& made = runs_[index];
+  owners_[made.first] = {made.count, index, true};
+  if (slots_.size() - live_slots_ > std::max<std::size_t>(live_slots_, 1024)) compact();
+  slots_.push_back({0, 0, static_cast<std::int32_t>(count), 0, index, made.first, 0, run_lines,
+                    item_state::normal});
+  ++live_slots_;
   live_count_ += count;
-  for (std::size_t p = slots_.size() - count; p < slots_.size(); p += chunk_size) mark_changed(p);
-  mark_changed(slots_.size() - 1);
-  touch(slots_.back());  // every new line covers the same point
+  touch(made, 0);  // every new line covers the same point
+  return {made.first, made.count};
+}
+
+canvas_model::place canvas_model::find(item_handle item) const {
+  auto it = owners_.upper_bound(item);
+  if (it == owners_.begin()) return {};
+  --it;
+  const owner& o = it->second;
+  if (item - it->first >= o.count) return {};
+  auto* self = const_cast<canvas_model*>(this);  // one lookup for the const and other callers
+  if (!o.is_run) return {&self->slots_[o.index], nullptr, 0};
+  run& r = self->runs_[o.index];
+  const std::uint32_t k = item - r.first;
+  if (r.states[k] == gone) return {};
+  return {nullptr, &r, k};
+}
+
+canvas_model::place canvas_model::place_of(item_handle item) const {
+  const place p = find(item);
+  if (!p.single && !p.lines) throw failure("no canvas item " + std::to_string(item));
+  return p;
 }
 
 bool canvas_model::exists(item_handle item) const {
-  return item < slot_index_.size() && slot_index_[item] != no_slot;
-}
-
-canvas_model::slot& canvas_model::slot_of(item_handle item) {
-  if (!exists(item)) throw failure("no canvas item " + std::to_string(item));
-  return slots_[slot_index_[item]];
-}
-
-const canvas_model::slot& canvas_model::slot_of(item_handle item) const {
-  if (!exists(item)) throw failure("no canvas item " + std::to_string(item));
-  return slots_[slot_index_[item]];
+  const place p = find(item);
+  return p.single || p.lines;
 }
 
 void canvas_model::delete_item(item_handle item) {
-  slot& s = slot_of(item);
+  const place p = place_of(item);
+  if (grab_ && grab_->item == item) grab_->item_alive = false;
+  --live_count_;
+  if (p.lines) {
+    touch(*p.lines, p.k);
+    p.lines->states[p.k] = gone;
+    if (--p.lines->live == 0) forget_run(static_cast<std::uint32_t>(p.lines - runs_.data()));
+    return;
+  }
+  slot& s = *p.single;
   touch(s);
   if (s.kind != item_kind::line) {
     extras_[s.extra] = {};
     free_extras_.push_back(s.extra);
   }
+  owners_.erase(item);
+  give_back_handles(item, 1);
   s.handle = dead;
-  slot_index_[item] = no_slot;
-  free_handles_.push_back(item);
-  --live_count_;
-  if (grab_ && grab_->item == item) grab_->item_alive = false;
+  --live_slots_;
+}
+
+// A run whose last line went: its stretches, memory and handles are given back.
+void canvas_model::forget_run(std::uint32_t index) {
+  run& r = runs_[index];
+  for (slot& s : slots_)
+    if (s.alive() && s.kind == run_lines && s.extra == index) {
+      s.handle = dead;
+      --live_slots_;
+    }
+  owners_.erase(r.first);
+  give_back_handles(r.first, r.count);
+  r = run{};
+  free_runs_.push_back(index);
+}
+
+void canvas_model::delete_lines(line_range lines) {
+  const place p = find(lines.first);
+  if (!lines.empty() && p.lines && p.lines->first == lines.first &&
+      p.lines->count == lines.count) {
+    const run& r = *p.lines;
+    for (std::uint32_t k = 0; k < r.count; ++k) touch(r, k);
+    if (grab_ && grab_->item - lines.first < lines.count) grab_->item_alive = false;
+    live_count_ -= r.live;
+    forget_run(static_cast<std::uint32_t>(p.lines - runs_.data()));
+    return;
+  }
+  for (item_handle line : lines)
+    if (exists(line)) delete_item(line);
 }
 
 void canvas_model::move(item_handle item, int x1, int y1, int x2, int y2) {
-  slot& s = slot_of(item);
+  const place p = place_of(item);
+  if (p.lines) {
+    touch(*p.lines, p.k);
+    p.lines->ends[p.k] = {x1, y1, x2, y2};
+    return touch(*p.lines, p.k);
+  }
+  slot& s = *p.single;
   touch(s);
   s.x1 = x1, s.y1 = y1, s.x2 = x2, s.y2 = y2;
   touch(s);
@@ -207,7 +306,15 @@ void canvas_model::move(item_handle item, int x1, int y1, int x2, int y2) {
 void canvas_model::move_to(item_handle item, int x, int y) { move(item, x, y, x, y); }
 
 void canvas_model::set_state(item_handle item, item_state state) {
-  slot& s = slot_of(item);
+  const place p = place_of(item);
+  if (p.lines) {
+    std::uint8_t& byte = p.lines->states[p.k];
+    if (byte == static_cast<std::uint8_t>(state)) return;
+    touch(*p.lines, p.k);
+    byte = static_cast<std::uint8_t>(state);
+    return touch(*p.lines, p.k);
+  }
+  slot& s = *p.single;
   if (s.state == state) return;
   touch(s);
   s.state = state;
@@ -215,18 +322,18 @@ void canvas_model::set_state(item_handle item, item_state state) {
 }
 
 void canvas_model::set_fill(item_handle item, const std::string& fill) {
-  slot& s = slot_of(item);
-  if (s.kind == item_kind::line) return;
-  extras_[s.extra].fill = fill;
-  touch(s);
+  const place p = place_of(item);
+  if (p.lines || p.single->kind == item_kind::line) return;
+  extras_[p.single->extra].fill = fill;
+  touch(*p.single);
 }
 
 void canvas_model::set_text(item_handle item, const std::string& text) {
-  slot& s = slot_of(item);
-  if (s.kind != item_kind::text) return;
-  touch(s);
-  extras_[s.extra].text = text;
-  touch(s);
+  const place p = place_of(item);
+  if (p.lines || p.single->kind != item_kind::text) return;
+  touch(*p.single);
+  extras_[p.single->extra].text = text;
+  touch(*p.single);
 }
 
 handler_id canvas_model::register_handler(pointer_handler handler) {
@@ -234,9 +341,23 @@ handler_id canvas_model::register_handler(pointer_handler handler) {
   return static_cast<handler_id>(handlers_.size() - 1);
 }
 
+// A run's lines share its set of handlers; a line given another set keeps it apart.
 void canvas_model::attach(item_handle item, pointer_event_kind kind, handler_id handler) {
-  slot& s = slot_of(item);
-  s.binding = static_cast<std::uint16_t>(bind_transition(s.binding, kind, handler));
+  const place p = place_of(item);
+  if (p.single) {
+    p.single->binding = static_cast<std::uint16_t>(bind_transition(p.single->binding, kind,
+                                                                   handler));
+    return;
+  }
+  run& r = *p.lines;
+  const auto own = r.own_bindings.find(p.k);
+  const std::uint32_t from = own == r.own_bindings.end() ? r.binding : own->second;
+  const auto to = static_cast<std::uint16_t>(bind_transition(from, kind, handler));
+  if (to == r.binding) {
+    if (own != r.own_bindings.end()) r.own_bindings.erase(own);
+  } else {
+    r.own_bindings[p.k] = to;
+  }
 }
 
 // Bindings are shared six-handler sets; an item moves from one set to another on each attach.
@@ -246,18 +367,12 @@ std::uint32_t canvas_model::bind_transition(std::uint32_t from, pointer_event_ki
   if (memo.from == from && memo.handler == h) return memo.to;
   binding wanted = bindings_[from];
   wanted[kind_index(kind)] = h;
-  auto found = std::find(bindings_.begin(), bindings_.end(), wanted);
-  std::uint32_t to = static_cast<std::uint32_t>(found - bindings_.begin());
-  if (found == bindings_.end()) {
-    // a slot names its set in 16 bits; a program attaches a handful of sets, never thousands
-    if (bindings_.size() > std::numeric_limits<std::uint16_t>::max())
-      throw failure("too many different sets of pointer handlers");
-    bindings_.push_back(wanted);
-  }
+  const std::uint32_t to = binding_of(wanted);
   memo = {from, to, h};
   return to;
 }
 
+// A slot or run names its set in 16 bits; a program attaches a handful of sets, never thousands.
 std::uint16_t canvas_model::binding_of(const binding& handlers) {
   const auto found = std::find(bindings_.begin(), bindings_.end(), handlers);
   if (found != bindings_.end()) return static_cast<std::uint16_t>(found - bindings_.begin());
@@ -268,7 +383,15 @@ std::uint16_t canvas_model::binding_of(const binding& handlers) {
 }
 
 handler_id canvas_model::handler_of(item_handle item, pointer_event_kind kind) const {
-  return bindings_[slot_of(item).binding][kind_index(kind)];
+  const place p = place_of(item);
+  std::uint32_t set = 0;
+  if (p.single) {
+    set = p.single->binding;
+  } else {
+    const auto own = p.lines->own_bindings.find(p.k);
+    set = own == p.lines->own_bindings.end() ? p.lines->binding : own->second;
+  }
+  return bindings_[set][kind_index(kind)];
 }
 
 void canvas_model::set_canvas_left_press(std::function<void(const pointer_event&)> handler) {
@@ -286,8 +409,15 @@ pixel_rect canvas_model::bounds(const slot& s) const {
 }
 
 void canvas_model::touch(const slot& s) {
-  mark_changed(static_cast<std::size_t>(&s - slots_.data()));
   if (s.state != item_state::hidden) dirty_.unite(bounds(s));
+}
+
+void canvas_model::touch(const run& r, std::uint32_t k) {
+  r.chunks[k / chunk_size].known = false;
+  if (r.states[k] >= hidden_state) return;
+  const line_ends& e = r.ends[k];
+  dirty_.unite({std::min(e.x1, e.x2), std::min(e.y1, e.y2), std::max(e.x1, e.x2),
+                std::max(e.y1, e.y2)});
 }
 
 bool canvas_model::hit(const slot& s, int x, int y) const {
@@ -298,8 +428,21 @@ bool canvas_model::hit(const slot& s, int x, int y) const {
 }
 
 std::optional<item_handle> canvas_model::item_at(int x, int y) const {
-  for (auto it = slots_.rbegin(); it != slots_.rend(); ++it)
-    if (it->alive() && it->state == item_state::normal && hit(*it, x, y)) return it->handle;
+  for (auto it = slots_.rbegin(); it != slots_.rend(); ++it) {
+    if (!it->alive()) continue;
+    if (it->kind != run_lines) {
+      if (it->state == item_state::normal && hit(*it, x, y)) return it->handle;
+      continue;
+    }
+    const run& r = runs_[it->extra];
+    constexpr auto normal = static_cast<std::uint8_t>(item_state::normal);
+    for (std::uint32_t k = static_cast<std::uint32_t>(it->x2);
+         k-- > static_cast<std::uint32_t>(it->x1);) {
+      const line_ends& e = r.ends[k];
+      if (r.states[k] == normal && distance_to_segment(x, y, e.x1, e.y1, e.x2, e.y2) <= 1.5)
+        return r.first + k;
+    }
+  }
   return std::nullopt;
 }
 
@@ -391,11 +534,27 @@ pixel_rect canvas_model::take_dirty() {
   return r;
 }
 
-canvas_model::item_view canvas_model::view(item_handle item) const { return view_of(slot_of(item)); }
+canvas_model::item_view canvas_model::view(item_handle item) const {
+  const place p = place_of(item);
+  return p.single ? view_of(*p.single) : view_of(*p.lines, p.k);
+}
 
+// A run line costs its 16 bytes of ends and its state byte; the rest is per item or per run.
 std::size_t canvas_model::bytes_per_item_estimate() const {
-  const std::size_t bytes = slots_.capacity() * sizeof(slot) +
-                            slot_index_.capacity() * sizeof(std::uint32_t) +
-                            free_handles_.capacity() * sizeof(item_handle);
+  constexpr std::size_t map_node = 48;  // a std::map node holding a small pair, with its header
+  std::size_t bytes = slots_.capacity() * sizeof(slot) + runs_.capacity() * sizeof(run) +
+                      (owners_.size() + free_handles_.size()) * map_node;
+  for (const run& r : runs_)
+    bytes += std::size_t{r.count} * (sizeof(line_ends) + 1) + r.chunks.capacity() * sizeof(chunk) +
+             r.own_bindings.size() * map_node;
   return bytes / std::max<std::size_t>(live_count_, 1);
+}
+
+canvas_model::run* canvas_model::run_holding(item_handle first, std::size_t count) {
+  auto it = owners_.upper_bound(first);
+  if (it == owners_.begin()) return nullptr;
+  --it;
+  const owner& o = it->second;
+  if (!o.is_run || std::uint64_t{first} - it->first + count > o.count) return nullptr;
+  return &runs_[o.index];
 }

@@ -1,6 +1,7 @@
 // The retained canvas: rectangles, corner-anchored texts and lines, stacked in creation order,
 // each normal, disabled or hidden, with per-item pointer handlers and a grab from press to
-// release. Items live in flat arrays, so moving a line or changing its state allocates nothing.
+// release. Lines made in one go form a run: consecutive handles, 16 bytes of ends and a state
+// byte per line, the rest shared. Moving a line or changing its state allocates nothing.
 // A window toolkit paints it and forwards pointer and key events; the core needs no window.
 #pragma once
 
@@ -8,9 +9,13 @@
 #include <array>
 #include <climits>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <memory>
+#include <ranges>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +42,18 @@ struct pointer_event {
 using pointer_handler = std::function<void(const pointer_event&)>;
 using handler_id = std::uint32_t;  // 0 means "no handler"
 
+// The handles [first, first + count) of lines made in one go.
+struct line_range {
+  item_handle first = 0;
+  std::uint32_t count = 0;
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  item_handle operator[](std::size_t k) const { return first + static_cast<item_handle>(k); }
+  auto begin() const { return std::views::iota(first, first + count).begin(); }
+  auto end() const { return std::views::iota(first, first + count).end(); }
+  bool operator==(const line_range&) const = default;
+};
+
 struct pixel_rect {
   int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; empty when right < left
   bool empty() const { return right < left || bottom < top; }
@@ -46,6 +63,9 @@ struct pixel_rect {
 class canvas_model {
  public:
   canvas_model(int width = 640, int height = 640);
+  canvas_model(const canvas_model&) = delete;
+  canvas_model& operator=(const canvas_model&) = delete;
+  ~canvas_model();
 
   cl_world* world = nullptr;  // back-reference set by the world's add_canvas
 
@@ -60,22 +80,17 @@ class canvas_model {
   // `count` hidden coloured lines at (0, 0), stacked directly above `below` in one go.
   std::vector<item_handle> create_lines_above(item_handle below, std::size_t count,
                                               const std::string& colour);
-  // `count` lines from (0, 0) to (0, 0) in `state`, stacked above every item in the order of
-  // their handles, appended to `handles`, each with `handlers` (in pointer_event_kind order):
-  // what as many create_line and attach calls would make, built in one go.
-  void create_lines(std::size_t count, item_state state,
-                    const std::array<handler_id, 6>& handlers, std::vector<item_handle>& handles);
+  // A run of `count` lines from (0, 0) to (0, 0) in `state`, stacked above every item in the
+  // order of their handles, each with `handlers` (in pointer_event_kind order): what as many
+  // create_line and attach calls would make, built in one go. A line_batch rewrites them fast.
+  line_range create_lines(std::size_t count, item_state state,
+                          const std::array<handler_id, 6>& handlers);
   void delete_item(item_handle item);
+  void delete_lines(line_range lines);  // those still there; a whole run goes in one step
 
   void move(item_handle item, int x1, int y1, int x2, int y2);  // rectangles and lines
   void move_to(item_handle item, int x, int y);                  // texts
   void set_state(item_handle item, item_state state);
-  // The edge walk's fast path for a line: move then set_state(normal), or set_state(hidden).
-  void show_line(item_handle line, int x1, int y1, int x2, int y2);
-  void hide_line(item_handle line);
-  // The same for many lines in a row: the changed area stays with the batch, where it can live
-  // in registers, and joins the canvas's when the batch goes.
-  class line_batch;
   void set_fill(item_handle item, const std::string& fill);
   void set_text(item_handle item, const std::string& text);
 
@@ -119,12 +134,16 @@ class canvas_model {
   template <class F> void for_each_item(F&& f) const;  // f(const item_view&) bottom to top
   // The items a painter shows, bottom to top: line(x1, y1, x2, y2) for a line that is not
   // hidden, other(const item_view&) for any other item that is not hidden. Lines wholly
-  // outside `area` may be left out: runs of slots unchanged since an earlier walk, and whose
-  // lines all lie elsewhere, are skipped.
+  // outside `area` may be left out: stretches of a run unchanged since an earlier walk, and
+  // whose lines all lie elsewhere, are skipped.
   template <class Line, class Other>
   void for_each_shown(const pixel_rect& area, Line&& line, Other&& other) const;
-  void reserve(std::size_t more_items);
-  void reserve_room(std::size_t items);  // room for this many items in all, without compacting
+  // The same walk with the lines of a run handed over as a whole: run(const shown_run&) in
+  // their place, which may walk the run in parts on different threads at once. A run's lines
+  // are all black, so the order among them does not show.
+  class shown_run;
+  template <class Run, class Line, class Other>
+  void for_each_shown(const pixel_rect& area, Run&& run, Line&& line, Other&& other) const;
   handler_id handler_of(item_handle item, pointer_event_kind kind) const;
 
   // Text extents come from the toolkit's font; the default is a rough fixed-width guess.
@@ -135,46 +154,96 @@ class canvas_model {
   std::size_t bytes_per_item_estimate() const;
 
  private:
+  friend class line_batch;
   static constexpr item_handle dead = ~0u;  // the handle of a deleted item's slot
-  struct slot {  // one item, stacked by position in `slots_`; 28 bytes, a line's whole cost
+  // A slot of this kind stands for the lines [x1, x2) of the run numbered `extra`.
+  static constexpr item_kind run_lines = static_cast<item_kind>(0xff);
+  struct slot {  // one item, or a stretch of a run, stacked by position in `slots_`
     std::int32_t x1, y1, x2, y2;
-    std::uint32_t extra;    // index into extras_ for every kind but plain lines
+    std::uint32_t extra;    // index into extras_ for rectangles, texts and coloured lines
     item_handle handle;     // `dead` once the item is deleted
     std::uint16_t binding;  // index into bindings_; 0 = no handlers
     item_kind kind;
     item_state state;
     bool alive() const { return handle != dead; }
   };
-  static_assert(sizeof(slot) == 28);
   struct extra_data {
     std::string fill;
     std::string text;
     text_anchor anchor = text_anchor::top_left;
   };
   using binding = std::array<handler_id, 6>;
-  static constexpr std::uint32_t no_slot = ~0u;  // slot_index_ of a deleted handle
+
+  struct line_ends {
+    std::int32_t x1, y1, x2, y2;
+  };
+  static_assert(sizeof(line_ends) == 16);
+  // A run line's state byte: an item_state, or `gone` once the line is deleted.
+  static constexpr std::uint8_t hidden_state = static_cast<std::uint8_t>(item_state::hidden);
+  static constexpr std::uint8_t gone = hidden_state + 1;
+  // What the last painter's walk learnt of each stretch of chunk_size lines of a run: the box
+  // of its shown lines. Any change to a line of the stretch forgets it.
+  static constexpr std::size_t chunk_size = 4096;
+  struct chunk {
+    pixel_rect lines;
+    bool known = false;
+  };
+  struct free_deleter {
+    void operator()(void* p) const { std::free(p); }
+  };
+  struct run {  // lines made in one go; handle first + k is line k
+    item_handle first = 0;
+    std::uint32_t count = 0, live = 0;
+    std::uint16_t binding = 0;
+    bool split = false;  // stacked as more than one slot: the painter keeps no chunk boxes
+    std::unique_ptr<line_ends[], free_deleter> ends;
+    std::unique_ptr<std::uint8_t[], free_deleter> states;
+    std::map<std::uint32_t, std::uint16_t> own_bindings;  // lines attached to other handlers
+    mutable std::vector<chunk> chunks;
+  };
+  struct owner {  // what a range of handles belongs to
+    std::uint32_t count;
+    std::uint32_t index;  // a single item's slot position, or a run's index in runs_
+    bool is_run;
+  };
+  struct place {  // where an item lives: a slot, or line k of a run
+    slot* single = nullptr;
+    run* lines = nullptr;
+    std::uint32_t k = 0;
+  };
 
   item_view view_of(const slot& s) const;
-  slot& slot_of(item_handle item);
-  const slot& slot_of(item_handle item) const;
-  item_handle new_handle();
+  item_view view_of(const run& r, std::uint32_t k) const;
+  place find(item_handle item) const;  // null members when there is no such item
+  place place_of(item_handle item) const;  // fails when there is no such item
+  item_handle take_handles(std::uint64_t count);
+  void give_back_handles(item_handle first, std::uint64_t count);
   item_handle push(slot s);
   void compact();
+  void forget_run(std::uint32_t index);
   void touch(const slot& s);  // adds the item's drawn area to what the next flush repaints
-  void mark_changed(std::size_t position) const {  // the slot's chunk must be walked again
-    if (position / chunk_size < chunks_.size()) chunks_[position / chunk_size].known = false;
-  }
+  void touch(const run& r, std::uint32_t k);
+  std::size_t slot_position_of(item_handle item);  // splits a run's stretch after `item`
+  run* run_holding(item_handle first, std::size_t count);  // null unless one run holds all
   std::uint32_t new_extra(extra_data data);
   pixel_rect bounds(const slot& s) const;
   bool hit(const slot& s, int x, int y) const;
   void call(item_handle item, pointer_event_kind kind, const pointer_event& e);
   std::uint32_t bind_transition(std::uint32_t from, pointer_event_kind kind, handler_id h);
   std::uint16_t binding_of(const binding& handlers);
+  // The part-th of `parts` equal stretches of the run's lines in slot `s`.
+  template <class Line>
+  void walk_run(const slot& s, const pixel_rect& area, Line& line, std::size_t part = 0,
+                std::size_t parts = 1) const;
 
   int width_, height_;
   std::vector<slot> slots_;
-  std::vector<std::uint32_t> slot_index_;  // handle -> position in slots_
-  std::vector<item_handle> free_handles_;
+  std::size_t live_slots_ = 0;
+  std::map<item_handle, owner> owners_;                // by the first handle of each range
+  std::map<item_handle, std::uint64_t> free_handles_;  // free ranges [first, end)
+  std::uint64_t next_handle_ = 0;                      // every handle from here on is free
+  std::vector<run> runs_;
+  std::vector<std::uint32_t> free_runs_;
   std::vector<extra_data> extras_;
   std::vector<std::uint32_t> free_extras_;
   std::size_t live_count_ = 0;
@@ -197,56 +266,96 @@ class canvas_model {
   std::optional<grab_state> grab_;
   pixel_rect dirty_;
   std::uint64_t flush_count_ = 0;
-  // What the last painter's walk learnt of each run of chunk_size slots: the box of its shown
-  // lines, and whether it holds a shown item of another kind. Any change to a slot forgets it.
-  static constexpr std::size_t chunk_size = 4096;
-  struct chunk {
-    pixel_rect lines;
-    bool others = false;
-    bool known = false;
-  };
-  mutable std::vector<chunk> chunks_;
 };
 
 template <class F> void canvas_model::for_each_item(F&& f) const {
-  for (const slot& s : slots_)
-    if (s.alive()) f(view_of(s));
+  for (const slot& s : slots_) {
+    if (!s.alive()) continue;
+    if (s.kind != run_lines) {
+      f(view_of(s));
+      continue;
+    }
+    const run& r = runs_[s.extra];
+    for (std::uint32_t k = static_cast<std::uint32_t>(s.x1); k < static_cast<std::uint32_t>(s.x2);
+         ++k)
+      if (r.states[k] != gone) f(view_of(r, k));
+  }
 }
+
+class canvas_model::shown_run {
+ public:
+  shown_run(const canvas_model& canvas, const slot& s, const pixel_rect& area)
+      : canvas_(canvas), slot_(s), area_(area) {}
+  std::size_t size() const { return static_cast<std::size_t>(slot_.x2 - slot_.x1); }
+  // line(x1, y1, x2, y2) for the shown lines of the part-th of `parts` equal stretches. Parts
+  // may be walked at once on different threads; each part's walk touches only its own stretch.
+  template <class Line> void walk(std::size_t part, std::size_t parts, Line&& line) const {
+    canvas_.walk_run(slot_, area_, line, part, parts);
+  }
+
+ private:
+  const canvas_model& canvas_;
+  const slot& slot_;
+  const pixel_rect& area_;
+};
 
 template <class Line, class Other>
 void canvas_model::for_each_shown(const pixel_rect& area, Line&& line, Other&& other) const {
-  chunks_.resize((slots_.size() + chunk_size - 1) / chunk_size);
-  for (std::size_t c = 0; c < chunks_.size(); ++c) {
-    chunk& known = chunks_[c];
-    const pixel_rect& box = known.lines;
-    if (known.known && !known.others &&
-        (box.empty() || box.right < area.left || box.left > area.right ||
-         box.bottom < area.top || box.top > area.bottom))
+  for_each_shown(area, [&](const shown_run& run) { run.walk(0, 1, line); }, line, other);
+}
+
+template <class Run, class Line, class Other>
+void canvas_model::for_each_shown(const pixel_rect& area, Run&& run, Line&& line,
+                                  Other&& other) const {
+  for (const slot& s : slots_) {
+    if (!s.alive()) continue;
+    if (s.kind == run_lines) {
+      run(shown_run(*this, s, area));
       continue;
-    const slot* const first = slots_.data() + c * chunk_size;
-    const slot* const end = first + std::min(chunk_size, slots_.size() - c * chunk_size);
+    }
+    if (s.state == item_state::hidden) continue;
+    if (s.kind == item_kind::line) line(s.x1, s.y1, s.x2, s.y2);
+    else other(view_of(s));
+  }
+}
+
+// Hidden and deleted lines both have a state byte of hidden_state or more.
+template <class Line>
+void canvas_model::walk_run(const slot& s, const pixel_rect& area, Line& line, std::size_t part,
+                            std::size_t parts) const {
+  const run& r = runs_[s.extra];
+  const line_ends* const ends = r.ends.get();
+  const std::uint8_t* const states = r.states.get();
+  const std::size_t begin = static_cast<std::size_t>(s.x1), end = static_cast<std::size_t>(s.x2);
+  if (r.split) {
+    const std::size_t from = begin + (end - begin) * part / parts;
+    const std::size_t to = begin + (end - begin) * (part + 1) / parts;
+    for (std::size_t k = from; k < to; ++k)
+      if (states[k] < hidden_state) line(ends[k].x1, ends[k].y1, ends[k].x2, ends[k].y2);
+    return;
+  }
+  const std::size_t chunks = r.chunks.size();
+  for (std::size_t c = chunks * part / parts; c < chunks * (part + 1) / parts; ++c) {
+    chunk& known = r.chunks[c];
+    const pixel_rect& box = known.lines;
+    if (known.known && (box.empty() || box.right < area.left || box.left > area.right ||
+                        box.bottom < area.top || box.top > area.bottom))
+      continue;
+    const std::size_t first = c * chunk_size, stop = std::min(end, first + chunk_size);
     if (known.known) {  // nothing changed since the box was taken
-      for (const slot* s = first; s != end; ++s) {
-        if (!s->alive() || s->state == item_state::hidden) continue;
-        if (s->kind == item_kind::line) line(s->x1, s->y1, s->x2, s->y2);
-        else other(view_of(*s));
-      }
+      for (std::size_t k = first; k < stop; ++k)
+        if (states[k] < hidden_state) line(ends[k].x1, ends[k].y1, ends[k].x2, ends[k].y2);
       continue;
     }
     int low_x = INT_MAX, low_y = INT_MAX, high_x = INT_MIN, high_y = INT_MIN;
-    bool others = false;
-    for (const slot* s = first; s != end; ++s) {
-      if (!s->alive() || s->state == item_state::hidden) continue;
-      if (s->kind != item_kind::line) {
-        others = true;
-        other(view_of(*s));
-        continue;
-      }
-      low_x = std::min({low_x, s->x1, s->x2}), high_x = std::max({high_x, s->x1, s->x2});
-      low_y = std::min({low_y, s->y1, s->y2}), high_y = std::max({high_y, s->y1, s->y2});
-      line(s->x1, s->y1, s->x2, s->y2);
+    for (std::size_t k = first; k < stop; ++k) {
+      if (states[k] >= hidden_state) continue;
+      const line_ends& e = ends[k];
+      low_x = std::min({low_x, e.x1, e.x2}), high_x = std::max({high_x, e.x1, e.x2});
+      low_y = std::min({low_y, e.y1, e.y2}), high_y = std::max({high_y, e.y1, e.y2});
+      line(e.x1, e.y1, e.x2, e.y2);
     }
-    known = {{low_x, low_y, high_x, high_y}, others, true};
+    known = {{low_x, low_y, high_x, high_y}, true};
   }
 }
 
@@ -259,139 +368,8 @@ inline canvas_model::item_view canvas_model::view_of(const slot& s) const {
   return {s.handle, s.kind, s.state, s.x1, s.y1, s.x2, s.y2, e.anchor, &e.fill, &e.text};
 }
 
-// It keeps the item arrays' addresses to itself: nothing is created or deleted while it lives,
-// and a line's state, stored as a byte, would otherwise make the compiler reload them.
-class canvas_model::line_batch {
- public:
-  explicit line_batch(canvas_model& canvas)
-      : canvas_(canvas), slots_(canvas.slots_.data()), slot_index_(canvas.slot_index_.data()),
-        handle_count_(canvas.slot_index_.size()) {}
-  // A batch that rewrites a run of lines (a camera's pool, rendered again). Slots keep creation
-  // order through compaction, so the k-th line of a run created in one go is usually k slots
-  // after the first; the slot's own handle confirms that, and any other line takes the handle
-  // table. `extent` holds the area the run's lines were drawn in,
-  // as the previous batch over the run left it: that area joins what the next flush repaints
-  // instead of every line's old place, and the batch leaves in it the area the lines cover
-  // afterwards, once `rewritten` says that every line of the run was shown or hidden. So a
-  // run's lines must change only through batches over that run.
-  line_batch(canvas_model& canvas, const item_handle* run, std::size_t run_size,
-             pixel_rect& extent)
-      : line_batch(canvas) {
-    run_ = run;
-    extent_ = &extent;
-    if (run_size == 0 || !(run_first_ = line_slot(run[0]))) return;
-    run_reach_ = std::min(run_size, static_cast<std::size_t>(
-                                        canvas.slots_.data() + canvas.slots_.size() - run_first_));
-    // The painter forgets the run's slots once here rather than one line at a time.
-    const std::size_t first = static_cast<std::size_t>(run_first_ - slots_);
-    for (std::size_t p = first; p < first + run_reach_; p += chunk_size) canvas.mark_changed(p);
-    if (run_reach_ > 0) canvas.mark_changed(first + run_reach_ - 1);
-  }
-  line_batch(const line_batch&) = delete;
-  line_batch& operator=(const line_batch&) = delete;
-  ~line_batch() {
-    pixel_rect changed;
-    changed.left = std::min(low_[0], low_[2]), changed.top = std::min(low_[1], low_[3]);
-    changed.right = std::max(high_[0], high_[2]), changed.bottom = std::max(high_[1], high_[3]);
-    if (extent_) {  // the lines left unvisited, if any, still lie in the old extent
-      const pixel_rect before = *extent_;
-      if (rewritten_) *extent_ = changed;
-      else extent_->unite(changed);
-      changed.unite(before);
-    }
-    canvas_.dirty_.unite(changed);
-  }
-
-  void show(item_handle line, int x1, int y1, int x2, int y2) {
-    show(line_slot(line), line, x1, y1, x2, y2);
-  }
-  void hide(item_handle line) { hide(line_slot(line), line); }
-  // The k-th line of the run given at construction.
-  void show_nth(std::size_t k, int x1, int y1, int x2, int y2) {
-    show(nth_slot(k), run_[k], x1, y1, x2, y2);
-  }
-  void hide_nth(std::size_t k) { hide(nth_slot(k), run_[k]); }
-  void rewritten() { rewritten_ = true; }
-  // Whether the k-th line of the run is a live line k slots after the first: then showing or
-  // hiding it writes its own slot and this batch, and nothing of the canvas's.
-  bool nth_in_place(std::size_t k) const {
-    return k < run_reach_ && run_first_[k].handle == run_[k] &&
-           run_first_[k].kind == item_kind::line;
-  }
-
- private:
-  void show(slot* s, item_handle line, int x1, int y1, int x2, int y2) {
-    if (!s) {  // not a live line: the general path, with its failures
-      canvas_.move(line, x1, y1, x2, y2);
-      canvas_.set_state(line, item_state::normal);
-      if (extent_) add(four_ints{x1, y1, x2, y2});
-      return;
-    }
-    if (!extent_ && s->state != item_state::hidden) add(ends_of(*s));
-    mark_changed(s);
-    s->x1 = x1, s->y1 = y1, s->x2 = x2, s->y2 = y2;
-    s->state = item_state::normal;
-    add(ends_of(*s));
-  }
-
-  void hide(slot* s, item_handle line) {
-    if (!s) return canvas_.set_state(line, item_state::hidden);
-    if (s->state == item_state::hidden) return;
-    if (!extent_) add(ends_of(*s));
-    mark_changed(s);
-    s->state = item_state::hidden;
-  }
-
-  // (x1, y1, x2, y2) as one vector, so that a line's box joins the area in a few instructions.
-  using four_ints = std::int32_t __attribute__((vector_size(16)));
-
-  slot* line_slot(item_handle item) const {  // null unless a live line
-    if (item >= handle_count_ || slot_index_[item] == no_slot) return nullptr;
-    slot* s = slots_ + slot_index_[item];
-    return s->kind == item_kind::line ? s : nullptr;
-  }
-
-  void mark_changed(const slot* s) const {  // slots of the run were marked at construction
-    if (s < run_first_ || s >= run_first_ + run_reach_) canvas_.mark_changed(s - slots_);
-  }
-
-  slot* nth_slot(std::size_t k) const {  // null unless run_[k] is a live line
-    if (k < run_reach_) {
-      slot* s = run_first_ + k;
-      if (s->handle == run_[k] && s->kind == item_kind::line) return s;
-    }
-    return line_slot(run_[k]);
-  }
-
-  static four_ints ends_of(const slot& s) {
-    static_assert(offsetof(slot, y2) == offsetof(slot, x1) + 3 * sizeof(std::int32_t));
-    four_ints ends;
-    std::memcpy(&ends, &s.x1, sizeof ends);
-    return ends;
-  }
-
-  // The lowest and highest x and y of every end seen, kept apart for the first and second end.
-  void add(four_ints ends) {
-    const four_ints lower = ends < low_, higher = ends > high_;
-    low_ = (ends & lower) | (low_ & ~lower);
-    high_ = (ends & higher) | (high_ & ~higher);
-  }
-
-  canvas_model& canvas_;
-  slot* const slots_;
-  const std::uint32_t* const slot_index_;
-  const std::size_t handle_count_;
-  const item_handle* run_ = nullptr;
-  slot* run_first_ = nullptr;  // the slot of run_[0] when it is a live line
-  std::size_t run_reach_ = 0;  // how many of the run's positions lie inside the slot array
-  bool rewritten_ = false;
-  pixel_rect* extent_ = nullptr;  // null: each changed line adds its old place itself
-  four_ints low_ = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};  // empty until the first line
-  four_ints high_ = {INT_MIN, INT_MIN, INT_MIN, INT_MIN};
-};
-
-inline void canvas_model::show_line(item_handle line, int x1, int y1, int x2, int y2) {
-  line_batch(*this).show(line, x1, y1, x2, y2);
+inline canvas_model::item_view canvas_model::view_of(const run& r, std::uint32_t k) const {
+  const line_ends& e = r.ends[k];
+  return {r.first + k, item_kind::line, static_cast<item_state>(r.states[k]), e.x1, e.y1, e.x2,
+          e.y2, text_anchor::top_left, nullptr, nullptr};
 }
-
-inline void canvas_model::hide_line(item_handle line) { line_batch(*this).hide(line); }

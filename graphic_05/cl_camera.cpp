@@ -8,6 +8,7 @@
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/edge_walker.h"
+#include "graphic_05/line_batch.h"
 
 namespace {
 
@@ -84,24 +85,15 @@ void cl_camera::attach_gestures(item_handle item) {
   for (std::size_t i = 0; i < 6; ++i) canvas->attach(item, order[i], handlers[i]);
 }
 
+// The old pool goes first, so that the new one takes its memory and handles.
 void cl_camera::rebuild_line_pool() {
-  const std::uint64_t count = world->number_of_edges;
-  // Room for every pool on this canvas once all are rebuilt, taken before the first of them
-  // grows the canvas: growing it pool by pool would copy the pools made so far each time.
-  std::size_t room = canvas->item_count();
-  for (const auto& camera : world->cameras) {
-    if (camera->canvas != canvas) continue;
-    room -= camera->line_handles.size();
-    room += std::max<std::size_t>(camera->line_handles.size(), count);
-  }
-  canvas->reserve_room(room);
-  for (item_handle line : line_handles) canvas->delete_item(line);
-  line_handles.clear();
-  line_handles.shrink_to_fit();
-  canvas->create_lines(count, item_state::disabled, gesture_handlers(), line_handles);
-  // new lines sit at (0, 0), in the part that holds them
-  lines_extent_[0] = count / 2 > 0 ? pixel_rect{0, 0, 0, 0} : pixel_rect{};
-  lines_extent_[1] = count > 0 ? pixel_rect{0, 0, 0, 0} : pixel_rect{};
+  canvas->delete_lines(line_handles);
+  line_handles = {};
+  line_handles = canvas->create_lines(world->number_of_edges, item_state::disabled,
+                                      gesture_handlers());
+  // all at (0, 0), in the part that holds them
+  lines_extent_[0] = line_handles.size() / 2 > 0 ? pixel_rect{0, 0, 0, 0} : pixel_rect{};
+  lines_extent_[1] = line_handles.empty() ? pixel_rect{} : pixel_rect{0, 0, 0, 0};
 }
 
 void cl_camera::edge_phase() {
@@ -139,25 +131,17 @@ std::array<int, 4> mapped_by_camera(const cl_camera& camera, const clipped_segme
   return {a.first, a.second, b.first, b.second};
 }
 
-// Waits for the helper thread's part when the calling thread's part ends, even by a throw:
-// the helper's batch must not be destroyed while it is in use.
-struct helper_joined {
-  edge_walk_workspace& helper;
-  ~helper_joined() { helper.wait(); }
-};
-
-// Walks pool lines `from` up to `to` on this thread; a refused edge is mapped by the camera's
-// own maps, which report why.
+// Walks pool lines `from` up to `to` on this thread into `lines`, whose next line is `from`; a
+// refused edge is mapped by the camera's own maps, which report why.
 template <bool perspective>
 void walk_serially(const cl_camera& camera, const edge_walker<perspective>& walker,
-                   std::size_t from, std::size_t to, canvas_model::line_batch& lines,
-                   std::size_t part) {
+                   std::size_t from, std::size_t to, line_batch& lines) {
   for (;;) {
     clipped_segment refused{};
-    const std::size_t stop = walker.walk(from, to, lines, part, refused);
+    const std::size_t stop = walker.walk(from, to, lines, refused);
     if (stop >= to) return;
     const std::array<int, 4> p = mapped_by_camera<perspective>(camera, refused);
-    lines.show_nth(stop - part, p[0], p[1], p[2], p[3]);
+    lines.show(p[0], p[1], p[2], p[3]);
     from = stop + 1;
   }
 }
@@ -181,49 +165,42 @@ bool maps_every_edge(const edge_walker<perspective>& walker,
 }
 
 // Marks every vertex, half of them on the helper thread for a pool of two large parts, and
-// says whether the helper may walk the second part while this thread walks the first: every
-// line of the first part is in its own slot, and no edge of it can fail the fast map.
+// says whether the helper may walk the second part while this thread walks the first: no line
+// of the first part is deleted, and no edge of it can fail the fast map, so the first part
+// cannot stop the rendering before the second part's lines.
 template <bool perspective>
-bool mark_vertices(edge_walk_workspace& helper, const edge_walker<perspective>& walker,
-                   std::size_t vertex_count, const canvas_model::line_batch& first,
-                   std::size_t middle) {
+bool mark_vertices(helper_thread& helper, const edge_walker<perspective>& walker,
+                   std::size_t vertex_count, const line_batch& first, std::size_t middle) {
   if (middle < min_part_lines) {
     walker.mark_vertices(0, vertex_count);
     return false;
   }
   using marked = typename edge_walker<perspective>::marked;
-  marked second_half;
-  helper.start([&] { second_half = walker.mark_vertices(vertex_count / 2, vertex_count); });
-  marked found;
-  bool in_place = true;
-  {
-    const helper_joined joined{helper};
-    found = walker.mark_vertices(0, vertex_count / 2);
-    for (std::size_t k = 0; k < middle && in_place; ++k) in_place = first.nth_in_place(k);
-  }
+  marked found, second_half;
+  helper.run_beside(
+      [&] { second_half = walker.mark_vertices(vertex_count / 2, vertex_count); },
+      [&] { found = walker.mark_vertices(0, vertex_count / 2); });
   found.inside = found.inside && second_half.inside;
   found.moderate = found.moderate && second_half.moderate;
-  return in_place && maps_every_edge(walker, found, 0, middle);
+  return !first.any_gone() && maps_every_edge(walker, found, 0, middle);
 }
 
-// The second part on the helper thread, the first on this one. The helper stops at a line of
-// its part that is not in its own slot, or at an edge the fast map refuses, and this thread
-// goes on from there after the first part, as one thread would.
+// The second part on the helper thread, the first on this one. The helper stops at an edge the
+// fast map refuses, and this thread goes on from there after the first part, as one thread
+// would; a deleted line of the second part fails the helper's part, and so the rendering, once
+// the first part is done.
 template <bool perspective>
-void walk_on_two_threads(const cl_camera& camera, edge_walk_workspace& helper,
-                         const edge_walker<perspective>& walker, canvas_model::line_batch& first,
-                         canvas_model::line_batch& second, std::size_t middle,
-                         std::size_t pool_size) {
+void walk_on_two_threads(const cl_camera& camera, helper_thread& helper,
+                         const edge_walker<perspective>& walker, line_batch& first,
+                         line_batch& second, std::size_t middle, std::size_t pool_size) {
   std::size_t stop = pool_size;
-  helper.start([&] {
-    clipped_segment refused;
-    stop = walker.template walk<true>(middle, pool_size, second, middle, refused);
-  });
-  {
-    const helper_joined joined{helper};
-    walk_serially(camera, walker, 0, middle, first, 0);
-  }
-  walk_serially(camera, walker, stop, pool_size, second, middle);
+  helper.run_beside(
+      [&] {
+        clipped_segment refused;
+        stop = walker.walk(middle, pool_size, second, refused);
+      },
+      [&] { walk_serially(camera, walker, 0, middle, first); });
+  walk_serially(camera, walker, stop, pool_size, second);
 }
 
 }  // namespace
@@ -243,18 +220,15 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
                            double(viewportBottom)};
   const edge_walker<perspective> walker{c, zmin, vp, spans, workspace.codes.data(),
                                         workspace.pixels.data()};
-  const std::size_t middle = pool_size / 2, drawn = spans.empty() ? 0 : spans.back().end_line();
-  canvas_model::line_batch first(*canvas, line_handles.data(), middle, lines_extent_[0]);
-  canvas_model::line_batch second(*canvas, line_handles.data() + middle, pool_size - middle,
-                                  lines_extent_[1]);
-  if (mark_vertices(workspace, walker, vertex_count, first, middle)) {
-    walk_on_two_threads(*this, workspace, walker, first, second, middle, pool_size);
+  const std::size_t middle = pool_size / 2;
+  line_batch first(*canvas, line_handles, 0, middle, lines_extent_[0]);
+  line_batch second(*canvas, line_handles, middle, pool_size, lines_extent_[1]);
+  if (mark_vertices(workspace.helper, walker, vertex_count, first, middle)) {
+    walk_on_two_threads(*this, workspace.helper, walker, first, second, middle, pool_size);
   } else {
-    walk_serially(*this, walker, 0, middle, first, 0);
-    walk_serially(*this, walker, middle, pool_size, second, middle);
+    walk_serially(*this, walker, 0, middle, first);
+    walk_serially(*this, walker, middle, pool_size, second);
   }
-  if (drawn >= middle) first.rewritten();
-  if (drawn == pool_size) second.rewritten();
 }
 
 void cl_camera::left_mouse_click_callback(const pointer_event& e) {

@@ -50,7 +50,7 @@ class cl_camera {
   cl_world* world = nullptr;
 
   std::optional<item_handle> viewport, text, temp_text;
-  std::vector<item_handle> line_handles;
+  line_range line_handles;  // the pool: one line per face edge, made in one go
 
   int viewportLeft = 0, viewportTop = 0, viewportRight = 0, viewportBottom = 0;
   int x = 0, y = 0;

@@ -3,12 +3,10 @@
 // half of a camera's pool while the calling thread walks the first.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
+
+#include "graphic_05/helper_thread.h"
 
 struct vertex_pixel {
   std::int32_t x, y;
@@ -19,28 +17,10 @@ struct vertex_pixel {
 constexpr std::uint8_t unmapped_vertex = 64;
 constexpr std::uint8_t outside_bits = 63;  // the outcode's own bits
 
-class edge_walk_workspace {
- public:
-  edge_walk_workspace() = default;
-  edge_walk_workspace(const edge_walk_workspace&) = delete;
-  edge_walk_workspace& operator=(const edge_walk_workspace&) = delete;
-  ~edge_walk_workspace();
-
+struct edge_walk_workspace {
   // Per vertex of every object in turn: its outcode (or unmapped_vertex), and its pixel
   // when the outcode is 0.
   std::vector<std::uint8_t> codes;
   std::vector<vertex_pixel> pixels;
-
-  // Runs `job` on the helper thread, started on first use; one job at a time.
-  void start(std::function<void()> job);
-  void wait();  // until the job has run
-
- private:
-  void serve();
-
-  std::thread helper_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::function<void()> job_;
-  bool busy_ = false, quit_ = false;
+  helper_thread helper{"edge walk"};
 };

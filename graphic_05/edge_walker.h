@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphic_05/canvas_model.h"
+#include "graphic_05/line_batch.h"
 #include "graphic_05/cl_object_3D.h"
 #include "graphic_05/clipping.h"
 #include "graphic_05/edge_walk.h"
@@ -149,34 +150,28 @@ struct edge_walker {
     return to;
   }
 
-  // Walks pool lines `from` up to `to` into `lines`, whose first line is pool line `part`;
-  // stops at an edge the fast map refuses, with its clipped segment in `refused`, or with
-  // `in_place_only` at a line that is not in its place in the batch's run, and returns that
-  // line, or `to`.
-  template <bool in_place_only = false>
-  std::size_t walk(std::size_t from, std::size_t to, canvas_model::line_batch& lines,
-                   std::size_t part, clipped_segment& refused) const {
-    return for_each_edge(from, to, [&](const object_span& span, std::size_t line,
+  // Walks pool lines `from` up to `to` into `lines`, whose next line is line `from`; stops at
+  // an edge the fast map refuses, with its clipped segment in `refused`, and returns its line,
+  // or `to`.
+  std::size_t walk(std::size_t from, std::size_t to, line_batch& lines,
+                   clipped_segment& refused) const {
+    return for_each_edge(from, to, [&](const object_span& span, std::size_t,
                                        std::uint32_t a, std::uint32_t b) {
       const std::uint8_t* const code = codes + span.first_vertex;
-      const std::size_t n = line - part;
-      if constexpr (in_place_only) {
-        if (!lines.nth_in_place(n)) return false;
-      }
       if ((code[a] | code[b]) == 0) {
         const vertex_pixel p = pixels[span.first_vertex + a], q = pixels[span.first_vertex + b];
-        lines.show_nth(n, p.x, p.y, q.x, q.y);
+        lines.show(p.x, p.y, q.x, q.y);
         return true;
       }
       if ((code[a] & code[b] & outside_bits) != 0) {
-        lines.hide_nth(n);
+        lines.hide();
         return true;
       }
       const std::vector<hpoint>& vertices = span.object->vertices.columns;
       const std::optional<clipped_segment> s = clip(vertices[a], vertices[b]);
       std::array<int, 4> p;
-      if (!s) lines.hide_nth(n);
-      else if (map(*s, p)) lines.show_nth(n, p[0], p[1], p[2], p[3]);
+      if (!s) lines.hide();
+      else if (map(*s, p)) lines.show(p[0], p[1], p[2], p[3]);
       else return refused = *s, false;
       return true;
     });

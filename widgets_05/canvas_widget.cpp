@@ -90,13 +90,27 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
   std::optional<raster_target> raster;
   if (event->region().rectCount() == 1) raster = raster_target_of(painter, area);
   line_buffer_.clear();
+  // Inks a line, or keeps it for QPainter in `buffer`.
+  const auto line_into = [&](QVector<QLine>& buffer) {
+    return [&raster, &reach, kept = &buffer](int x1, int y1, int x2, int y2) {
+      if (raster && ink_line(*raster, x1, y1, x2, y2)) return;
+      if (line_meets(x1, y1, x2, y2, reach)) kept->append(QLine(x1, y1, x2, y2));
+    };
+  };
   guarded([&] {  // a repaint can run inside a flush, so nothing may escape through Qt here
     model_.for_each_shown(
         {reach.left(), reach.top(), reach.right(), reach.bottom()},
-        [&](int x1, int y1, int x2, int y2) {
-          if (raster && ink_line(*raster, x1, y1, x2, y2)) return;
-          if (line_meets(x1, y1, x2, y2, reach)) line_buffer_.append(QLine(x1, y1, x2, y2));
+        [&](const canvas_model::shown_run& run) {
+          if (!raster || run.size() < lines_worth_a_second_core) {
+            run.walk(0, 1, line_into(line_buffer_));
+            return;
+          }
+          second_buffer_.clear();
+          second_core_.run_beside([&] { run.walk(1, 2, line_into(second_buffer_)); },
+                                  [&] { run.walk(0, 2, line_into(line_buffer_)); });
+          line_buffer_.append(second_buffer_);
         },
+        line_into(line_buffer_),
         [&](const canvas_model::item_view& item) {
           flush_lines(painter);  // keeps the stacking order between lines and other items
           paint_item(painter, item);

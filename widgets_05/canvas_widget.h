@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "graphic_05/canvas_model.h"
+#include "graphic_05/helper_thread.h"
 
 class canvas_widget : public QWidget {
  public:
@@ -48,4 +49,8 @@ class canvas_widget : public QWidget {
   canvas_model& model_;
   QSize size_hint_;
   QVector<QLine> line_buffer_;  // consecutive lines, reused from paint to paint
+  // A large run's lines are inked half here, half on a second core.
+  static constexpr std::size_t lines_worth_a_second_core = 1 << 16;
+  helper_thread second_core_{"canvas paint"};
+  QVector<QLine> second_buffer_;  // the second core's lines for QPainter
 };

@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -78,13 +79,18 @@ inline bool ink_line(const raster_target& t, int x1, int y1, int x2, int y2) {
   }
   std::uint32_t* const origin = t.bits + t.dy * t.stride + t.dx;
   const std::ptrdiff_t stride = t.stride;
+  // Two threads may ink lines of one run at once, and their lines can share a pixel: an
+  // atomic store, a plain move on this hardware, keeps that well defined.
+  const auto ink = [&](int x, int y) {
+    std::atomic_ref(origin[y * stride + x]).store(black, std::memory_order_relaxed);
+  };
   if (right - left < bottom - top) {
     raster_detail::step_line(y1, x1, y2, x2, clip.top, clip.bottom, [&](int x, int y) {
-      if (inside || (x >= clip.left && x <= clip.right)) origin[y * stride + x] = black;
+      if (inside || (x >= clip.left && x <= clip.right)) ink(x, y);
     });
   } else {
     raster_detail::step_line(x1, y1, x2, y2, clip.left, clip.right, [&](int y, int x) {
-      if (inside || (y >= clip.top && y <= clip.bottom)) origin[y * stride + x] = black;
+      if (inside || (y >= clip.top && y <= clip.bottom)) ink(x, y);
     });
   }
   return true;

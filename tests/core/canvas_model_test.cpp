@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphic_05/failure.h"
+#include "graphic_05/line_batch.h"
 
 #include <string>
 #include <vector>
@@ -178,8 +179,7 @@ std::vector<item_handle> stacking_order(const canvas_model& canvas) {
 TEST_F(CanvasModel, ColouredLinesInsertedAboveAnItem) {
   const item_handle rect = canvas.create_rectangle(0, 0, 100, 100, "white");
   const item_handle text = canvas.create_text(0, 0, text_anchor::top_left, "A");
-  std::vector<item_handle> run;
-  for (int k = 0; k < 4; ++k) run.push_back(canvas.create_line(0, 0, 0, 0, item_state::disabled));
+  const line_range run = canvas.create_lines(4, item_state::disabled, {});
   canvas.delete_item(canvas.create_line(1, 1, 1, 1, item_state::normal));  // a dead slot above
 
   const std::vector<item_handle> inserted = canvas.create_lines_above(text, 2, "#e00000");
@@ -196,13 +196,11 @@ TEST_F(CanvasModel, ColouredLinesInsertedAboveAnItem) {
   }
   EXPECT_EQ(canvas.view(run[0]).fill, nullptr);  // plain lines have no colour
 
-  // the run, now further up, is still found line by line
+  // the run, now further up, is still rewritten line by line
   pixel_rect extent;
   {
-    canvas_model::line_batch batch(canvas, run.data(), run.size(), extent);
-    for (std::size_t k = 0; k < run.size(); ++k)
-      batch.show_nth(k, int(k), 10, int(k) + 5, 20);
-    batch.rewritten();
+    line_batch batch(canvas, run, extent);
+    for (std::size_t k = 0; k < run.size(); ++k) batch.show(int(k), 10, int(k) + 5, 20);
   }
   for (std::size_t k = 0; k < run.size(); ++k) {
     EXPECT_EQ(canvas.view(run[k]).x1, int(k));
@@ -218,6 +216,20 @@ TEST_F(CanvasModel, ColouredLinesInsertedAboveAnItem) {
   const item_handle next = canvas.create_rectangle(0, 0, 1, 1, "blue");
   EXPECT_EQ(*canvas.view(next).fill, "blue");
   EXPECT_THROW(canvas.create_lines_above(inserted[0], 1, "red"), failure);
+
+  // slipped in within the run: they stack between its lines and answer above those below
+  const std::vector<item_handle> within = canvas.create_lines_above(run[1], 1, "#0050ff");
+  EXPECT_EQ(stacking_order(canvas),
+            (std::vector{rect, text, run[0], run[1], within[0], run[2], run[3], next}));
+  canvas.move(run[1], 40, 40, 60, 40);
+  canvas.move(within[0], 40, 40, 60, 40);
+  canvas.move(run[2], 40, 40, 60, 40);
+  canvas.set_state(within[0], item_state::normal);
+  EXPECT_EQ(canvas.item_at(50, 40), std::optional<item_handle>(run[2]));
+  canvas.set_state(run[2], item_state::hidden);
+  EXPECT_EQ(canvas.item_at(50, 40), std::optional<item_handle>(within[0]));
+  canvas.delete_item(within[0]);
+  EXPECT_EQ(canvas.item_at(50, 40), std::optional<item_handle>(run[1]));
 }
 
 }  // namespace

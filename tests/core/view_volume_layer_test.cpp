@@ -61,7 +61,7 @@ std::vector<line_state> as_scene_lines(world_on_canvas& w, std::size_t viewer,
   const std::vector<world_segment> segments = view_volume_segments(*w.world.cameras[owner]);
   w.world.load_file(w.scene("volume.txt", scene_of(segments)));
   std::vector<line_state> lines;
-  const std::vector<item_handle>& pool = w.world.cameras[viewer]->line_handles;
+  const line_range& pool = w.world.cameras[viewer]->line_handles;
   for (std::size_t k = 0; k < segments.size(); ++k) {
     line_state l = state_of(w.canvas, pool[2 * k]);
     if (!l.shown) l = {0, 0, 0, 0, false};

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <array>
 #include <functional>
 #include <vector>
 
+#include "graphic_05/line_batch.h"
 #include "widgets_05/canvas_widget.h"
 
 namespace {
@@ -28,18 +30,34 @@ QImage fresh_picture(canvas_model& model, const QRect& area) {
   return image;
 }
 
+// Dot k of a pool of 4,500 lies on every other pixel of its band of the canvas, moved by `dx`
+// pixels and into band `band`.
+std::array<int, 4> dot(int band, std::size_t k, int dx = 0) {
+  const int x = 2 * static_cast<int>(k % 100) + dx, y = 105 * band + 2 * static_cast<int>(k / 100);
+  return {x, y, x, y};
+}
+
+void place_dots(canvas_model& model, line_range pool, pixel_rect& extent, int band) {
+  line_batch batch(model, pool, extent);
+  for (std::size_t k = 0; k < pool.size(); ++k) {
+    const auto [x1, y1, x2, y2] = dot(band, k);
+    batch.show(x1, y1, x2, y2);
+  }
+}
+
 TEST(CanvasPaintSkip, ChangedLinesArePaintedWhereTheyNowAre) {
-  // three pools of 4,500 dots, every other pixel of three bands of the canvas: a pool fills
-  // more than one run of slots, and a dot moved by one pixel shows
+  // three pools of 4,500 dots in three bands of the canvas: a pool fills more than one
+  // stretch of lines the painter keeps a box for, and a dot moved by one pixel shows
   canvas_model model{side, side};
   canvas_widget widget{model};
   widget.resize(side + 4, side + 4);
-  std::vector<std::vector<item_handle>> pools(3);
-  for (int pool = 0; pool < 3; ++pool)
-    for (int k = 0; k < 4500; ++k) {
-      const int x = 2 * (k % 100), y = 105 * pool + 2 * (k / 100);
-      pools[pool].push_back(model.create_line(x, y, x, y, item_state::normal));
-    }
+  std::vector<line_range> pools;
+  std::vector<pixel_rect> extents(3);
+  for (int pool = 0; pool < 3; ++pool) {
+    pools.push_back(model.create_lines(4500, item_state::normal, {}));
+    extents[pool] = {0, 0, 0, 0};
+    place_dots(model, pools[pool], extents[pool], pool);
+  }
   const QRect band_of[] = {{0, 0, 324, 100}, {0, 105, 324, 100}, {0, 210, 324, 110}};
   using change = std::function<void()>;
   struct change_case {
@@ -47,39 +65,44 @@ TEST(CanvasPaintSkip, ChangedLinesArePaintedWhereTheyNowAre) {
     change apply;
     int band;  // where to look after the change
   };
-  pixel_rect extent{0, 0, 319, 319};
   const change_case cases[] = {
       {"a batch moves pool 0 into band 1", [&] {
-         canvas_model::line_batch batch(model, pools[0].data(), pools[0].size(), extent);
+         line_batch batch(model, pools[0], extents[0]);
          for (std::size_t k = 0; k < pools[0].size(); ++k) {
-           const int x = 2 * (k % 100) + 1, y = 106 + 2 * (k / 100);
-           batch.show_nth(k, x, y, x, y);
+           const auto [x1, y1, x2, y2] = dot(1, k + 50, 1);
+           batch.show(x1, y1, x2, y2);
          }
-         batch.rewritten();
        }, 1},
       {"a batch hides half of pool 2", [&] {
-         canvas_model::line_batch batch(model, pools[2].data(), pools[2].size(), extent);
-         for (std::size_t k = 0; k < pools[2].size(); k += 2) batch.hide_nth(k);
+         line_batch batch(model, pools[2], extents[2]);
+         for (std::size_t k = 0; k < pools[2].size(); ++k) {
+           const auto [x1, y1, x2, y2] = dot(2, k);
+           if (k % 2 == 0) batch.hide();
+           else batch.show(x1, y1, x2, y2);
+         }
        }, 2},
-      {"a batch shows those lines in band 1", [&] {
-         canvas_model::line_batch batch(model, pools[2].data(), pools[2].size(), extent);
-         for (std::size_t k = 0; k < pools[2].size(); k += 2) {
-           const int x = 2 * (k % 100) + 1, y = 105 + 2 * (k / 100);
-           batch.show_nth(k, x, y, x, y);
+      {"a batch shows those lines in band 1, stopping short", [&] {
+         line_batch batch(model, pools[2], 0, 3000, extents[2]);
+         for (std::size_t k = 0; k < 3000; ++k) {
+           const auto [x1, y1, x2, y2] = dot(k % 2 == 0 ? 1 : 2, k, 1);
+           batch.show(x1, y1, x2, y2);
          }
        }, 1},
       {"one line of pool 1 moved into band 2", [&] {
          model.move(pools[1][4321], 20, 231, 180, 271);
        }, 2},
+      {"one line of pool 1 hidden", [&] {
+         model.set_state(pools[1][1234], item_state::hidden);
+       }, 1},
       {"a new rectangle and line above pool 1", [&] {
          model.create_rectangle(50, 120, 150, 180, "white");
          model.create_line(60, 125, 140, 175, item_state::normal);
        }, 1},
-      {"pool 0 deleted, its room taken by new lines", [&] {
-         for (item_handle line : pools[0]) model.delete_item(line);
-         model.reserve(0);
-         for (int k = 0; k < 5000; ++k)
-           model.create_line(k % 180, 251, k % 180, 261, item_state::normal);
+      {"pool 0 deleted, its handles taken by new lines", [&] {
+         model.delete_lines(pools[0]);
+         pools[0] = model.create_lines(4500, item_state::normal, {});
+         extents[0] = {0, 0, 0, 0};
+         place_dots(model, pools[0], extents[0], 2);
        }, 2},
   };
   for (const change_case& c : cases) {

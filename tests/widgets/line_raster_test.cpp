@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "graphic_05/line_batch.h"
 #include "widgets_05/canvas_widget.h"
 
 namespace {
@@ -117,6 +118,37 @@ TEST(LineRaster, CanvasPaintsTheSamePictureEitherWay) {
     SCOPED_TRACE(testing::Message() << "area " << area.boundingRect().x());
     QImage inked = white_image(124);
     QImage painted = white_image(124, QImage::Format_RGB888);
+    widget.render(&inked, QPoint(), area, {});
+    widget.render(&painted, QPoint(), area, {});
+    EXPECT_EQ(inked, painted.convertToFormat(inked.format()));
+  }
+}
+
+// A run large enough to be inked by two cores at once, with lines off the canvas (left to
+// QPainter by both) and items above it, still paints QPainter's picture.
+TEST(LineRaster, LargeRunPaintsTheSamePictureOnTwoCores) {
+  canvas_model model{300, 300};
+  canvas_widget widget{model};
+  widget.resize(304, 304);
+  const line_range pool = model.create_lines(200000, item_state::normal, {});
+  {
+    pixel_rect extent;
+    line_batch lines(model, pool, extent);
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> at(-20, 320), step(-3, 3), chance(0, 9);
+    for (std::size_t k = 0; k < pool.size(); ++k) {
+      const int x = at(random), y = at(random);
+      if (chance(random) == 0) lines.hide();
+      else lines.show(x, y, x + step(random), y + step(random));
+    }
+  }
+  model.create_rectangle(100, 100, 180, 160, "white");
+  model.create_text(110, 110, text_anchor::top_left, "Slanted");
+  const QRegion areas[] = {QRegion(), QRegion(90, 95, 120, 40)};
+  for (const QRegion& area : areas) {
+    SCOPED_TRACE(testing::Message() << "area " << area.boundingRect().x());
+    QImage inked = white_image(304);
+    QImage painted = white_image(304, QImage::Format_RGB888);
     widget.render(&inked, QPoint(), area, {});
     widget.render(&painted, QPoint(), area, {});
     EXPECT_EQ(inked, painted.convertToFormat(inked.format()));

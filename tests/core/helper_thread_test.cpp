@@ -1,0 +1,46 @@
+// Two jobs at once: both run, on two threads, and a failure on either side reaches the caller.
+#include "graphic_05/helper_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+TEST(HelperThread, RunsBothJobsOnTwoThreadsAgainAndAgain) {
+  helper_thread helper("test helper");
+  for (int round = 0; round < 100; ++round) {
+    std::thread::id there, here;
+    helper.run_beside([&] { there = std::this_thread::get_id(); },
+                      [&] { here = std::this_thread::get_id(); });
+    EXPECT_EQ(here, std::this_thread::get_id());
+    EXPECT_NE(there, here);
+    EXPECT_NE(there, std::thread::id());
+  }
+}
+
+TEST(HelperThread, AFailureOnEitherSideIsThrownOnceBothAreDone) {
+  helper_thread helper("test helper");
+  bool there_ran = false;
+  try {
+    helper.run_beside([&] { there_ran = true; }, [] { throw std::runtime_error("here"); });
+    ADD_FAILURE() << "nothing thrown";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "here");
+  }
+  EXPECT_TRUE(there_ran);
+  EXPECT_THROW(helper.run_beside([] { throw std::runtime_error("there"); }, [] {}),
+               std::runtime_error);
+  try {  // both fail: the caller's own failure comes first
+    helper.run_beside([] { throw std::runtime_error("there"); },
+                      [] { throw std::runtime_error("here"); });
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "here");
+  }
+  bool ran = false;  // and the helper still serves
+  helper.run_beside([&] { ran = true; }, [] {});
+  EXPECT_TRUE(ran);
+}
+
+}  // namespace
