@@ -3,8 +3,9 @@
 
 Every ratio is taken between medians of the same file, that is of one run of one binary, so
 that the benchmark and its baseline saw the same machine load. Times are CPU times, as the
-machine is shared and waiting for a core should not count; where the code uses both cores
-(painting, the edge walk) the figure is wall-clock time, with the CPU time of both beside it.
+machine is shared and waiting for a core should not count; painting, which uses both cores, is
+given in wall-clock time with the CPU time of both beside it, and the edge walk's figures
+count the CPU time of both its threads against the one-thread loops.
 """
 import json
 import sys
