@@ -213,15 +213,13 @@ TEST(EdgeWalkPixels, ARefusedPointStopsALargePoolAtItsEdge) {
       const auto expected = expected_line(a, vertices[2 * (k / 2) + k % 2],
                                           vertices[2 * (k / 2) + 1 - k % 2]);
       ASSERT_EQ(line.state, expected ? item_state::normal : item_state::hidden) << "edge " << k;
-      if (expected) ASSERT_EQ(ends, *expected) << "edge " << k;
+      if (expected) {
+        ASSERT_EQ(ends, *expected) << "edge " << k;
+      }
     }
     EXPECT_TRUE(w.world.cameras[1]->line_handles.empty());  // B never made its pool
   }
 }
-
-}  // namespace
-
-namespace {
 
 // A pool line deleted behind the camera's back fails the rendering at its edge, in either half
 // of a large pool: the lines before it move, the lines after it stay where they were.
@@ -251,7 +249,9 @@ TEST(EdgeWalkPixels, ADeletedPoolLineStopsALargePoolAtItsEdge) {
       const auto expected = expected_line(a, vertices[2 * (k / 2) + k % 2],
                                           vertices[2 * (k / 2) + 1 - k % 2]);
       ASSERT_EQ(line.state, expected ? item_state::normal : item_state::hidden) << "edge " << k;
-      if (expected) ASSERT_EQ((std::array{line.x1, line.y1, line.x2, line.y2}), *expected);
+      if (expected) {
+        ASSERT_EQ((std::array{line.x1, line.y1, line.x2, line.y2}), *expected);
+      }
     }
   }
 }
