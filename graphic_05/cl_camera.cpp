@@ -115,7 +115,7 @@ namespace {
 
 // Each part of a pool smaller than this is walked on the calling thread alone: handing it to
 // the helper thread would cost more than it saves.
-constexpr std::size_t min_part_lines = 16384;
+constexpr std::size_t min_part_lines = 65536;
 
 // A segment the fast map refused: the camera's own maps report why.
 template <bool perspective>

@@ -65,7 +65,7 @@ TEST(EdgeWalkPixels, EveryLineLandsWhereThePipelinePutsIt) {
     int edges;  // segments, each drawn both ways
     bool helper;  // whether a second thread walks half of each pool
   };
-  for (const size_case size : {size_case{3000, false}, size_case{40000, true}}) {
+  for (const size_case size : {size_case{3000, false}, size_case{70000, true}}) {
     SCOPED_TRACE(size.edges);
     // Viewports inside the canvas, partly off it, reversed, and one of zero width.
     world_on_canvas w(
@@ -181,8 +181,8 @@ TEST(EdgeWalkPixels, ObjectsDrawConsecutiveLinesOfThePool) {
 // falls in: every line before that edge is moved, none after it, and the cameras after the
 // failing one are not rendered.
 TEST(EdgeWalkPixels, ARefusedPointStopsALargePoolAtItsEdge) {
-  constexpr int segments = 40000;  // 80,000 lines: two halves walked at once when none fails
-  for (const int bad : {5000, 30000}) {  // a segment in the first half, one in the second
+  constexpr int segments = 70000;  // 140,000 lines: two halves walked at once when none fails
+  for (const int bad : {5000, 60000}) {  // a segment in the first half, one in the second
     SCOPED_TRACE(bad);
     world_on_canvas w("c\ni A\n" "c\ni B\ns 0.5 0 1 0.5\n");
     std::string scene = random_edges(segments);
@@ -224,8 +224,8 @@ TEST(EdgeWalkPixels, ARefusedPointStopsALargePoolAtItsEdge) {
 // A pool line deleted behind the camera's back fails the rendering at its edge, in either half
 // of a large pool: the lines before it move, the lines after it stay where they were.
 TEST(EdgeWalkPixels, ADeletedPoolLineStopsALargePoolAtItsEdge) {
-  constexpr int segments = 40000;
-  for (const std::size_t gone : {std::size_t{30001}, std::size_t{50001}}) {
+  constexpr int segments = 70000;
+  for (const std::size_t gone : {std::size_t{30001}, std::size_t{100001}}) {
     SCOPED_TRACE(gone);
     world_on_canvas w("c\ni A\nw -2 2 -2 2 -2 2\n");
     w.world.load_file(w.scene("random.txt", random_edges(segments)));
