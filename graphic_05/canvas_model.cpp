@@ -189,9 +189,9 @@ line_range canvas_model::create_lines(std::size_t count, item_state state,
   r.count = r.live = static_cast<std::uint32_t>(count);
   r.binding = binding_of(handlers);
   r.ends.reset(static_cast<line_ends*>(std::calloc(count, sizeof(line_ends))));
-  r.states.reset(static_cast<std::uint8_t*>(std::malloc(count)));
+  r.states.reset(static_cast<line_state*>(std::malloc(count * sizeof(line_state))));
   if (!r.ends || !r.states) throw std::bad_alloc();
-  std::memset(r.states.get(), static_cast<int>(state), count);
+  std::fill_n(r.states.get(), count, static_cast<line_state>(state));
   r.chunks.resize((count + chunk_size - 1) / chunk_size);
   r.first = take_handles(count);
   std::uint32_t index;
@@ -308,10 +308,10 @@ void canvas_model::move_to(item_handle item, int x, int y) { move(item, x, y, x,
 void canvas_model::set_state(item_handle item, item_state state) {
   const place p = place_of(item);
   if (p.lines) {
-    std::uint8_t& byte = p.lines->states[p.k];
-    if (byte == static_cast<std::uint8_t>(state)) return;
+    line_state& byte = p.lines->states[p.k];
+    if (byte == static_cast<line_state>(state)) return;
     touch(*p.lines, p.k);
-    byte = static_cast<std::uint8_t>(state);
+    byte = static_cast<line_state>(state);
     return touch(*p.lines, p.k);
   }
   slot& s = *p.single;
@@ -435,7 +435,7 @@ std::optional<item_handle> canvas_model::item_at(int x, int y) const {
       continue;
     }
     const run& r = runs_[it->extra];
-    constexpr auto normal = static_cast<std::uint8_t>(item_state::normal);
+    constexpr auto normal = line_state::normal;
     for (std::uint32_t k = static_cast<std::uint32_t>(it->x2);
          k-- > static_cast<std::uint32_t>(it->x1);) {
       const line_ends& e = r.ends[k];

@@ -178,9 +178,13 @@ class canvas_model {
     std::int32_t x1, y1, x2, y2;
   };
   static_assert(sizeof(line_ends) == 16);
-  // A run line's state byte: an item_state, or `gone` once the line is deleted.
-  static constexpr std::uint8_t hidden_state = static_cast<std::uint8_t>(item_state::hidden);
-  static constexpr std::uint8_t gone = hidden_state + 1;
+  // A run line's state byte: an item_state, or `gone` once the line is deleted. A type of its
+  // own rather than a plain byte, which may alias anything: storing one would make the
+  // compiler reload every pointer and count of an edge walk after each line.
+  enum class line_state : std::uint8_t { normal, disabled, hidden, gone };
+  static_assert(static_cast<int>(line_state::hidden) == static_cast<int>(item_state::hidden));
+  static constexpr line_state hidden_state = line_state::hidden;
+  static constexpr line_state gone = line_state::gone;
   // What the last painter's walk learnt of each stretch of chunk_size lines of a run: the box
   // of its shown lines. Any change to a line of the stretch forgets it.
   static constexpr std::size_t chunk_size = 4096;
@@ -197,7 +201,7 @@ class canvas_model {
     std::uint16_t binding = 0;
     bool split = false;  // stacked as more than one slot: the painter keeps no chunk boxes
     std::unique_ptr<line_ends[], free_deleter> ends;
-    std::unique_ptr<std::uint8_t[], free_deleter> states;
+    std::unique_ptr<line_state[], free_deleter> states;
     std::map<std::uint32_t, std::uint16_t> own_bindings;  // lines attached to other handlers
     mutable std::vector<chunk> chunks;
   };
@@ -325,7 +329,7 @@ void canvas_model::walk_run(const slot& s, const pixel_rect& area, Line& line, s
                             std::size_t parts) const {
   const run& r = runs_[s.extra];
   const line_ends* const ends = r.ends.get();
-  const std::uint8_t* const states = r.states.get();
+  const line_state* const states = r.states.get();
   const std::size_t begin = static_cast<std::size_t>(s.x1), end = static_cast<std::size_t>(s.x2);
   if (r.split) {
     const std::size_t from = begin + (end - begin) * part / parts;

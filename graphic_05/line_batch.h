@@ -61,11 +61,11 @@ class line_batch {
     const std::size_t k = next();
     const four_ints ends = {x1, y1, x2, y2};
     std::memcpy(&ends_[k], &ends, sizeof ends);
-    states_[k] = normal;
+    states_[k] = canvas_model::line_state::normal;
     add(ends);
   }
   // The next line is hidden; its old place is in the extent already.
-  void hide() { states_[next()] = hidden; }
+  void hide() { states_[next()] = canvas_model::line_state::hidden; }
 
   bool visited_all() const { return visited_ == count_; }
   // Whether a line of the range was deleted, so that visiting it would fail.
@@ -75,8 +75,6 @@ class line_batch {
 
  private:
   using four_ints = std::int32_t __attribute__((vector_size(16)));
-  static constexpr std::uint8_t normal = static_cast<std::uint8_t>(item_state::normal);
-  static constexpr std::uint8_t hidden = static_cast<std::uint8_t>(item_state::hidden);
 
   // The next line's index, failing as the single-line calls would for a deleted one.
   std::size_t next() {
@@ -103,7 +101,7 @@ class line_batch {
   const item_handle first_;
   const std::size_t count_;
   canvas_model::line_ends* ends_ = nullptr;
-  std::uint8_t* states_ = nullptr;
+  canvas_model::line_state* states_ = nullptr;
   std::size_t visited_ = 0;
   four_ints low_ = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};  // empty until the first line
   four_ints high_ = {INT_MIN, INT_MIN, INT_MIN, INT_MIN};
