@@ -2,8 +2,8 @@
 // store four ints per edge instead of moving canvas lines: a plain loop (each vertex transformed
 // once, the same clip functions and pixel map for every edge) and a minimal loop (each vertex
 // transformed once with one outcode and, inside the volume, its pixel; edges accepted and
-// rejected inline from two outcodes, only crossing edges clipped). The camera moves a little
-// every iteration, so lines really move.
+// rejected inline from two outcodes, only crossing edges clipped; on two threads wherever the
+// camera walks on two). The camera moves a little every iteration, so lines really move.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -17,6 +17,7 @@
 
 #include "bench/bench_scenes.h"
 #include "graphic_05/clipping.h"
+#include "graphic_05/edge_walk.h"
 #include "graphic_05/failure.h"
 
 namespace {
@@ -102,10 +103,10 @@ struct minimal_output {
 constexpr int hidden_edge = std::numeric_limits<int>::min();
 
 template <bool perspective>
-void minimal_edge_phase(const std::vector<hpoint>& vertices, const face_list& faces,
-                        const matrix& c, double zmin, const viewport_box& vp,
-                        minimal_output& out) {
-  for (std::size_t j = 0; j < vertices.size(); ++j) {
+void minimal_marks(const std::vector<hpoint>& vertices, const matrix& c, double zmin,
+                   const viewport_box& vp, minimal_output& out, std::size_t from,
+                   std::size_t to) {
+  for (std::size_t j = from; j < to; ++j) {
     const hpoint p = out.transformed[j] = c * vertices[j];
     int code;
     if constexpr (perspective) code = assign_perspective_outcode(p.x, p.y, p.z, zmin);
@@ -115,8 +116,13 @@ void minimal_edge_phase(const std::vector<hpoint>& vertices, const face_list& fa
     const std::array<int, 4> ends = plain_pixels<perspective>({p.x, p.y, p.z, p.x, p.y, p.z}, vp);
     out.pixels[j] = {ends[0], ends[1]};
   }
-  std::array<int, 4>* line = out.lines.data();
-  for (std::size_t f = 0; f < faces.size(); ++f) {
+}
+
+template <bool perspective>
+void minimal_edges(const face_list& faces, double zmin, const viewport_box& vp,
+                   minimal_output& out, std::size_t from_face, std::size_t to_face) {
+  std::array<int, 4>* line = out.lines.data() + faces.offset[from_face];
+  for (std::size_t f = from_face; f < to_face; ++f) {
     const std::uint64_t first = faces.offset[f], last = faces.offset[f + 1];
     for (std::uint64_t k = first; k < last; ++k, ++line) {
       const std::uint32_t a = faces.index[k], b = faces.index[k + 1 < last ? k + 1 : first];
@@ -138,6 +144,24 @@ void minimal_edge_phase(const std::vector<hpoint>& vertices, const face_list& fa
   }
 }
 
+// On two threads for as many edges as the camera walks on two, so that both pay for sharing
+// the memory bus and both threads' CPU time counts.
+template <bool perspective>
+void minimal_edge_phase(const std::vector<hpoint>& vertices, const face_list& faces,
+                        const matrix& c, double zmin, const viewport_box& vp,
+                        minimal_output& out, helper_thread& helper) {
+  const std::size_t n = vertices.size(), f = faces.size();
+  if (faces.offset[f] < two_thread_pool_lines) {
+    minimal_marks<perspective>(vertices, c, zmin, vp, out, 0, n);
+    minimal_edges<perspective>(faces, zmin, vp, out, 0, f);
+    return;
+  }
+  helper.run_beside([&] { minimal_marks<perspective>(vertices, c, zmin, vp, out, n / 2, n); },
+                    [&] { minimal_marks<perspective>(vertices, c, zmin, vp, out, 0, n / 2); });
+  helper.run_beside([&] { minimal_edges<perspective>(faces, zmin, vp, out, f / 2, f); },
+                    [&] { minimal_edges<perspective>(faces, zmin, vp, out, 0, f / 2); });
+}
+
 // One world with one full-canvas camera, and the same scene as plain arrays for the baseline.
 struct edge_scene {
   bool perspective;
@@ -151,6 +175,7 @@ struct edge_scene {
   viewport_box viewport{};
   plain_output out;
   minimal_output minimal;
+  helper_thread minimal_helper{"minimal loop"};
 
   explicit edge_scene(const edge_case& c) : perspective(c.perspective) {
     grid_scene grid = make_grid(c.edges, c.where);
@@ -185,9 +210,11 @@ struct edge_scene {
 
   void minimal_loop(int k) {
     if (perspective)
-      minimal_edge_phase<true>(vertices, faces, composites[k], zmin, viewport, minimal);
+      minimal_edge_phase<true>(vertices, faces, composites[k], zmin, viewport, minimal,
+                               minimal_helper);
     else
-      minimal_edge_phase<false>(vertices, faces, composites[k], zmin, viewport, minimal);
+      minimal_edge_phase<false>(vertices, faces, composites[k], zmin, viewport, minimal,
+                                minimal_helper);
   }
 
   void camera_picture(int k) {
@@ -335,6 +362,7 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("minimal/edge_phase/" + c.name()).c_str(), minimal_loop,
                                      c)
+            ->MeasureProcessCPUTime()  // on two threads where the camera uses two
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("edge_phase_paired/" + c.name()).c_str(),
                                      camera_against_plain_loop, c)

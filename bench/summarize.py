@@ -81,6 +81,11 @@ def figures(all_runs):
                 r = b["ratio"]
                 figure(rows, f"{name.replace('_minimal_paired', '')} / minimal loop, paired",
                        f"{r:.2f}x", "<= 2x", r <= 2)
+            # each run alone: no baseline between two of its iterations takes the caches
+            if name.startswith("edge_phase/") and "minimal/" + name in ok:
+                r = to_ms(b) / to_ms(ok["minimal/" + name])
+                figure(rows, f"{name} / minimal loop, separate runs", f"{r:.2f}x", "<= 2x",
+                       r <= 2)
             if name.startswith("paint/") and "baseline/" + name in ok:
                 # wall clock: the widget inks on two cores, the plain loop on one
                 base = ok["baseline/" + name]
@@ -117,12 +122,13 @@ def figures(all_runs):
                 v = to_ms(b) * 1e3 / b["lines"]
                 figure(rows, f"{name} pool rebuild per line", f"{v:.4f} us", "<= 0.03 us",
                        v <= 0.03)
-        # the edge phase's cost per edge from the smallest scene to the largest
+        # the edge phase's cost per edge from the smallest scene to the largest, from the
+        # camera's runs alone (CPU time of both threads where it uses two)
         by_kind = defaultdict(dict)
         for name, b in ok.items():
             head, _, size = name.rpartition("/")
-            if head.startswith("edge_phase_paired/") and size.isdigit():
-                by_kind[head.replace("_paired", "")][int(size)] = b["camera_ns_per_edge"]
+            if head.startswith("edge_phase/") and size.isdigit() and b.get("edges"):
+                by_kind[head][int(size)] = to_ms(b) * 1e6 / b["edges"]
         for head, costs in sorted(by_kind.items()):
             if len(costs) > 1:
                 small, large = costs[min(costs)], costs[max(costs)]

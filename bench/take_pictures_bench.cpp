@@ -105,13 +105,16 @@ void full_canvas_paint(benchmark::State& state) {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // A camera walks half a large pool, and the widget inks half a large run, on a second
+  // thread: every figure counts both threads' CPU time.
   benchmark::RegisterBenchmark("take_pictures/step/1000000", animation_step)
-      ->MeasureProcessCPUTime()  // a camera may walk half its pool on a second thread
+      ->MeasureProcessCPUTime()
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("take_pictures/edge_phases/1000000", edge_phases_only)
-      ->MeasureProcessCPUTime()  // a camera may walk half its pool on a second thread
+      ->MeasureProcessCPUTime()
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("take_pictures/full_paint/1000000", full_canvas_paint)
+      ->MeasureProcessCPUTime()
       ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -113,10 +113,6 @@ void cl_camera::edge_phase() {
 
 namespace {
 
-// Each part of a pool smaller than this is walked on the calling thread alone: handing it to
-// the helper thread would cost more than it saves.
-constexpr std::size_t min_part_lines = 65536;
-
 // A segment the fast map refused: the camera's own maps report why.
 template <bool perspective>
 std::array<int, 4> mapped_by_camera(const cl_camera& camera, const clipped_segment& s) {
@@ -171,7 +167,7 @@ bool maps_every_edge(const edge_walker<perspective>& walker,
 template <bool perspective>
 bool mark_vertices(helper_thread& helper, const edge_walker<perspective>& walker,
                    std::size_t vertex_count, const line_batch& first, std::size_t middle) {
-  if (middle < min_part_lines) {
+  if (middle < two_thread_pool_lines / 2) {
     walker.mark_vertices(0, vertex_count);
     return false;
   }

@@ -17,6 +17,10 @@ struct vertex_pixel {
 constexpr std::uint8_t unmapped_vertex = 64;
 constexpr std::uint8_t outside_bits = 63;  // the outcode's own bits
 
+// A pool of this many lines or more may be walked in two halves on two threads; below it,
+// handing half to the helper costs more CPU than it saves.
+constexpr std::size_t two_thread_pool_lines = 131072;
+
 struct edge_walk_workspace {
   // Per vertex of every object in turn: its outcode (or unmapped_vertex), and its pixel
   // when the outcode is 0.
