@@ -15,7 +15,7 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <ranges>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,8 +49,33 @@ struct line_range {
   std::size_t size() const { return count; }
   bool empty() const { return count == 0; }
   item_handle operator[](std::size_t k) const { return first + static_cast<item_handle>(k); }
-  auto begin() const { return std::views::iota(first, first + count).begin(); }
-  auto end() const { return std::views::iota(first, first + count).end(); }
+  // The handles in order. (Not a standard iota view: some compilers reject it with this
+  // standard library.)
+  class iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = item_handle;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const item_handle*;
+    using reference = item_handle;
+    explicit iterator(item_handle at = 0) : at_(at) {}
+    item_handle operator*() const { return at_; }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    iterator operator++(int) {
+      const iterator before = *this;
+      ++at_;
+      return before;
+    }
+    bool operator==(const iterator&) const = default;
+
+   private:
+    item_handle at_;
+  };
+  iterator begin() const { return iterator(first); }
+  iterator end() const { return iterator(first + count); }
   bool operator==(const line_range&) const = default;
 };
 
