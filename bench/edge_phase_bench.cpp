@@ -278,21 +278,13 @@ void run_minimal_loop(edge_scene& s, int k) {
   benchmark::ClobberMemory();
 }
 
-void minimal_loop(benchmark::State& state, edge_case c) {
+// One of the loops alone, again and again, the camera moving between two places.
+template <void (*run_loop)(edge_scene&, int)>
+void time_loop(benchmark::State& state, edge_case c) {
   edge_scene& s = scene_for(c);
   int k = 0;
   for (auto _ : state) {
-    run_minimal_loop(s, k);
-    k ^= 1;
-  }
-  set_counters(state, s);
-}
-
-void plain_loop(benchmark::State& state, edge_case c) {
-  edge_scene& s = scene_for(c);
-  int k = 0;
-  for (auto _ : state) {
-    run_baseline(s, k);
+    run_loop(s, k);
     k ^= 1;
   }
   set_counters(state, s);
@@ -358,10 +350,11 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("edge_phase/" + c.name()).c_str(), camera_edge_phase, c)
             ->MeasureProcessCPUTime()  // the camera may walk half its pool on a second thread
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("baseline/edge_phase/" + c.name()).c_str(), plain_loop, c)
+        benchmark::RegisterBenchmark(("baseline/edge_phase/" + c.name()).c_str(),
+                                     time_loop<run_baseline>, c)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("minimal/edge_phase/" + c.name()).c_str(), minimal_loop,
-                                     c)
+        benchmark::RegisterBenchmark(("minimal/edge_phase/" + c.name()).c_str(),
+                                     time_loop<run_minimal_loop>, c)
             ->MeasureProcessCPUTime()  // on two threads where the camera uses two
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("edge_phase_paired/" + c.name()).c_str(),
