@@ -124,13 +124,22 @@ struct edge_walker {
     else return clip_parallel(c * from, c * to);
   }
 
-  // Calls edge(span, line, a, b) for the edge of every pool line from `from` up to `to`, in
-  // line order, with a and b its ends' indices in the span's object, until edge returns false;
+  // One object's vertices as an edge sees them: their marks, and the object.
+  struct span_marks {
+    const object_span& span;
+    const std::uint8_t* code;
+    const vertex_pixel* pixel;
+  };
+
+  // Calls edge(marks, a, b) for the edge of every pool line from `from` up to `to`, in line
+  // order, with a and b its ends' indices in the marks' object, until edge returns false;
   // returns the line it stopped at, or `to`.
   template <class Edge>
-  std::size_t for_each_edge(std::size_t from, std::size_t to, Edge&& edge) const {
+  [[gnu::always_inline]] std::size_t for_each_edge(std::size_t from, std::size_t to, Edge&& edge) const {
     for (const object_span& span : spans) {
       if (span.end_line() <= from || span.first_line >= to) continue;
+      // Locals, which the walk's byte stores cannot be taken to change.
+      const span_marks marks{span, codes + span.first_vertex, pixels + span.first_vertex};
       const std::uint32_t* const index = span.object->faces.index.data();
       const std::uint64_t* const offset = span.object->faces.offset.data();
       const std::size_t face_count = span.object->faces.size();
@@ -142,8 +151,8 @@ struct edge_walker {
       for (std::uint64_t k = k0; k < k1; ++f) {
         const std::uint64_t first = offset[f], last = offset[f + 1], stop = std::min(last, k1);
         for (; k < stop; ++k) {
-          const std::size_t line = span.first_line + (k - span.first_edge);
-          if (!edge(span, line, index[k], index[k + 1 < last ? k + 1 : first])) return line;
+          if (!edge(marks, index[k], index[k + 1 < last ? k + 1 : first]))
+            return span.first_line + (k - span.first_edge);
         }
       }
     }
@@ -155,37 +164,46 @@ struct edge_walker {
   // or `to`.
   std::size_t walk(std::size_t from, std::size_t to, line_batch& lines,
                    clipped_segment& refused) const {
-    return for_each_edge(from, to, [&](const object_span& span, std::size_t,
-                                       std::uint32_t a, std::uint32_t b) {
-      const std::uint8_t* const code = codes + span.first_vertex;
-      if ((code[a] | code[b]) == 0) {
-        const vertex_pixel p = pixels[span.first_vertex + a], q = pixels[span.first_vertex + b];
-        lines.show(p.x, p.y, q.x, q.y);
-        return true;
-      }
-      if ((code[a] & code[b] & outside_bits) != 0) {
-        lines.hide();
-        return true;
-      }
-      const std::vector<hpoint>& vertices = span.object->vertices.columns;
-      const std::optional<clipped_segment> s = clip(vertices[a], vertices[b]);
+    for (;;) {
+      struct {
+        const object_span* span = nullptr;
+        std::uint32_t a = 0, b = 0;
+      } crossing;
+      const std::size_t stop = lines.write([&](line_batch::cursor& line)
+                                               __attribute__((always_inline)) {
+        return for_each_edge(from, to, [&](const span_marks& m, std::uint32_t a, std::uint32_t b) {
+          const std::uint8_t code_a = m.code[a], code_b = m.code[b];
+          if ((code_a | code_b) == 0) {
+            const vertex_pixel p = m.pixel[a], q = m.pixel[b];
+            return line.show(p.x, p.y, q.x, q.y);
+          }
+          if ((code_a & code_b & outside_bits) != 0) return line.hide();
+          crossing = {&m.span, a, b};
+          return false;
+        });
+      });
+      if (stop == to) return to;
+      // An edge across the volume (or on a vertex without a pixel) is clipped out here: with
+      // no call inside it, the loop above keeps the batch's cursor in registers, since a call
+      // would clobber every vector register.
+      const std::vector<hpoint>& vertices = crossing.span->object->vertices.columns;
+      const std::optional<clipped_segment> s = clip(vertices[crossing.a], vertices[crossing.b]);
       std::array<int, 4> p;
       if (!s) lines.hide();
       else if (map(*s, p)) lines.show(p[0], p[1], p[2], p[3]);
-      else return refused = *s, false;
-      return true;
-    });
+      else return refused = *s, stop;
+      from = stop + 1;
+    }
   }
 
   // Whether the fast map takes every edge from pool line `from` up to `to`: edges inside the
   // volume were mapped with their vertices, edges outside need no map, so only edges that
   // cross the volume are clipped to see.
   bool maps_every_edge(std::size_t from, std::size_t to) const {
-    return for_each_edge(from, to, [&](const object_span& span, std::size_t,
-                                       std::uint32_t a, std::uint32_t b) {
-      const std::uint8_t* const code = codes + span.first_vertex;
-      if ((code[a] | code[b]) == 0 || (code[a] & code[b] & outside_bits) != 0) return true;
-      const std::vector<hpoint>& vertices = span.object->vertices.columns;
+    return for_each_edge(from, to, [&](const span_marks& m, std::uint32_t a, std::uint32_t b) {
+      if ((m.code[a] | m.code[b]) == 0 || (m.code[a] & m.code[b] & outside_bits) != 0)
+        return true;
+      const std::vector<hpoint>& vertices = m.span.object->vertices.columns;
       const std::optional<clipped_segment> s = clip(vertices[a], vertices[b]);
       std::array<int, 4> p;
       return !s || map(*s, p);

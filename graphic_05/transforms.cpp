@@ -3,16 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-
-// Every product sums its four terms in index order, so results do not depend on the compiler.
-double dot4(double a0, double a1, double a2, double a3, double b0, double b1, double b2,
-            double b3) {
-  return ((a0 * b0 + a1 * b1) + a2 * b2) + a3 * b3;
-}
-
-}  // namespace
-
 matrix operator*(const matrix& a, const matrix& b) {
   matrix product;
   for (int row = 0; row < 4; ++row) {
@@ -23,14 +13,6 @@ matrix operator*(const matrix& a, const matrix& b) {
     }
   }
   return product;
-}
-
-hpoint operator*(const matrix& a, const hpoint& p) {
-  const auto& m = a.m;
-  return {dot4(m[0][0], m[0][1], m[0][2], m[0][3], p.x, p.y, p.z, p.w),
-          dot4(m[1][0], m[1][1], m[1][2], m[1][3], p.x, p.y, p.z, p.w),
-          dot4(m[2][0], m[2][1], m[2][2], m[2][3], p.x, p.y, p.z, p.w),
-          dot4(m[3][0], m[3][1], m[3][2], m[3][3], p.x, p.y, p.z, p.w)};
 }
 
 vertex_matrix operator*(const matrix& a, const vertex_matrix& v) {

@@ -27,8 +27,21 @@ struct vertex_matrix {
   std::size_t size() const { return columns.size(); }
 };
 
+// Every product sums its four terms in index order, so results do not depend on the compiler.
+inline double dot4(double a0, double a1, double a2, double a3, double b0, double b1, double b2,
+                   double b3) {
+  return ((a0 * b0 + a1 * b1) + a2 * b2) + a3 * b3;
+}
+
 matrix operator*(const matrix& a, const matrix& b);
-hpoint operator*(const matrix& a, const hpoint& p);
+// Here rather than out of line: loops over every vertex of a scene call it.
+inline hpoint operator*(const matrix& a, const hpoint& p) {
+  const auto& m = a.m;
+  return {dot4(m[0][0], m[0][1], m[0][2], m[0][3], p.x, p.y, p.z, p.w),
+          dot4(m[1][0], m[1][1], m[1][2], m[1][3], p.x, p.y, p.z, p.w),
+          dot4(m[2][0], m[2][1], m[2][2], m[2][3], p.x, p.y, p.z, p.w),
+          dot4(m[3][0], m[3][1], m[3][2], m[3][3], p.x, p.y, p.z, p.w)};
+}
 vertex_matrix operator*(const matrix& a, const vertex_matrix& v);
 matrix transpose(const matrix& a);
 point cross(const point& a, const point& b);
