@@ -119,6 +119,21 @@ TEST(CanvasFastPath, BatchesRefuseWhatIsNotARunOfLiveLines) {
   }
   EXPECT_EQ(canvas.view(pool[0]).x2, 2);
   EXPECT_EQ(canvas.view(pool[4]).state, item_state::hidden);
+  {
+    // Through a written copy of the cursor: the same failure, and what came before it counts.
+    pixel_rect written;
+    {
+      line_batch batch(canvas, pool, written);
+      EXPECT_THROW(batch.write([](line_batch::cursor& c) {
+        return c.show(5, 6, 7, 8) && c.hide() && c.hide();
+      }), failure);
+      EXPECT_THROW(batch.hide(), failure);  // still before line 2
+    }
+    EXPECT_EQ(canvas.view(pool[0]).x1, 5);
+    EXPECT_EQ(canvas.view(pool[1]).state, item_state::hidden);
+    EXPECT_EQ((std::array{written.left, written.top, written.right, written.bottom}),
+              (std::array{5, 6, 7, 8}));
+  }
 }
 
 TEST(CanvasFastPath, RebuiltPoolsReuseTheRoomAndHandlesOfTheOldOnes) {
