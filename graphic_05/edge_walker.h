@@ -135,10 +135,15 @@ struct edge_walker {
   // order, with a and b its ends' indices in the marks' object, until edge returns false;
   // returns the line it stopped at, or `to`.
   template <class Edge>
-  [[gnu::always_inline]] std::size_t for_each_edge(std::size_t from, std::size_t to, Edge&& edge) const {
-    for (const object_span& span : spans) {
-      if (span.end_line() <= from || span.first_line >= to) continue;
-      // Locals, which the walk's byte stores cannot be taken to change.
+  [[gnu::always_inline]] std::size_t for_each_edge(std::size_t from, std::size_t to,
+                                                   Edge&& edge) const {
+    // The walk comes back here after every crossing edge, so the first span is looked up.
+    const auto first_span = std::partition_point(
+        spans.begin(), spans.end(), [&](const object_span& s) { return s.end_line() <= from; });
+    for (auto at = first_span; at != spans.end() && at->first_line < to; ++at) {
+      const object_span& span = *at;
+      // Local copies: the walk's stores into the canvas's lines might alias the walker's own
+      // members, which would then be read again for every line.
       const span_marks marks{span, codes + span.first_vertex, pixels + span.first_vertex};
       const std::uint32_t* const index = span.object->faces.index.data();
       const std::uint64_t* const offset = span.object->faces.offset.data();
@@ -183,9 +188,9 @@ struct edge_walker {
         });
       });
       if (stop == to) return to;
-      // An edge across the volume (or on a vertex without a pixel) is clipped out here: with
-      // no call inside it, the loop above keeps the batch's cursor in registers, since a call
-      // would clobber every vector register.
+      // An edge across the volume (or on a vertex without a pixel) is clipped here, outside
+      // the loop above: with no call inside it, that loop keeps the batch's cursor in
+      // registers, where a call would clobber every vector register.
       const std::vector<hpoint>& vertices = crossing.span->object->vertices.columns;
       const std::optional<clipped_segment> s = clip(vertices[crossing.a], vertices[crossing.b]);
       std::array<int, 4> p;

@@ -1,7 +1,8 @@
 // Rewriting part of a run of lines in one go, as a camera's edge walk does for its pool: each
 // line in turn is shown somewhere or hidden. The batch is a cursor over the lines, so it knows
 // by itself whether every line was visited; what it changed joins the canvas's dirty area when
-// it goes.
+// it goes. Its show and hide throw at a deleted line; for a hot loop, write(body) hands body a
+// copy of the cursor whose show and hide return false there instead, and throws afterwards.
 #pragma once
 
 #include <algorithm>
@@ -45,6 +46,11 @@ class line_batch {
 
    private:
     friend class line_batch;
+    // Copies only in the batch, which learns from them what was written.
+    cursor() = default;
+    cursor(const cursor&) = default;
+    cursor& operator=(const cursor&) = default;
+
     using four_ints = std::int32_t __attribute__((vector_size(16)));
 
     bool blocked(std::size_t k) {
@@ -127,16 +133,22 @@ class line_batch {
     if (!at_.hide()) at_.refuse();
   }
 
-  // Returns body(c), with c a copy of the batch's cursor that body shows and hides lines
-  // through, and which body should stop using once a show or hide returns false; the batch
-  // then fails as its own show and hide would. The batch goes on from where c stopped. The
-  // copy is the compiler's to keep in registers, where the batch's own cursor would be
-  // written back to memory after every line; that takes body inlined here (always_inline)
-  // and, for registers that every call clobbers, no call in body's loop.
+  // Returns body(c), where body shows and hides lines through c, a copy of the batch's
+  // cursor, and stops once a show or hide returns false; the batch then fails as its own show
+  // and hide would. Either way, and if body throws, the batch goes on from where c stopped.
+  // The copy stays in registers, where the batch's own cursor would go back to memory after
+  // every line, provided body is inlined (always_inline) and its loop calls nothing.
   template <class Body>
-  [[gnu::always_inline]] decltype(auto) write(Body&& body) {
+  [[gnu::always_inline]] auto write(Body&& body) {
     cursor c = at_;
-    decltype(auto) result = body(c);
+    c.refused_ = false;
+    decltype(body(c)) result{};
+    try {
+      result = body(c);
+    } catch (...) {
+      at_ = c;  // the lines body changed before it threw still count
+      throw;
+    }
     at_ = c;
     if (at_.refused_) at_.refuse();
     return result;

@@ -124,9 +124,14 @@ TEST(CanvasFastPath, BatchesRefuseWhatIsNotARunOfLiveLines) {
     pixel_rect written;
     {
       line_batch batch(canvas, pool, written);
-      EXPECT_THROW(batch.write([](line_batch::cursor& c) {
-        return c.show(5, 6, 7, 8) && c.hide() && c.hide();
-      }), failure);
+      try {
+        batch.write([](line_batch::cursor& c) {
+          return c.show(5, 6, 7, 8) && c.hide() && c.hide();
+        });
+        ADD_FAILURE() << "no failure at the deleted line";
+      } catch (const failure& e) {
+        EXPECT_EQ(std::string(e.what()), "no canvas item " + std::to_string(pool[2]));
+      }
       EXPECT_THROW(batch.hide(), failure);  // still before line 2
     }
     EXPECT_EQ(canvas.view(pool[0]).x1, 5);

@@ -101,6 +101,80 @@ TEST(EdgeWalkPixels, EveryLineLandsWhereThePipelinePutsIt) {
   }
 }
 
+// Random polygons of `sides` corners in a box larger than the view volumes, the last one's
+// closing edge (back to its first corner) running from outside the volumes to their middle.
+std::string random_polygons(int count, int sides, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> coordinate(-3.5, 3.5);
+  std::ostringstream text;
+  text.precision(17);
+  for (int k = 0; k < count * sides; ++k) {
+    if (k == (count - 1) * sides) text << "v 0 0 0\n";
+    else if (k == count * sides - 1) text << "v 3 0.5 0.5\n";
+    else
+      text << "v " << coordinate(random) << ' ' << coordinate(random) << ' '
+           << coordinate(random) << '\n';
+  }
+  for (int f = 0; f < count; ++f) {
+    text << 'f';
+    for (int j = 1; j <= sides; ++j) text << ' ' << f * sides + j;
+    text << '\n';
+  }
+  return text.str();
+}
+
+// Polygons' edges, closing ones included, land where the pipeline puts them; with two objects,
+// the first object's last line crosses the volume, so the walk goes on into the second object
+// after clipping it. The largest case walks each pool in two halves at once.
+TEST(EdgeWalkPixels, PolygonsOfSeveralObjectsLandWhereThePipelinePutsThem) {
+  struct polygon_case {
+    int polygons, sides, objects;
+    bool helper;
+  };
+  const polygon_case cases[] = {{700, 3, 1, false}, {300, 4, 2, false}, {14000, 5, 2, true}};
+  for (const polygon_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.objects << " x " << c.polygons << " polygons of "
+                                    << c.sides);
+    world_on_canvas w;
+    std::vector<std::unique_ptr<cl_object_3D>> loaded;
+    for (int o = 0; o < c.objects; ++o) {
+      w.world.load_file(w.scene("polygons.txt", random_polygons(c.polygons, c.sides, 5 + o)));
+      loaded.push_back(std::move(w.world.objects[0]));
+    }
+    w.world.objects = std::move(loaded);
+    w.world.number_of_edges = std::uint64_t(c.objects) * c.polygons * c.sides;
+    w.world.new_objects_are_loaded_flag = true;
+    w.world.take_pictures();
+    EXPECT_EQ(edge_walk_helpers(), c.helper ? 1 : 0);
+    for (const auto& camera : w.world.cameras) {
+      SCOPED_TRACE(camera->camera_name);
+      std::size_t line = 0;
+      int crossing = 0;
+      for (const auto& object : w.world.objects) {
+        const auto& v = object->vertices.columns;
+        for (int f = 0; f < c.polygons; ++f) {
+          for (int j = 0; j < c.sides; ++j, ++line) {
+            const hpoint& from = v[f * c.sides + j];
+            const hpoint& to = v[f * c.sides + (j + 1) % c.sides];
+            const auto expected = expected_line(*camera, from, to);
+            const auto seen = w.canvas.view(camera->line_handles[line]);
+            ASSERT_EQ(seen.state, expected ? item_state::normal : item_state::hidden)
+                << "line " << line;
+            if (expected) {
+              ASSERT_EQ((std::array{seen.x1, seen.y1, seen.x2, seen.y2}), *expected)
+                  << "line " << line;
+            }
+          }
+        }
+        const auto& last = v[(c.polygons - 1) * c.sides];
+        crossing += expected_line(*camera, v.back(), last).has_value();
+      }
+      EXPECT_EQ(line, camera->line_handles.size());
+      EXPECT_EQ(crossing, c.objects);  // each object's last line, across the volume, is shown
+    }
+  }
+}
+
 std::string report_of(const std::function<void()>& f) {
   try {
     f();
