@@ -350,14 +350,10 @@ void canvas_model::attach(item_handle item, pointer_event_kind kind, handler_id 
     return;
   }
   run& r = *p.lines;
-  const auto own = r.own_bindings.find(p.k);
-  const std::uint32_t from = own == r.own_bindings.end() ? r.binding : own->second;
-  const auto to = static_cast<std::uint16_t>(bind_transition(from, kind, handler));
-  if (to == r.binding) {
-    if (own != r.own_bindings.end()) r.own_bindings.erase(own);
-  } else {
-    r.own_bindings[p.k] = to;
-  }
+  const auto to = static_cast<std::uint16_t>(bind_transition(r.binding_of_line(p.k), kind,
+                                                             handler));
+  if (to == r.binding) r.own_bindings.erase(p.k);
+  else r.own_bindings[p.k] = to;
 }
 
 // Bindings are shared six-handler sets; an item moves from one set to another on each attach.
@@ -384,13 +380,7 @@ std::uint16_t canvas_model::binding_of(const binding& handlers) {
 
 handler_id canvas_model::handler_of(item_handle item, pointer_event_kind kind) const {
   const place p = place_of(item);
-  std::uint32_t set = 0;
-  if (p.single) {
-    set = p.single->binding;
-  } else {
-    const auto own = p.lines->own_bindings.find(p.k);
-    set = own == p.lines->own_bindings.end() ? p.lines->binding : own->second;
-  }
+  const std::uint16_t set = p.single ? p.single->binding : p.lines->binding_of_line(p.k);
   return bindings_[set][kind_index(kind)];
 }
 

@@ -229,6 +229,10 @@ class canvas_model {
     std::unique_ptr<line_state[], free_deleter> states;
     std::map<std::uint32_t, std::uint16_t> own_bindings;  // lines attached to other handlers
     mutable std::vector<chunk> chunks;
+    std::uint16_t binding_of_line(std::uint32_t k) const {
+      const auto own = own_bindings.find(k);
+      return own == own_bindings.end() ? binding : own->second;
+    }
   };
   struct owner {  // what a range of handles belongs to
     std::uint32_t count;

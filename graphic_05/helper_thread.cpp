@@ -2,6 +2,20 @@
 
 #include <pthread.h>
 
+namespace {
+
+// What `job` threw, or null.
+std::exception_ptr failure_of(const std::function<void()>& job) {
+  try {
+    job();
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 helper_thread::~helper_thread() {
   if (!thread_.joinable()) return;
   {
@@ -24,12 +38,7 @@ void helper_thread::run_beside(const std::function<void()>& there,
     failed_ = nullptr;
   }
   changed_.notify_all();
-  std::exception_ptr failed_here;
-  try {
-    here();
-  } catch (...) {
-    failed_here = std::current_exception();
-  }
+  const std::exception_ptr failed_here = failure_of(here);
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return job_ == nullptr; });
   if (failed_here) std::rethrow_exception(failed_here);
@@ -43,12 +52,7 @@ void helper_thread::serve() {
     if (quit_) return;
     const std::function<void()>& job = *job_;
     lock.unlock();
-    std::exception_ptr failed;
-    try {
-      job();
-    } catch (...) {
-      failed = std::current_exception();
-    }
+    const std::exception_ptr failed = failure_of(job);
     lock.lock();
     failed_ = failed;
     job_ = nullptr;

@@ -19,6 +19,20 @@ QImage white_image(int side, QImage::Format format = QImage::Format_RGB32) {
   return image;
 }
 
+// The widget's picture of each area, inked into a 32-bit image and painted by QPainter into a
+// 24-bit one, is the same.
+void expect_inked_as_painted(canvas_widget& widget, int side,
+                             std::initializer_list<QRegion> areas) {
+  for (const QRegion& area : areas) {
+    SCOPED_TRACE(testing::Message() << "area " << area.boundingRect().x());
+    QImage inked = white_image(side);
+    QImage painted = white_image(side, QImage::Format_RGB888);
+    widget.render(&inked, QPoint(), area, {});
+    widget.render(&painted, QPoint(), area, {});
+    EXPECT_EQ(inked, painted.convertToFormat(inked.format()));
+  }
+}
+
 // One line by QPainter and one inked, inside `clip`, on images of `side` pixels.
 bool inks_like_qpainter(int side, const QRect& clip, int x1, int y1, int x2, int y2) {
   QImage by_painter = white_image(side), inked = white_image(side);
@@ -113,15 +127,8 @@ TEST(LineRaster, CanvasPaintsTheSamePictureEitherWay) {
   model.create_rectangle(30, 30, 70, 60, "white");  // above the lines so far
   model.create_line(20, 20, 90, 80, item_state::disabled);  // and a line above the rectangle
   model.create_text(35, 35, text_anchor::top_left, "Front");
-  const QRegion areas[] = {QRegion(), QRegion(25, 28, 40, 17), QRegion(100, 0, 24, 104)};
-  for (const QRegion& area : areas) {
-    SCOPED_TRACE(testing::Message() << "area " << area.boundingRect().x());
-    QImage inked = white_image(124);
-    QImage painted = white_image(124, QImage::Format_RGB888);
-    widget.render(&inked, QPoint(), area, {});
-    widget.render(&painted, QPoint(), area, {});
-    EXPECT_EQ(inked, painted.convertToFormat(inked.format()));
-  }
+  expect_inked_as_painted(widget, 124,
+                          {QRegion(), QRegion(25, 28, 40, 17), QRegion(100, 0, 24, 104)});
 }
 
 // A run large enough to be inked by two cores at once, with lines off the canvas (left to
@@ -144,15 +151,7 @@ TEST(LineRaster, LargeRunPaintsTheSamePictureOnTwoCores) {
   }
   model.create_rectangle(100, 100, 180, 160, "white");
   model.create_text(110, 110, text_anchor::top_left, "Slanted");
-  const QRegion areas[] = {QRegion(), QRegion(90, 95, 120, 40)};
-  for (const QRegion& area : areas) {
-    SCOPED_TRACE(testing::Message() << "area " << area.boundingRect().x());
-    QImage inked = white_image(304);
-    QImage painted = white_image(304, QImage::Format_RGB888);
-    widget.render(&inked, QPoint(), area, {});
-    widget.render(&painted, QPoint(), area, {});
-    EXPECT_EQ(inked, painted.convertToFormat(inked.format()));
-  }
+  expect_inked_as_painted(widget, 304, {QRegion(), QRegion(90, 95, 120, 40)});
 }
 
 }  // namespace
