@@ -4,6 +4,7 @@
 
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
+#include "graphic_05/model_file.h"
 #include "graphic_05/text_file.h"
 
 namespace {
@@ -76,7 +77,7 @@ void cl_world::load_file(const std::string& filename) {
   resolution_fields fields{resolution_increment, resolution};
   scene_data scene;
   try {
-    scene = load_scene_file(filename, fields, scene_memory_budget);
+    scene = load_model_file(filename, fields, scene_memory_budget);
   } catch (...) {
     // resolution records read before the failing line keep their effect
     resolution_increment = fields.resolution_increment;
