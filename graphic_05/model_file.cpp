@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "graphic_05/mesh_library_file.h"
 #include "graphic_05/ply_file.h"
@@ -29,6 +30,16 @@ model_format model_format_of(std::string_view path) {
   if (extension == "stl") return model_format::stl;
   if (extension.empty() || extension == "txt" || extension == "obj") return model_format::scene_text;
   return mesh_library_imports(extension) ? model_format::mesh_library : model_format::scene_text;
+}
+
+std::vector<std::string> model_extensions() {
+  std::vector<std::string> extensions{"obj", "ply", "stl"};
+  for (std::string& extension : mesh_library_extensions()) {
+    if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) {
+      extensions.push_back(std::move(extension));
+    }
+  }
+  return extensions;
 }
 
 scene_data load_model_file(const std::string& path, resolution_fields& resolution,

@@ -6,12 +6,17 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graphic_05/scene_file.h"
 
 enum class model_format { scene_text, ply, stl, mesh_library };
 
 model_format model_format_of(std::string_view path);
+
+// The extensions of every model format that loads, lower-case without the dot, for a file
+// dialog's filter: obj, ply and stl, then the mesh library's others in alphabetical order.
+std::vector<std::string> model_extensions();
 
 // Throws `failure` naming the file and the place; the resolution fields change only for scene
 // text, whose n records write them.

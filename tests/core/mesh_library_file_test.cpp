@@ -1,0 +1,227 @@
+#include "graphic_05/mesh_library_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "graphic_05/failure.h"
+#include "graphic_05/model_file.h"
+#include "tests/core/test_support.h"
+#include "world_fixture.h"
+
+namespace {
+
+constexpr std::size_t roomy_budget = std::size_t{1} << 30;
+
+// Each face as the points of its corners, in order: what a wireframe draws, whether or not the
+// library shares vertices between faces.
+using corners_t = std::vector<std::vector<point>>;
+
+corners_t corners(const scene_data& scene) {
+  corners_t out;
+  for (const auto& face : test_support::face_vectors(scene.faces)) {
+    std::vector<point> points;
+    for (std::uint32_t i : face) {
+      const hpoint& p = scene.vertices.columns.at(i);
+      points.push_back({p.x, p.y, p.z});
+    }
+    out.push_back(points);
+  }
+  return out;
+}
+
+// What every scene holds whatever its source: w = 1, and one edge per face corner.
+void expect_well_formed(const scene_data& scene) {
+  for (const hpoint& p : scene.vertices.columns) EXPECT_EQ(p.w, 1.0);
+  EXPECT_EQ(scene.number_of_edges, scene.faces.index.size());
+  EXPECT_EQ(scene.faces.offset.back(), scene.faces.index.size());
+}
+
+// Reads quietly: the library must print nothing of its own.
+scene_data read_quietly(const std::string& path, std::size_t budget = roomy_budget) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  try {
+    scene_data scene = read_mesh_library_file(path, budget);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    return scene;
+  } catch (...) {
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    throw;
+  }
+}
+
+std::string base64(const std::vector<unsigned char>& bytes) {
+  static const char digits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::uint32_t n = bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
+                            (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+    out += digits[n >> 18 & 63];
+    out += digits[n >> 12 & 63];
+    out += i + 1 < bytes.size() ? digits[n >> 6 & 63] : '=';
+    out += i + 2 < bytes.size() ? digits[n & 63] : '=';
+  }
+  return out;
+}
+
+template <class T> void append(std::vector<unsigned char>& bytes, const std::vector<T>& values) {
+  const std::size_t at = bytes.size();
+  bytes.resize(at + values.size() * sizeof(T));
+  std::memcpy(bytes.data() + at, values.data(), values.size() * sizeof(T));
+}
+
+// One triangle (0,0,0) (1,0,0) (0,1,0) as mesh 0, placed by two nodes: one moved by +10 in x,
+// and one under a parent that scales by 2, itself moved by +1 in z. Then a line mesh placed by
+// a third node, unmoved.
+std::string gltf_scene() {
+  std::vector<unsigned char> buffer;
+  append<float>(buffer, {0, 0, 0, 1, 0, 0, 0, 1, 0});   // triangle positions, 36 bytes
+  append<std::uint16_t>(buffer, {0, 1, 2, 0});           // its indices and padding, 8 bytes
+  append<float>(buffer, {0, 0, 5, 0, 0, 6});             // line positions, 24 bytes
+  return R"({
+  "asset": {"version": "2.0"},
+  "scene": 0,
+  "scenes": [{"nodes": [0, 1, 3]}],
+  "nodes": [
+    {"mesh": 0, "translation": [10, 0, 0]},
+    {"children": [2], "scale": [2, 2, 2]},
+    {"mesh": 0, "translation": [0, 0, 1]},
+    {"mesh": 1}
+  ],
+  "meshes": [
+    {"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "mode": 4}]},
+    {"primitives": [{"attributes": {"POSITION": 2}, "mode": 1}]}
+  ],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+     "min": [0, 0, 0], "max": [1, 1, 0]},
+    {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"},
+    {"bufferView": 2, "componentType": 5126, "count": 2, "type": "VEC3",
+     "min": [0, 0, 5], "max": [0, 0, 6]}
+  ],
+  "bufferViews": [
+    {"buffer": 0, "byteOffset": 0, "byteLength": 36},
+    {"buffer": 0, "byteOffset": 36, "byteLength": 6},
+    {"buffer": 0, "byteOffset": 44, "byteLength": 24}
+  ],
+  "buffers": [{"byteLength": 68, "uri": "data:application/octet-stream;base64,)" +
+         base64(buffer) + R"("}]
+})";
+}
+
+// A quadrilateral and a triangle, in that order, in a node scaled by (1, 2, 3) inside a node
+// moved by +5 in x.
+const char* collada_scene = R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+  <asset><unit name="meter" meter="1"/><up_axis>Y_UP</up_axis></asset>
+  <library_geometries>
+    <geometry id="shape" name="shape">
+      <mesh>
+        <source id="shape-positions">
+          <float_array id="shape-positions-array" count="15">0 0 0 1 0 0 1 1 0 0 1 0 2 2 2</float_array>
+          <technique_common>
+            <accessor source="#shape-positions-array" count="5" stride="3">
+              <param name="X" type="float"/>
+              <param name="Y" type="float"/>
+              <param name="Z" type="float"/>
+            </accessor>
+          </technique_common>
+        </source>
+        <vertices id="shape-vertices">
+          <input semantic="POSITION" source="#shape-positions"/>
+        </vertices>
+        <polylist count="2">
+          <input semantic="VERTEX" source="#shape-vertices" offset="0"/>
+          <vcount>4 3</vcount>
+          <p>0 1 2 3 0 1 4</p>
+        </polylist>
+      </mesh>
+    </geometry>
+  </library_geometries>
+  <library_visual_scenes>
+    <visual_scene id="scene" name="scene">
+      <node id="moved" name="moved">
+        <translate>5 0 0</translate>
+        <node id="inner" name="inner">
+          <scale>1 2 3</scale>
+          <instance_geometry url="#shape"/>
+        </node>
+      </node>
+    </visual_scene>
+  </library_visual_scenes>
+  <scene><instance_visual_scene url="#scene"/></scene>
+</COLLADA>
+)";
+
+// The same two faces as an OFF file: no transform.
+const char* off_scene = "OFF\n5 2 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n2 2 2\n4 0 1 2 3\n3 0 1 4\n";
+
+TEST(MeshLibraryFile, OffKeepsTheQuadrilateralAndTheFaceOrder) {
+  temp_folder folder;
+  const scene_data scene = read_quietly(folder.write("two.off", off_scene));
+  expect_well_formed(scene);
+  EXPECT_EQ(corners(scene), (corners_t{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+                                       {{0, 0, 0}, {1, 0, 0}, {2, 2, 2}}}));
+  EXPECT_EQ(scene.number_of_edges, 7u);
+}
+
+TEST(MeshLibraryFile, ColladaAppliesTheNestedNodeTransformsAndKeepsPolygons) {
+  temp_folder folder;
+  const scene_data scene = read_quietly(folder.write("two.dae", collada_scene));
+  expect_well_formed(scene);
+  EXPECT_EQ(corners(scene), (corners_t{{{5, 0, 0}, {6, 0, 0}, {6, 2, 0}, {5, 2, 0}},
+                                       {{5, 0, 0}, {6, 0, 0}, {7, 4, 6}}}));
+}
+
+// A mesh that two nodes place comes twice, each copy moved by its own node and its parents, in
+// the order of the node tree; a line primitive gives a face of two corners.
+TEST(MeshLibraryFile, GltfPlacesAMeshOncePerNodeInTreeOrder) {
+  temp_folder folder;
+  const scene_data scene = read_quietly(folder.write("three.gltf", gltf_scene()));
+  expect_well_formed(scene);
+  EXPECT_EQ(corners(scene), (corners_t{{{10, 0, 0}, {11, 0, 0}, {10, 1, 0}},
+                                       {{0, 0, 2}, {2, 0, 2}, {0, 2, 2}},
+                                       {{0, 0, 5}, {0, 0, 6}}}));
+  EXPECT_EQ(scene.number_of_edges, 8u);
+}
+
+std::string failure_of(const std::string& path, std::size_t budget) {
+  try {
+    read_quietly(path, budget);
+  } catch (const failure& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// The file itself must fit, and then the arrays: bytes of vertex columns, face offsets and face
+// indices, counted as the scene-file reader counts them.
+TEST(MeshLibraryFile, RefusesAScenePastTheMemoryBudgetBeforeBuildingIt) {
+  temp_folder folder;
+  const std::string path = folder.write("two.off", off_scene);
+  const scene_data scene = read_quietly(path);
+  const std::size_t needed = scene.vertices.size() * sizeof(hpoint) +
+                             scene.faces.offset.size() * sizeof(std::uint64_t) +
+                             scene.faces.index.size() * sizeof(std::uint32_t);
+  const std::size_t file_bytes = std::filesystem::file_size(path);
+  ASSERT_GT(needed, file_bytes);
+
+  EXPECT_EQ(failure_of(path, needed), "");
+  EXPECT_EQ(failure_of(path, needed - 1),
+            "cannot read '" + path + "': the scene would need more than the " +
+                std::to_string(needed - 1) + " bytes of memory a load may use");
+  EXPECT_EQ(failure_of(path, file_bytes - 1),
+            "cannot read '" + path + "': the file is larger than the " +
+                std::to_string(file_bytes - 1) + " bytes of memory a load may use");
+}
+
+}  // namespace
