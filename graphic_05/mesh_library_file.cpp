@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "graphic_05/failure.h"
+#include "graphic_05/isolated_read.h"
 #include "graphic_05/transforms.h"
 
 namespace {
@@ -112,7 +113,10 @@ const aiScene& mesh_library_reader::import(Assimp::Importer& importer) const {
   } catch (const std::exception& e) {
     fail(e.what());
   }
-  if (!scene) fail(importer.GetErrorString());
+  if (!scene) {
+    const std::string report = importer.GetErrorString();
+    fail(report == std::bad_alloc().what() ? "out of memory" : report);
+  }
   if (!scene->mRootNode) fail("the file holds no node tree");
   return *scene;
 }
@@ -230,6 +234,9 @@ std::vector<std::string> mesh_library_extensions() {
   return extensions;
 }
 
+// The library can crash or overflow its stack on a hostile file (a node that instances itself,
+// a node tree nested 100,000 deep), so it reads in a process of its own.
 scene_data read_mesh_library_file(const std::string& path, std::size_t memory_budget) {
-  return mesh_library_reader(path, memory_budget).read();
+  return read_in_child_process(path, memory_budget,
+                               [&] { return mesh_library_reader(path, memory_budget).read(); });
 }

@@ -18,5 +18,6 @@ std::vector<std::string> mesh_library_extensions();
 
 // Throws `failure` naming the file and the library's report. Refuses, before building the
 // arrays, a scene that would need more than `memory_budget` bytes; the library's own working
-// memory while it parses is not counted.
+// memory while it parses is not counted. The library runs in a child process, so a crash of
+// its own fails the load and leaves the program running.
 scene_data read_mesh_library_file(const std::string& path, std::size_t memory_budget);

@@ -224,4 +224,112 @@ TEST(MeshLibraryFile, RefusesAScenePastTheMemoryBudgetBeforeBuildingIt) {
                 std::to_string(file_bytes - 1) + " bytes of memory a load may use");
 }
 
+// A Collada node that instances itself, which the library follows until its stack runs out.
+std::string self_instancing_collada() {
+  std::string text = collada_scene;
+  const std::string geometry = R"(<instance_geometry url="#shape"/>)";
+  text.replace(text.find(geometry), geometry.size(), geometry + R"(<instance_node url="#moved"/>)");
+  return text;
+}
+
+// A glTF node tree 20,000 nodes deep, deeper than the library's recursion goes.
+std::string deep_gltf() {
+  std::string nodes;
+  for (int i = 0; i < 20000; ++i) nodes += R"({"children": [)" + std::to_string(i + 1) + "]},";
+  return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [)" +
+         nodes + "{}]}";
+}
+
+std::string without(std::string text, const std::string& part) {
+  return text.erase(text.find(part), part.size());
+}
+
+struct broken_file {
+  const char* name;
+  std::string contents;
+  std::string report;  // what follows "cannot read '<path>': "
+  bool crashes;        // the library itself falls over on it
+};
+
+// Each broken file fails the load with the file's name and the reason, prints nothing, and the
+// scene loaded before stays.
+TEST(MeshLibraryFile, BrokenFilesAreRefusedWithTheirNameAndTheSceneStays) {
+  const std::string glb_header("glTF\x02\0\0\0\xe8\x03\0\0", 12);  // 1000 bytes, none follow
+  const std::vector<broken_file> cases{
+      {"cut.glb", glb_header, "No suitable reader found for the file format of file \"", false},
+      {"cut.dae", std::string(collada_scene).substr(0, 700), "", false},
+      {"garbage.3ds", std::string("MM\xff\xff\xff\x7f==\x10\0\0\0garbage", 19),
+       "Chunk is too large", false},
+      {"cut.off", "OFF\n5 2 0\n0 0 0\n1 0 0\n", "Validation failed: ", false},
+      {"empty.gltf", "", "", false},
+      {"no_mesh.dae", without(collada_scene, R"(<instance_geometry url="#shape"/>)"),
+       "the file holds no mesh", false},
+      {"loop.dae", self_instancing_collada(), "the reader stopped on it with ", true},
+      {"deep.gltf", deep_gltf(), "the reader stopped on it with ", true},
+  };
+  world_on_canvas w;
+  w.world.load_file(w.scene("triangle.txt", one_triangle));
+  const cl_object_3D* loaded = w.world.objects.at(0).get();
+  for (const broken_file& broken : cases) {
+    SCOPED_TRACE(broken.name);
+    const std::string path = w.scene(broken.name, broken.contents);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    std::string message;
+    try {
+      w.world.load_file(path);
+    } catch (const failure& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    if (!broken.crashes) {
+      EXPECT_EQ(errors, "");  // a sanitizer build reports the crash there
+    }
+    const std::string prefix = "cannot read '" + path + "': ";
+    EXPECT_EQ(message.substr(0, prefix.size()), prefix) << message;
+    EXPECT_GT(message.size(), prefix.size()) << message;
+    EXPECT_NE(message.find(broken.report, prefix.size()), std::string::npos) << message;
+    EXPECT_EQ(w.world.objects.at(0).get(), loaded);
+    EXPECT_EQ(w.world.number_of_vertices, 3u);
+  }
+}
+
+TEST(MeshLibraryFile, AMissingFileOrAFolderIsRefusedBeforeTheLibrarySeesIt) {
+  temp_folder folder;
+  const std::string missing = folder.path("missing.glb");
+  const std::string directory = folder.path("folder.dae");
+  std::filesystem::create_directory(directory);
+  EXPECT_EQ(failure_of(missing, roomy_budget),
+            "cannot open file '" + missing + "': No such file or directory");
+  EXPECT_EQ(failure_of(directory, roomy_budget), "cannot read '" + directory + "': not a regular file");
+}
+
+// Scene text, OBJ, PLY and STL have readers of their own; the library's formats go to it.
+TEST(MeshLibraryFile, TheLibraryReadsItsOwnFormatsOnly) {
+  for (const char* name : {"a.gltf", "a.GLB", "a.dae", "a.3ds", "a.off", "a.fbx", "x/y.Off"}) {
+    EXPECT_EQ(model_format_of(name), model_format::mesh_library) << name;
+  }
+  EXPECT_EQ(model_format_of("a.obj"), model_format::scene_text);
+  EXPECT_EQ(model_format_of("a.txt"), model_format::scene_text);
+  EXPECT_EQ(model_format_of("a.unknown"), model_format::scene_text);
+  EXPECT_EQ(model_format_of("a.PLY"), model_format::ply);
+  EXPECT_EQ(model_format_of("a.stl"), model_format::stl);
+  EXPECT_TRUE(mesh_library_imports("gltf"));
+  EXPECT_FALSE(mesh_library_imports("txt"));
+
+  const std::vector<std::string> extensions = model_extensions();
+  ASSERT_GE(extensions.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(extensions.begin(), extensions.begin() + 3),
+            (std::vector<std::string>{"obj", "ply", "stl"}));
+  for (const char* wanted : {"gltf", "glb", "dae", "3ds", "off", "fbx"}) {
+    EXPECT_EQ(std::count(extensions.begin(), extensions.end(), wanted), 1) << wanted;
+  }
+  for (const char* once : {"obj", "ply", "stl"}) {
+    EXPECT_EQ(std::count(extensions.begin(), extensions.end(), once), 1) << once;
+  }
+  EXPECT_EQ(std::count(extensions.begin(), extensions.end(), "txt"), 0);
+  EXPECT_TRUE(std::is_sorted(extensions.begin() + 3, extensions.end()));
+}
+
 }  // namespace
