@@ -9,8 +9,10 @@
 #include "widgets_05/command_line.h"
 #include "widgets_05/dialogs.h"
 #include "widgets_05/dispatcher.h"
+#include "widgets_05/first_look.h"
 #include "widgets_05/main_window.h"
 #include "widgets_05/render_mode.h"
+#include "widgets_05/status_line.h"
 
 int main(int argc, char* argv[]) {
   // Pictures, help and argument errors need no display: choose the offscreen platform before
@@ -38,6 +40,10 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   ob_root_window.show();
-  if (!options.scene.isEmpty()) contents->ob_loadfile_frame->load_named_file(options.scene);
+  if (!options.scene.isEmpty()) {
+    contents->ob_loadfile_frame->load_named_file(options.scene);
+  } else {
+    show_how_to_load(*contents->ob_status_line);
+  }
   return QApplication::exec();
 }

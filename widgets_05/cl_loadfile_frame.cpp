@@ -1,18 +1,38 @@
 #include "widgets_05/cl_loadfile_frame.h"
 
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 
 #include "graphic_05/cl_world.h"
+#include "graphic_05/model_file.h"
 #include "widgets_05/bar_row.h"
 #include "widgets_05/busy_work.h"
 #include "widgets_05/dispatcher.h"
 
 namespace {
 
+// "Meshes (*.obj *.ply *.stl *.3d ...)": every model format a load reads.
+QString meshes_filter() {
+  QStringList patterns;
+  for (const std::string& extension : model_extensions()) {
+    patterns << "*." + QString::fromStdString(extension);
+  }
+  return "Meshes (" + patterns.join(' ') + ")";
+}
+
 QStringList scene_file_filters() {
-  return {"allfiles (*)", "text files (*.txt)", "Wavefront OBJ (*.obj)"};
+  return {"allfiles (*)", "text files (*.txt)", meshes_filter()};
+}
+
+// The local file a drag carries (the first of several), or "" when it carries none.
+QString dragged_file(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  const QList<QUrl> urls = data->urls();
+  return !urls.isEmpty() && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
 }
 
 }  // namespace
@@ -33,6 +53,26 @@ cl_loadfile_frame::cl_loadfile_frame(QWidget* master, cl_world& world, dialog_se
   connect_guarded(load_button, &QPushButton::clicked, this, &cl_loadfile_frame::load_callback);
   connect_guarded(var_filename, &QLineEdit::returnPressed, this,
                   &cl_loadfile_frame::load_callback);
+  // The entry would take a dropped file's name as text; a file dropped there loads too.
+  master->setAcceptDrops(true);
+  master->installEventFilter(this);
+  var_filename->installEventFilter(this);
+}
+
+bool cl_loadfile_frame::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+    return QObject::eventFilter(watched, event);
+  }
+  auto* drag = static_cast<QDropEvent*>(event);
+  const QString name = dragged_file(drag->mimeData());
+  if (name.isEmpty()) return QObject::eventFilter(watched, event);
+  drag->acceptProposedAction();
+  // Loaded once the drop has returned, so the program the file came from is not kept waiting.
+  if (type == QEvent::Drop) {
+    QMetaObject::invokeMethod(this, [this, name] { load_named_file(name); }, Qt::QueuedConnection);
+  }
+  return true;
 }
 
 void cl_loadfile_frame::browse_file() {

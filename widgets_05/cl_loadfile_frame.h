@@ -1,6 +1,7 @@
 // The file bar: "Filename: ", the file-name entry, Browse (file-open dialog into the entry and
 // the world's current_filename) and Load (loads the entry's text; Enter in the entry does the
-// same). It sets current_filename while it is built, before anything reads it.
+// same). It sets current_filename while it is built, before anything reads it. A local file
+// dropped anywhere on its window loads as if chosen with File > Open....
 #pragma once
 
 #include <QObject>
@@ -8,6 +9,7 @@
 
 #include "widgets_05/dialogs.h"
 
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +34,10 @@ class cl_loadfile_frame : public QObject {
   // File > Open...: the file-open dialog, then a load of the chosen file; a cancelled dialog
   // changes nothing.
   void open_callback();
+
+ protected:
+  // The window's (and the entry's) drags and drops of local files.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* master_;

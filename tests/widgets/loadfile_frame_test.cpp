@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <memory>
 #include <string>
@@ -104,8 +108,16 @@ TEST_F(FileBar, BrowseFillsTheEntryAndTheCurrentFileWithoutLoading) {
   click(bar->browse_button);
   ASSERT_EQ(dialog_calls.size(), 1u);
   EXPECT_EQ(dialog_calls[0].first, &window);
-  EXPECT_EQ(dialog_calls[0].second,
-            (QStringList{"allfiles (*)", "text files (*.txt)", "Wavefront OBJ (*.obj)"}));
+  const QStringList& filters = dialog_calls[0].second;
+  ASSERT_EQ(filters.size(), 3);
+  EXPECT_EQ(filters[0], "allfiles (*)");
+  EXPECT_EQ(filters[1], "text files (*.txt)");
+  // Every model format by name, those with readers of their own first.
+  EXPECT_TRUE(filters[2].startsWith("Meshes (*.obj *.ply *.stl *.")) << filters[2].toStdString();
+  EXPECT_TRUE(filters[2].endsWith(")"));
+  for (const char* format : {" *.gltf ", " *.glb ", " *.dae ", " *.3ds ", " *.off ", " *.fbx "}) {
+    EXPECT_TRUE(filters[2].contains(format)) << format;
+  }
   EXPECT_EQ(bar->var_filename->text(), next_choice);
   EXPECT_EQ(world.current_filename, next_choice.toStdString());
   EXPECT_TRUE(world.objects.empty());
@@ -153,6 +165,69 @@ TEST_F(FileBar, ButtonsLeaveTheKeyboardFocusOnTheCanvas) {
   EXPECT_TRUE(area->widget->hasFocus());
   QTest::keyClick(window.windowHandle(), Qt::Key_Right, Qt::ShiftModifier);
   EXPECT_DOUBLE_EQ(world.objects[0]->vertices.columns[0].x, 0.1);
+}
+
+const char* square_off = "OFF\n4 1 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n";
+
+// What a drag over `target` carrying `data` meets: whether the enter and then the drop were
+// accepted. Posted work (the load) runs before it returns.
+std::pair<bool, bool> drag_and_drop(QWidget* target, const QMimeData& data) {
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+  QCoreApplication::sendPostedEvents();
+  return {enter.isAccepted(), drop.isAccepted()};
+}
+
+QMimeData* carrying(const QList<QUrl>& urls) {
+  auto* data = new QMimeData;
+  data->setUrls(urls);
+  return data;
+}
+
+TEST_F(FileBar, ADroppedFileLoadsAsIfOpenedAndBecomesTheFileThatRReloads) {
+  EXPECT_TRUE(window.acceptDrops());
+  const QString path = QString::fromStdString(write("square.off", square_off));
+  const std::unique_ptr<QMimeData> data(
+      carrying({QUrl::fromLocalFile(path), QUrl::fromLocalFile(folder.filePath("other.off"))}));
+  EXPECT_EQ(drag_and_drop(&window, *data), std::make_pair(true, true));
+  ASSERT_EQ(world.objects.size(), 1u);
+  EXPECT_EQ(world.number_of_vertices, 4u);
+  EXPECT_EQ(world.number_of_faces, 1u);
+  EXPECT_EQ(bar->var_filename->text(), path);
+  EXPECT_EQ(world.current_filename, path.toStdString());
+}
+
+TEST_F(FileBar, ADragWithoutALocalFileIsRefused) {
+  std::unique_ptr<QMimeData> text(new QMimeData);
+  text->setText(QString::fromStdString(write("square.txt", square)));
+  const std::unique_ptr<QMimeData> remote(carrying({QUrl("https://example.com/square.off")}));
+  for (const QMimeData* data : {text.get(), remote.get()}) {
+    EXPECT_EQ(drag_and_drop(&window, *data), std::make_pair(false, false));
+  }
+  EXPECT_TRUE(world.objects.empty());
+  EXPECT_EQ(bar->var_filename->text(), "patches_05.txt");
+}
+
+// The entry would otherwise take the dropped file's name as typed text.
+TEST_F(FileBar, AFileDroppedOnTheEntryLoadsAndABrokenOneIsReportedKeepingTheScene) {
+  const std::string good = write("square.off", square_off);
+  std::unique_ptr<QMimeData> data(carrying({QUrl::fromLocalFile(QString::fromStdString(good))}));
+  EXPECT_EQ(drag_and_drop(bar->var_filename, *data), std::make_pair(true, true));
+  ASSERT_EQ(world.objects.size(), 1u);
+  EXPECT_EQ(bar->var_filename->text().toStdString(), good);
+  const cl_object_3D* loaded = world.objects[0].get();
+
+  const std::string broken = write("broken.off", "OFF\n4 1 0\n0 0 0\n");
+  data.reset(carrying({QUrl::fromLocalFile(QString::fromStdString(broken))}));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(drag_and_drop(&window, *data), std::make_pair(true, true));
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors.rfind("Error: cannot read '" + broken + "': ", 0), 0u) << errors;
+  EXPECT_EQ(world.objects[0].get(), loaded);
+  EXPECT_EQ(world.number_of_vertices, 4u);
+  EXPECT_EQ(world.current_filename, broken);
 }
 
 }  // namespace
