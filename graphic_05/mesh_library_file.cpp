@@ -1,12 +1,12 @@
 #include "graphic_05/mesh_library_file.h"
 
+#include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <assimp/Importer.hpp>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -131,7 +131,9 @@ std::vector<placed_mesh> mesh_library_reader::placed_meshes(const aiScene& scene
   while (!pending.empty()) {
     const auto [node, transform] = pending.back();
     pending.pop_back();
-    if (!seen.insert(node).second) fail("the node tree passes node '" + std::string(node->mName.C_Str()) + "' twice");
+    if (!seen.insert(node).second) {
+      fail("the node tree passes node '" + std::string(node->mName.C_Str()) + "' twice");
+    }
     for (unsigned i = 0; i < node->mNumMeshes; ++i) {
       const unsigned k = node->mMeshes[i];
       if (k >= scene.mNumMeshes || !scene.mMeshes[k]) {
@@ -164,16 +166,17 @@ void mesh_library_reader::reserve(const std::vector<placed_mesh>& placed,
     fail("the scene would need more than " + std::to_string(max_vertices) +
          " vertices, which 32-bit indices cannot name");
   }
+  const std::uint64_t offsets = saturating_add(faces, 1);
   const std::uint64_t bytes =
       saturating_add(saturating_add(saturating_mul(vertices, sizeof(hpoint)),
-                                    saturating_mul(saturating_add(faces, 1), sizeof(std::uint64_t))),
+                                    saturating_mul(offsets, sizeof(std::uint64_t))),
                      saturating_mul(indices, sizeof(std::uint32_t)));
   if (bytes > budget_) {
     fail("the scene would need more than the " + std::to_string(budget_) +
          " bytes of memory a load may use");
   }
   data.vertices.columns.reserve(vertices);
-  data.faces.offset.reserve(faces + 1);
+  data.faces.offset.reserve(offsets);
   data.faces.index.reserve(indices);
 }
 
@@ -191,7 +194,9 @@ void mesh_library_reader::add_mesh(const placed_mesh& placed, scene_data& data) 
   }
   for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
     const aiFace& face = mesh.mFaces[f];
-    if (face.mNumIndices > 0 && !face.mIndices) fail(name + " face " + std::to_string(f) + " lacks its indices");
+    if (face.mNumIndices > 0 && !face.mIndices) {
+      fail(name + " face " + std::to_string(f) + " lacks its indices");
+    }
     for (unsigned i = 0; i < face.mNumIndices; ++i) {
       const unsigned index = face.mIndices[i];
       if (index >= mesh.mNumVertices) {

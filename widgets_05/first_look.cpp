@@ -8,4 +8,6 @@ QString how_to_load_note() {
   return "Open a model with File > Open..., drop one here, or press Load";
 }
 
-void show_how_to_load(status_line& line) { line.show_line(console_stream::out, how_to_load_note()); }
+void show_how_to_load(status_line& line) {
+  line.show_line(console_stream::out, how_to_load_note());
+}

@@ -127,7 +127,9 @@ const char* collada_scene = R"(<?xml version="1.0" encoding="utf-8"?>
     <geometry id="shape" name="shape">
       <mesh>
         <source id="shape-positions">
-          <float_array id="shape-positions-array" count="15">0 0 0 1 0 0 1 1 0 0 1 0 2 2 2</float_array>
+          <float_array id="shape-positions-array" count="15">
+            0 0 0  1 0 0  1 1 0  0 1 0  2 2 2
+          </float_array>
           <technique_common>
             <accessor source="#shape-positions-array" count="5" stride="3">
               <param name="X" type="float"/>
@@ -302,7 +304,8 @@ TEST(MeshLibraryFile, AMissingFileOrAFolderIsRefusedBeforeTheLibrarySeesIt) {
   std::filesystem::create_directory(directory);
   EXPECT_EQ(failure_of(missing, roomy_budget),
             "cannot open file '" + missing + "': No such file or directory");
-  EXPECT_EQ(failure_of(directory, roomy_budget), "cannot read '" + directory + "': not a regular file");
+  EXPECT_EQ(failure_of(directory, roomy_budget),
+            "cannot read '" + directory + "': not a regular file");
 }
 
 // Scene text, OBJ, PLY and STL have readers of their own; the library's formats go to it.
