@@ -99,9 +99,20 @@ void limit_growth(std::size_t memory_budget) {
   ::setrlimit(RLIMIT_AS, &growth);
 }
 
-// The child: no core file for a crash, and no exit handlers of the parent's.
+// Whatever a library prints, or a sanitizer reports of its crash, stays out of the program's
+// own output: the failure says what went wrong.
+void silence_output() {
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0) return;
+  ::dup2(null, STDOUT_FILENO);
+  ::dup2(null, STDERR_FILENO);
+  ::close(null);
+}
+
+// The child: no output, no core file for a crash, and no exit handlers of the parent's.
 [[noreturn]] void run_child(int fd, const std::string& path, std::size_t memory_budget,
                             const std::function<scene_data()>& read) {
+  silence_output();
   const rlimit no_core{0, 0};
   ::setrlimit(RLIMIT_CORE, &no_core);
   limit_growth(memory_budget);

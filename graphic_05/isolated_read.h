@@ -1,6 +1,7 @@
 // A reader run in a child process of its own, so that a library that crashes or overflows its
 // stack on a hostile file fails that load instead of ending the program. The child sends the
-// scene, or its failure's message, back through a pipe; the parent's memory is not touched.
+// scene, or its failure's message, back through a pipe; the parent's memory is not touched, and
+// nothing the child prints reaches the program's standard output or error.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,6 +37,19 @@ TEST(IsolatedRead, TheChildsSceneComesBackWhole) {
   EXPECT_EQ(got.faces.index, sent.faces.index);
   EXPECT_EQ(got.faces.offset, sent.faces.offset);
   EXPECT_EQ(got.number_of_edges, 12345u);
+}
+
+TEST(IsolatedRead, WhatTheReaderPrintsIsNotShown) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  read_in_child_process("x.dae", budget, [] {
+    std::printf("out\n");
+    std::fprintf(stderr, "err\n");
+    std::fflush(stdout);
+    return scene_data{};
+  });
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(IsolatedRead, FailuresCrashesAndRunawayMemoryFailTheReadOnly) {

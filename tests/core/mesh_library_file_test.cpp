@@ -249,8 +249,7 @@ std::string without(std::string text, const std::string& part) {
 struct broken_file {
   const char* name;
   std::string contents;
-  std::string report;  // what follows "cannot read '<path>': "
-  bool crashes;        // the library itself falls over on it
+  std::string report;  // in what follows "cannot read '<path>': "
 };
 
 // Each broken file fails the load with the file's name and the reason, prints nothing, and the
@@ -258,16 +257,16 @@ struct broken_file {
 TEST(MeshLibraryFile, BrokenFilesAreRefusedWithTheirNameAndTheSceneStays) {
   const std::string glb_header("glTF\x02\0\0\0\xe8\x03\0\0", 12);  // 1000 bytes, none follow
   const std::vector<broken_file> cases{
-      {"cut.glb", glb_header, "No suitable reader found for the file format of file \"", false},
-      {"cut.dae", std::string(collada_scene).substr(0, 700), "", false},
+      {"cut.glb", glb_header, "No suitable reader found for the file format of file \""},
+      {"cut.dae", std::string(collada_scene).substr(0, 700), ""},
       {"garbage.3ds", std::string("MM\xff\xff\xff\x7f==\x10\0\0\0garbage", 19),
-       "Chunk is too large", false},
-      {"cut.off", "OFF\n5 2 0\n0 0 0\n1 0 0\n", "Validation failed: ", false},
-      {"empty.gltf", "", "", false},
+       "Chunk is too large"},
+      {"cut.off", "OFF\n5 2 0\n0 0 0\n1 0 0\n", "Validation failed: "},
+      {"empty.gltf", "", ""},
       {"no_mesh.dae", without(collada_scene, R"(<instance_geometry url="#shape"/>)"),
-       "the file holds no mesh", false},
-      {"loop.dae", self_instancing_collada(), "the reader stopped on it with ", true},
-      {"deep.gltf", deep_gltf(), "the reader stopped on it with ", true},
+       "the file holds no mesh"},
+      {"loop.dae", self_instancing_collada(), "the reader stopped on it with "},
+      {"deep.gltf", deep_gltf(), "the reader stopped on it with "},
   };
   world_on_canvas w;
   w.world.load_file(w.scene("triangle.txt", one_triangle));
@@ -284,10 +283,7 @@ TEST(MeshLibraryFile, BrokenFilesAreRefusedWithTheirNameAndTheSceneStays) {
       message = e.what();
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    const std::string errors = testing::internal::GetCapturedStderr();
-    if (!broken.crashes) {
-      EXPECT_EQ(errors, "");  // a sanitizer build reports the crash there
-    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     const std::string prefix = "cannot read '" + path + "': ";
     EXPECT_EQ(message.substr(0, prefix.size()), prefix) << message;
     EXPECT_GT(message.size(), prefix.size()) << message;
