@@ -28,6 +28,7 @@ TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
   const std::vector<std::pair<QMenu*, QStringList>> expected{
       {contents->file_menu,
        {"File", "Open...", "Save Picture...", "Save Cameras...", "-", "Quit"}},
+      {contents->edit_menu, {"Edit", "Undo", "Redo"}},
       {contents->view_menu, {"View", "Show View Volumes"}},
       {contents->help_menu, {"Help", "Keys and gestures...", "About"}}};
   for (const auto& [menu, texts] : expected) {
