@@ -356,3 +356,26 @@ TEST_F(CommandRun, EditMenuNamesItsStepsAndTakesItsShortcuts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandRun, SavesSayWhatTheyWrote) {
+  QString answer;
+  dialogs.save_file = [&](QWidget*, const QString&, const QString&, const QStringList&) {
+    return answer;
+  };
+  answer = folder.filePath("view.png");
+  action(contents->file_menu, "Save Picture...")->trigger();
+  EXPECT_EQ(status_text(), "Saved picture 'view.png' (" + std::to_string(canvas().width()) +
+                               " x " + std::to_string(canvas().height()) + ")");
+  answer = folder.filePath("my_cameras.txt");
+  action(contents->file_menu, "Save Cameras...")->trigger();
+  EXPECT_EQ(status_text(), "Saved 1 camera to 'my_cameras.txt'");
+  answer = folder.filePath("view.bmp");  // a failure says so, in the error colour
+  const console_output out = capture(
+      [&] { action(contents->file_menu, "Save Picture...")->trigger(); });
+  EXPECT_TRUE(contents->ob_status_line->shows_failure());
+  EXPECT_EQ(status_text() + "\n", out.err);
+}
+
+}  // namespace
