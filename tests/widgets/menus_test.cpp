@@ -113,6 +113,8 @@ TEST(KeysAndGestures, NamesEveryKeyAndDrag) {
       {"Keys held with Control, Alt or Meta", "run nothing"},
       {"View > Show View Volumes:", "view volume"},
       {"File > Save Cameras...:", "same views"},
+      {"Escape or Stop", "after its current step"},
+      {"Edit > Undo (Ctrl+Z) / Redo (Ctrl+Shift+Z or Ctrl+Y):", "a drag"},
   };
   for (const auto& [starts, says] : expected) {
     SCOPED_TRACE(starts.toStdString());
