@@ -46,7 +46,6 @@ command_runner::command_runner(QWidget* root, cl_world& world, status_line* stat
   stop_button_->setText("Stop");
   stop_button_->setAccessibleName("Stop");
   stop_button_->setToolTip("End the running command after its current step (Escape)");
-  stop_button_->setAutoRaise(true);
   stop_button_->setMaximumHeight(status->height());
   status->addPermanentWidget(stop_button_);
   stop_button_->hide();
@@ -155,8 +154,13 @@ bool command_runner::eventFilter(QObject* target, QEvent* event) {
 }
 
 // Escape stops the command unless a menu or a dialog of its own is open; the canvas's keys
-// and gestures do nothing. A release still goes through, so a drag from before ends.
+// and gestures do nothing. A release still goes through, so a drag from before ends. A fly
+// dialog stays until the command ends: its Fly button may be the one running it.
 bool command_runner::ignored_while_running(QObject* target, QEvent* event) {
+  if (event->type() == QEvent::Close && dynamic_cast<cl_fly_dialog*>(target)) {
+    event->ignore();
+    return true;
+  }
   const bool in_canvas =
       canvas_ && target->isWidgetType() &&
       (target == canvas_ || canvas_->isAncestorOf(static_cast<QWidget*>(target)));

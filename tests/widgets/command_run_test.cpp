@@ -379,3 +379,25 @@ TEST_F(CommandRun, SavesSayWhatTheyWrote) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog whose Fly button runs the flight cannot go while it runs; afterwards it can.
+TEST_F(CommandRun, AFlyDialogStaysUntilItsFlightEnds) {
+  load_file(write("corner.txt", corner));
+  contents->ob_fly_frame->fly_window();
+  const QPointer<cl_fly_dialog> dialog = contents->ob_fly_frame->top;
+  ASSERT_TRUE(dialog);
+  with_steps(
+      [&](int step) {
+        if (step == 3) QMetaObject::invokeMethod(dialog, &QWidget::close, Qt::QueuedConnection);
+      },
+      [&] { dialog->fly_button->click(); });
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(same_point(world.cameras.front()->vrp, {1, 1, 1}));
+  EXPECT_EQ(dialog->fly_1_box->text(), "1,1,1");  // the way back is ready
+  EXPECT_TRUE(dialog->close());
+}
+
+}  // namespace
