@@ -101,7 +101,9 @@ class command_runner : public QObject {
 };
 
 // Runs `body` through the runner of `from`'s window, or as it is when there is none (a bar
-// built on its own).
+// built on its own). A new command that changes the object or a camera joins the history and
+// the one-at-a-time rule by this one call around it:
+//   run_command(this, {"Frame Scene", "Framing", [] { return std::string("Framed"); }}, [&] {...});
 void run_command(const QObject* from, const command_words& words,
                  const std::function<void()>& body);
 
