@@ -169,6 +169,10 @@ TEST_F(CommandRun, ALongCommandStopsAfterItsCurrentStepAndKeepsTheStepsDone) {
         [&](int step) {
           if (step != 3) return;
           held = runner().stop_button()->isVisible();
+          // a held button looks it: not in its colour but greyed
+          const QPalette load = contents->ob_loadfile_frame->load_button->palette();
+          EXPECT_NE(load.color(QPalette::Disabled, QPalette::ButtonText),
+                    load.color(QPalette::Active, QPalette::ButtonText));
           for (const auto& [name, enabled] : command_controls(*contents)) {
             SCOPED_TRACE(name);
             EXPECT_FALSE(enabled);
