@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """A rotation of 100,000 steps in a real window: while it runs the canvas turns, the File menu
-opens, the Rotate button is disabled and the status line shows Stop; Escape ends it after its
-current step, the controls come back, and Ctrl+Z gives back the picture from before it, to the
-pixel."""
+opens, the Rotate button is disabled, the status line shows Stop and a close request asks at
+once (Cancel lets it go on); Escape ends it after its current step, the controls come back, and
+Ctrl+Z gives back the picture from before it, to the pixel."""
 import time
 
 import harness
@@ -55,6 +55,22 @@ def test(s):
     time.sleep(0.5)
     if s.shot().checksum(canvas) == before:
         fail("the rotation ended when Escape closed the menu")
+
+    s.log("close request while the rotation runs, then Cancel")
+    s.close_request(s.main_window)
+    question = s.window("Quit", timeout=5)  # asked at once, not after 100,000 steps
+    s.focus(question)
+    s.key("Escape")
+    for _ in range(25):
+        if "Quit" not in (s.window_name(w) for w in s.windows()):
+            break
+        time.sleep(0.2)
+    else:
+        fail("the quit question stayed after Cancel")
+    before = s.shot().checksum(canvas)
+    time.sleep(0.5)
+    if s.shot().checksum(canvas) == before:
+        fail("the rotation ended when the quit question was cancelled")
 
     s.log("Escape")
     s.focus(s.main_window)
