@@ -103,7 +103,12 @@ template <class Step> void cl_world::step_objects(const step_count& steps, Step 
     for (std::uint64_t k = 0; k < steps.taken; ++k) {
       step(*object);
       take_pictures();
+      if (!go_on(k + 1, steps.taken)) return;
     }
+}
+
+bool cl_world::go_on(std::uint64_t done, std::uint64_t total) const {
+  return done >= total || !between_steps || between_steps(done, total);
 }
 
 void cl_world::rotate_around_line(const real_arg& angle_d, const step_count& steps,
@@ -151,7 +156,7 @@ void cl_world::fly(int camera_number_to_fly, double x1, double y1, double z1, do
     const double t = static_cast<double>(i);
     camera.vrp = point{x1 + t * dx, y1 + t * dy, z1 + t * dz};
     take_pictures();
-    if (i == steps.taken) break;
+    if (i == steps.taken || !go_on(i + 1, steps.taken + 1)) break;
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,9 +68,14 @@ class cl_world {
   std::unique_ptr<view_volume_layer> view_volumes;
   // Shared by the cameras, which render one at a time.
   edge_walk_workspace edge_walk;
+  // Called after each drawn step of a rotation, scale, translation or flight that has more
+  // steps to go, with the steps done and the whole count; false ends the command there, and
+  // the steps done stay. Empty: every command runs to its end.
+  std::function<bool(std::uint64_t done, std::uint64_t total)> between_steps;
 
  private:
   template <class Step> void step_objects(const step_count& steps, Step step);
+  bool go_on(std::uint64_t done, std::uint64_t total) const;
   void move_camera(int camera_number_to_fly, double distance);
   cl_camera& camera_at(int index);
 };

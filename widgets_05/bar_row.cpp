@@ -53,7 +53,9 @@ list_spin_box* bar_row::spin_box(const QStringList& values, const QString& first
 QPushButton* bar_row::button(const QString& text, const QColor& colour, const QString& tip) {
   auto* button = new QPushButton(text, frame);
   QPalette palette = button->palette();
+  const QColor greyed = palette.color(QPalette::Disabled, QPalette::ButtonText);
   palette.setColor(QPalette::ButtonText, colour);
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, greyed);  // held while a command runs
   button->setPalette(palette);
   button->setFocusPolicy(Qt::TabFocus);
   return add(button, {}, tip);

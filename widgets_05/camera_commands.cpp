@@ -1,10 +1,12 @@
 #include "widgets_05/camera_commands.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 
 #include "graphic_05/camera_file.h"
 #include "graphic_05/cl_world.h"
+#include "graphic_05/console.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/view_volume_layer.h"
 #include "widgets_05/dispatcher.h"
@@ -27,6 +29,11 @@ void save_cameras_callback(QWidget* root, cl_world& world, dialog_seam& dialogs)
                                                                  "allfiles (*)"});
   if (path.isEmpty()) return;
   write_cameras_file(path.toStdString(), world.cameras);
+  const std::size_t n = world.cameras.size();
+  tell_console_listener(console_stream::note,
+                        "Saved " + std::to_string(n) +
+                            (n == 1 ? " camera" : " cameras") + " to '" +
+                            QFileInfo(path).fileName().toStdString() + "'");
 }
 
 camera_commands add_camera_commands(QMenu* file_menu, QMenu* view_menu, QWidget* root,

@@ -6,6 +6,7 @@
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
 #include "widgets_05/busy_work.h"
+#include "widgets_05/command_run.h"
 
 cl_canvas_frame::cl_canvas_frame(QWidget* master) : widget(new canvas_widget(canvas, master)) {
   static_cast<QVBoxLayout*>(master->layout())->addWidget(widget, 1);
@@ -37,55 +38,81 @@ cl_world& cl_canvas_frame::world() {
   return *canvas.world;
 }
 
-void cl_canvas_frame::up_arrow_pressed_callback() {
-  world().rotate_around_line(-4, 1, {0, 0, 0}, {1, 0, 0});
-}
-
-void cl_canvas_frame::down_arrow_pressed_callback() {
-  world().rotate_around_line(4, 1, {0, 0, 0}, {1, 0, 0});
-}
-
-void cl_canvas_frame::right_arrow_pressed_callback() {
-  world().rotate_around_line(4, 1, {0, 0, 0}, {0, 1, 0});
-}
-
-void cl_canvas_frame::left_arrow_pressed_callback() {
-  world().rotate_around_line(-4, 1, {0, 0, 0}, {0, 1, 0});
-}
-
-void cl_canvas_frame::shift_up_arrow_pressed_callback() { world().translate(0, 0.1, 0, 1); }
-
-void cl_canvas_frame::shift_down_arrow_pressed_callback() { world().translate(0, -0.1, 0, 1); }
-
-void cl_canvas_frame::shift_right_arrow_pressed_callback() { world().translate(0.1, 0, 0, 1); }
-
-void cl_canvas_frame::shift_left_arrow_pressed_callback() { world().translate(-0.1, 0, 0, 1); }
-
-void cl_canvas_frame::f_key_pressed_callback() {
-  world().move_camera_forward(0);
-  say({"f key was pressed"});
-}
-
-void cl_canvas_frame::b_key_pressed_callback() {
-  world().move_camera_backward(0);
-  say({"b key was pressed"});
-}
-
-void cl_canvas_frame::r_key_pressed_callback() {
+// One step of the arrow keys' rotation about the x or y axis (the line from the origin).
+void cl_canvas_frame::turn(double degrees, const char* axis) {
   cl_world& w = world();
-  w.resolution_increment -= 1;
-  busy_work busy(loading_note(w.current_filename));
-  w.load_file(w.current_filename);
-  say({"r key was pressed"});
+  const real_triple B = axis[0] == 'x' ? real_triple{1, 0, 0} : real_triple{0, 1, 0};
+  const auto said = [&w, degrees, axis] {
+    return object_command_words(
+        w, "Rotated " + number_words(degrees) + "\u00b0 about " + axis, 1);
+  };
+  run_command(widget, {"Rotate", "Rotating", said},
+              [&] { w.rotate_around_line(degrees, 1, {0, 0, 0}, B); });
 }
 
-void cl_canvas_frame::R_key_pressed_callback() {
+void cl_canvas_frame::shift(double dx, double dy) {
   cl_world& w = world();
-  w.resolution_increment += 1;
-  busy_work busy(loading_note(w.current_filename));
-  w.load_file(w.current_filename);
-  say({"R key was pressed"});
+  const auto said = [&w, dx, dy] {
+    return object_command_words(w, "Translated by " + point_words({dx, dy, 0}), 1);
+  };
+  run_command(widget, {"Translate", "Translating", said}, [&] { w.translate(dx, dy, 0, 1); });
 }
+
+// f and b: the first camera along its VPN.
+void cl_canvas_frame::move_first_camera(bool forward) {
+  cl_world& w = world();
+  const std::string name = w.cameras.empty() ? "the camera" : w.cameras.front()->camera_name;
+  const std::string way = forward ? "forward" : "back";
+  const auto said = [&w, name, way]() -> std::string {
+    if (w.cameras.empty()) return "There is no camera to move";
+    return "Moved " + name + " " + way + " to " + point_words(w.cameras.front()->vrp);
+  };
+  run_command(widget, {"Move " + name + (forward ? " Forward" : " Back"), "Moving " + name, said},
+              [&] {
+                if (forward)
+                  w.move_camera_forward(0);
+                else
+                  w.move_camera_backward(0);
+                say({forward ? "f key was pressed" : "b key was pressed"});
+              });
+}
+
+// r and R: the resolution one lower or higher, then the current file again.
+void cl_canvas_frame::reload(long long change) {
+  cl_world& w = world();
+  const std::string filename = w.current_filename;
+  const auto said = [&w, filename] { return loaded_words("Reloaded", filename, w); };
+  run_command(widget, {"Reload", "Reloading", said}, [&] {
+    w.resolution_increment += change;
+    busy_work busy(loading_note(filename));
+    w.load_file(filename);
+    say({change < 0 ? "r key was pressed" : "R key was pressed"});
+  });
+}
+
+void cl_canvas_frame::up_arrow_pressed_callback() { turn(-4, "x"); }
+
+void cl_canvas_frame::down_arrow_pressed_callback() { turn(4, "x"); }
+
+void cl_canvas_frame::right_arrow_pressed_callback() { turn(4, "y"); }
+
+void cl_canvas_frame::left_arrow_pressed_callback() { turn(-4, "y"); }
+
+void cl_canvas_frame::shift_up_arrow_pressed_callback() { shift(0, 0.1); }
+
+void cl_canvas_frame::shift_down_arrow_pressed_callback() { shift(0, -0.1); }
+
+void cl_canvas_frame::shift_right_arrow_pressed_callback() { shift(0.1, 0); }
+
+void cl_canvas_frame::shift_left_arrow_pressed_callback() { shift(-0.1, 0); }
+
+void cl_canvas_frame::f_key_pressed_callback() { move_first_camera(true); }
+
+void cl_canvas_frame::b_key_pressed_callback() { move_first_camera(false); }
+
+void cl_canvas_frame::r_key_pressed_callback() { reload(-1); }
+
+void cl_canvas_frame::R_key_pressed_callback() { reload(+1); }
 
 void cl_canvas_frame::left_mouse_click_callback(const pointer_event&) { canvas.focus_set(); }
 

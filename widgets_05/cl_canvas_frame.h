@@ -38,5 +38,9 @@ class cl_canvas_frame {
 
  private:
   void bind_keys();
+  void turn(double degrees, const char* axis);
+  void shift(double dx, double dy);
+  void move_first_camera(bool forward);
+  void reload(long long change);
   cl_world& world();  // through the canvas's back-reference
 };

@@ -15,6 +15,7 @@
 #include "graphic_05/numbers.h"
 #include "widgets_05/bar_row.h"
 #include "widgets_05/busy_work.h"
+#include "widgets_05/command_run.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/list_spin_box.h"
 
@@ -113,8 +114,19 @@ void cl_fly_dialog::fly() {
   const point end = read_point(end_fields);
   const step_count steps(read_whole_number(var_steps()));
   if (!camera_number_to_fly) throw failure("no camera to fly");
-  busy_work busy;
-  world.fly(*camera_number_to_fly, start.x, start.y, start.z, end.x, end.y, end.z, steps);
+  const int number = *camera_number_to_fly;
+  const std::string name = number >= 0 && static_cast<std::size_t>(number) < world.cameras.size()
+                               ? world.cameras[number]->camera_name
+                               : "camera " + std::to_string(number);
+  const auto said = [end, name, taken = steps.taken] {
+    return "Flew " + name + " to " + point_words(end) + " in " + steps_words(taken);
+  };
+  const QPointer<cl_fly_dialog> self(this);  // the dialog may be closed while the flight runs
+  run_command(this, {"Fly " + name, "Flying " + name, said}, [&] {
+    busy_work busy;
+    world.fly(number, start.x, start.y, start.z, end.x, end.y, end.z, steps);
+  });
+  if (!self) return;
   // The way back is ready: the destination becomes the start, and the old start the destination.
   fly_2_box->setText(QString::fromStdString(start_text));
   fly_1_box->setText(QString::fromStdString(join_fields(end_fields)));

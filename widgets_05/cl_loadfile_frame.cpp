@@ -11,6 +11,7 @@
 #include "graphic_05/model_file.h"
 #include "widgets_05/bar_row.h"
 #include "widgets_05/busy_work.h"
+#include "widgets_05/command_run.h"
 #include "widgets_05/dispatcher.h"
 
 namespace {
@@ -91,8 +92,11 @@ void cl_loadfile_frame::open_callback() {
 
 void cl_loadfile_frame::load_callback() {
   const std::string filename = var_filename->text().toStdString();
-  busy_work busy(loading_note(filename));
-  world.load_file(filename);
+  const auto said = [this, filename] { return loaded_words("Loaded", filename, world); };
+  run_command(this, {"Load", "Loading", said}, [&] {
+    busy_work busy(loading_note(filename));
+    world.load_file(filename);
+  });
 }
 
 void cl_loadfile_frame::load_named_file(const QString& name) {

@@ -10,6 +10,7 @@
 #include "graphic_05/numbers.h"
 #include "widgets_05/bar_row.h"
 #include "widgets_05/busy_work.h"
+#include "widgets_05/command_run.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/list_spin_box.h"
 
@@ -22,6 +23,16 @@ real_triple read_line_point(const std::string& name, const std::string& text) {
   if (fields.size() < 3)
     throw failure(needs_numbers("point " + name, 3, fields.size()));
   return {read_real(fields[0]), read_real(fields[1]), read_real(fields[2])};
+}
+
+point point_of(const real_triple& p) { return {p[0].value(), p[1].value(), p[2].value()}; }
+
+command_words rotate_words(const cl_world& world, double angle, const step_count& steps,
+                           const std::string& about) {
+  return {"Rotate", "Rotating", [&world, angle, taken = steps.taken, about] {
+            return object_command_words(
+                world, "Rotated " + number_words(angle) + "\u00b0 about " + about, taken);
+          }};
 }
 
 }  // namespace
@@ -80,14 +91,21 @@ void cl_rotate_frame::Steps() { say({"Step size ", var_steps(), " is selected!"}
 void cl_rotate_frame::rotate() {
   const double angle = read_real(var_degree());
   const step_count steps(read_whole_number(var_steps()));
-  busy_work busy;
   if (var_rotation_axis != "line") {
-    world.rotate_around_axis(angle, steps, var_rotation_axis);
+    run_command(this, rotate_words(world, angle, steps, var_rotation_axis), [&] {
+      busy_work busy;
+      world.rotate_around_axis(angle, steps, var_rotation_axis);
+    });
     return;
   }
   const real_triple A = read_line_point("A", var_A());
   const real_triple B = read_line_point("B", var_B());
-  world.rotate_around_line(angle, steps, A, B);
+  const std::string about = "the line from " + point_words(point_of(A)) + " to " +
+                            point_words(point_of(B));
+  run_command(this, rotate_words(world, angle, steps, about), [&] {
+    busy_work busy;
+    world.rotate_around_line(angle, steps, A, B);
+  });
 }
 
 std::string cl_rotate_frame::var_A() const { return Point_A->text().toStdString(); }

@@ -9,6 +9,7 @@
 #include "graphic_05/failure.h"
 #include "widgets_05/bar_row.h"
 #include "widgets_05/busy_work.h"
+#include "widgets_05/command_run.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/list_spin_box.h"
 
@@ -71,8 +72,15 @@ void cl_scale_frame::scale() {
   const step_count steps(read_whole_number(var_steps()));
   if (zoom_ratio.size() != 3)
     throw failure("scale needs 3 factors, found " + std::to_string(zoom_ratio.size()));
-  busy_work busy;
-  world.scale(zoom_ratio[0], zoom_ratio[1], zoom_ratio[2], steps);
+  const auto said = [this, taken = steps.taken] {
+    const point by{zoom_ratio[0].value(), zoom_ratio[1].value(), zoom_ratio[2].value()};
+    const std::string factors = var_zoom_mode == 0 ? number_words(by.x) : point_words(by);
+    return object_command_words(world, "Scaled by " + factors, taken);
+  };
+  run_command(this, {"Scale", "Scaling", said}, [&] {
+    busy_work busy;
+    world.scale(zoom_ratio[0], zoom_ratio[1], zoom_ratio[2], steps);
+  });
 }
 
 std::string cl_scale_frame::zoom_factor_all() const { return zoomfactor_all->text().toStdString(); }

@@ -9,6 +9,7 @@
 #include "graphic_05/numbers.h"
 #include "widgets_05/bar_row.h"
 #include "widgets_05/busy_work.h"
+#include "widgets_05/command_run.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/list_spin_box.h"
 
@@ -37,8 +38,15 @@ void cl_translate_frame::translate() {
   if (translation_values.size() != 3)
     throw failure("translation needs 3 offsets, found " +
                   std::to_string(translation_values.size()));
-  busy_work busy;
-  world.translate(translation_values[0], translation_values[1], translation_values[2], steps);
+  const auto said = [this, taken = steps.taken] {
+    const point by{read_real(translation_values[0]), read_real(translation_values[1]),
+                   read_real(translation_values[2])};
+    return object_command_words(world, "Translated by " + point_words(by), taken);
+  };
+  run_command(this, {"Translate", "Translating", said}, [&] {
+    busy_work busy;
+    world.translate(translation_values[0], translation_values[1], translation_values[2], steps);
+  });
 }
 
 std::string cl_translate_frame::translation_xyz() const {

@@ -8,6 +8,7 @@
 #include "widgets_05/cl_rotate_frame.h"
 #include "widgets_05/cl_scale_frame.h"
 #include "widgets_05/cl_translate_frame.h"
+#include "widgets_05/command_run.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/help_windows.h"
 #include "widgets_05/picture_export.h"
@@ -40,7 +41,9 @@ cl_widgets::cl_widgets(QWidget* ob_root_window, cl_world& ob_world, dialog_seam&
   ob_canvas_frame = std::make_unique<cl_canvas_frame>(ob_root_window);
   ob_status_line = new status_line(ob_root_window);
   ob_root_window->layout()->addWidget(ob_status_line);
+  ob_command_runner = new command_runner(ob_root_window, ob_world, ob_status_line);
   build_menus(dialogs);
+  hold_while_commands_run();
   try {
     ob_world.add_canvas(&ob_canvas_frame->canvas);
   } catch (...) {
@@ -55,10 +58,18 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
   menu_bar = new QMenuBar(ob_root_window);
   ob_root_window->layout()->setMenuBar(menu_bar);
   file_menu = menu_bar->addMenu("&File");
-  add_command(file_menu, "&Open...", [this] { ob_loadfile_frame->open_callback(); });
+  ob_command_runner->add_control(
+      add_command(file_menu, "&Open...", [this] { ob_loadfile_frame->open_callback(); }));
   add_save_picture_action(file_menu, *ob_canvas_frame, dialogs);
   file_menu->addSeparator();
   add_command(file_menu, "&Quit", [this] { ob_root_window->close(); });
+  edit_menu = menu_bar->addMenu("&Edit");
+  QAction* undo = add_command(edit_menu, "&Undo", [this] { ob_command_runner->undo(); });
+  undo->setShortcut(QKeySequence::Undo);
+  QAction* redo = add_command(edit_menu, "&Redo", [this] { ob_command_runner->redo(); });
+  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                      QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  ob_command_runner->set_history_actions(undo, redo);
   view_menu = menu_bar->addMenu("&View");
   help_menu = menu_bar->addMenu("&Help");
   add_command(help_menu, "&Keys and gestures...",
@@ -66,6 +77,14 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
   add_command(help_menu, "&About", [this] { show_about(ob_root_window); });
   camera_menu_commands =
       add_camera_commands(file_menu, view_menu, ob_root_window, ob_world, dialogs);
+}
+
+void cl_widgets::hold_while_commands_run() {
+  for (QWidget* bar : {ob_loadfile_frame->frame, ob_rotate_frame->frame, ob_scale_frame->frame,
+                       ob_translate_frame->frame, ob_fly_frame->frame})
+    ob_command_runner->add_control(bar);
+  ob_command_runner->add_control(camera_menu_commands.show_view_volumes);
+  ob_command_runner->watch_canvas(ob_canvas_frame->widget);
 }
 
 void cl_widgets::release() {
@@ -78,5 +97,6 @@ void cl_widgets::release() {
   delete ob_translate_frame.data();
   delete ob_fly_frame.data();
   delete menu_bar.data();
+  delete ob_command_runner.data();
   delete ob_status_line.data();
 }

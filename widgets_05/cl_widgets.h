@@ -1,8 +1,8 @@
 // The assembly of the main window's contents: from top to bottom the file, rotate, scale,
 // translate and fly bars, the canvas area and the status line; then it hands the canvas to the
 // world, which reads the camera file and renders every camera once (a failure there propagates).
-// The menu bar above the bars offers File, View and Help; other commands add their actions in
-// `build_menus`.
+// The menu bar above the bars offers File, Edit (Undo, Redo), View and Help; other commands add
+// their actions in `build_menus`. Commands run through one command runner (undo history, Stop).
 #pragma once
 
 #include <QPointer>
@@ -22,6 +22,7 @@ class cl_rotate_frame;
 class cl_scale_frame;
 class cl_translate_frame;
 class cl_fly_frame;
+class command_runner;
 
 class cl_widgets {
  public:
@@ -40,13 +41,16 @@ class cl_widgets {
   QPointer<cl_fly_frame> ob_fly_frame;
   std::unique_ptr<cl_canvas_frame> ob_canvas_frame;
   QPointer<status_line> ob_status_line;  // the last row, below the canvas
+  QPointer<command_runner> ob_command_runner;
   QPointer<QMenuBar> menu_bar;
   QMenu* file_menu = nullptr;
+  QMenu* edit_menu = nullptr;
   QMenu* view_menu = nullptr;
   QMenu* help_menu = nullptr;
   camera_commands camera_menu_commands;
 
  private:
   void build_menus(dialog_seam& dialogs);
+  void hold_while_commands_run();  // the controls that start commands
   void release();  // frees the bars and detaches the world from the canvas
 };

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include "graphic_05/console.h"
 #include "graphic_05/failure.h"
 #include "widgets_05/cl_canvas_frame.h"
 #include "widgets_05/dialogs.h"
@@ -80,6 +81,11 @@ void write_picture(QWidget& canvas, QSize size, const QString& path) {
 void save_canvas_picture(cl_canvas_frame& frame, const QString& path) {
   if (!frame.widget) throw failure("the canvas is gone");
   write_picture(*frame.widget, QSize(frame.canvas.width(), frame.canvas.height()), path);
+  tell_console_listener(console_stream::note,
+                        "Saved picture '" +
+                            QFileInfo(path).fileName().toStdString() + "' (" +
+                            std::to_string(frame.canvas.width()) + " x " +
+                            std::to_string(frame.canvas.height()) + ")");
 }
 
 void add_save_picture_action(QMenu* menu, cl_canvas_frame& frame, dialog_seam& dialogs) {

@@ -64,7 +64,7 @@ def status_line_and_enter(s, viewer):
     type_file_name(s, "patches_05.txt")
     s.key("Return")
     viewer.expect_lines("Resolution =  1")
-    expect_status(s, "Resolution =  1", False, "a load by Enter")
+    expect_status(s, "Loaded 'patches_05.txt' at resolution 1", False, "a load by Enter")
 
 
 def arrow_then_f(s, viewer, canvas):

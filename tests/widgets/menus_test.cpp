@@ -28,6 +28,7 @@ TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
   const std::vector<std::pair<QMenu*, QStringList>> expected{
       {contents->file_menu,
        {"File", "Open...", "Save Picture...", "Save Cameras...", "-", "Quit"}},
+      {contents->edit_menu, {"Edit", "Undo", "Redo"}},
       {contents->view_menu, {"View", "Show View Volumes"}},
       {contents->help_menu, {"Help", "Keys and gestures...", "About"}}};
   for (const auto& [menu, texts] : expected) {
@@ -112,6 +113,8 @@ TEST(KeysAndGestures, NamesEveryKeyAndDrag) {
       {"Keys held with Control, Alt or Meta", "run nothing"},
       {"View > Show View Volumes:", "view volume"},
       {"File > Save Cameras...:", "same views"},
+      {"Escape or Stop", "after its current step"},
+      {"Edit > Undo (Ctrl+Z) / Redo (Ctrl+Shift+Z or Ctrl+Y):", "a drag"},
   };
   for (const auto& [starts, says] : expected) {
     SCOPED_TRACE(starts.toStdString());

@@ -43,8 +43,9 @@ struct status_fixture : assembled_window {
 
 using StatusLine = status_fixture;
 
-// Each step's newest line shows: a failure report as on standard error, in the error colour,
-// and a message as printed, in the normal colour; a load that prints nothing is marked done.
+// Each step's newest line shows: a failure report as on standard error, in the error colour;
+// a command's words once it has succeeded, and otherwise a message as printed, in the normal
+// colour.
 TEST_F(StatusLine, ShowsTheNewestLineAsPrinted) {
   const std::string mesh = write("triangle.txt", triangle);
   const std::string patches = write("patch.txt", "n 2\n");
@@ -52,22 +53,23 @@ TEST_F(StatusLine, ShowsTheNewestLineAsPrinted) {
   struct step {
     const char* name;
     std::function<void()> action;
-    std::string shown_when_silent;
+    std::string said;  // a command's words, which replace what it printed
   };
   const std::vector<step> steps{
       {"a missing file", [&] { load(missing); }, ""},
       {"a spin-box arrow", [&] { contents->ob_rotate_frame->spinbox_degree->stepBy(1); }, ""},
       {"an empty file name", [&] { load(""); }, ""},
-      {"a mesh", [&] { load(mesh); }, "Loading '" + mesh + "'... done"},
-      {"a load that prints", [&] { load(patches); }, ""},
-      {"a key", [&] { QTest::keyClick(contents->ob_canvas_frame->widget, 'f'); }, ""},
+      {"a mesh", [&] { load(mesh); }, "Loaded '" + mesh + "'"},
+      {"a load that prints", [&] { load(patches); }, "Loaded '" + patches + "' at resolution 2"},
+      {"a key", [&] { QTest::keyClick(contents->ob_canvas_frame->widget, 'f'); },
+       "Moved front forward to (0, 0, 0.5)"},
   };
   for (const step& s : steps) {
     SCOPED_TRACE(s.name);
     const console_output out = capture(s.action);
     const bool failed = !out.err.empty();
-    const std::string expected = failed             ? last_line(out.err)
-                                 : out.out.empty() ? s.shown_when_silent
+    const std::string expected = failed            ? last_line(out.err)
+                                 : !s.said.empty() ? s.said
                                                    : last_line(out.out);
     ASSERT_FALSE(expected.empty()) << out.out << out.err;
     EXPECT_EQ(status().text().toStdString(), expected);

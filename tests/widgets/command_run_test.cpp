@@ -1,0 +1,407 @@
+// Running commands in the window: a long one stops on Escape or Stop after its current step
+// and keeps the steps done, input meanwhile runs nothing, a close request asks at once; every
+// kind of command is one step that Edit > Undo and Redo take back and do again exactly.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "assembled_window.h"
+#include "bar_test_support.h"
+#include "graphic_05/history.h"
+#include "widgets_05/cl_fly_frame.h"
+#include "widgets_05/cl_rotate_frame.h"
+#include "widgets_05/cl_scale_frame.h"
+#include "widgets_05/cl_translate_frame.h"
+#include "widgets_05/command_run.h"
+#include "widgets_05/dispatcher.h"
+#include "widgets_05/list_spin_box.h"
+#include "widgets_05/status_line.h"
+
+namespace {
+
+const char* corner = "v 0 0 0\nv 0.5 0 0.3\nv 0 0.5 -0.2\nv 0.3 0.2 0.5\nf 1 2 3\nf 1 3 4\nf 1 4 2\n";
+
+// One bicubic patch with a resolution record, so r and R change what is loaded.
+std::string one_patch() {
+  std::string text = "n 2\n";
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      text += "b " + std::to_string(i * 0.2 - 0.3) + " " + std::to_string(j * 0.2 - 0.3) + " " +
+              std::to_string((i + j) % 2 * 0.1) + "\n";
+  return text;
+}
+
+bool same_point(const point& a, const point& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// Everything undo must give back, and the canvas as it shows.
+struct snapshot {
+  bool has_object = false;
+  std::vector<hpoint> vertices;
+  std::vector<std::uint32_t> face_index;
+  std::vector<std::uint64_t> face_offset;
+  std::uint64_t edges = 0;
+  long long increment = 0;
+  std::optional<long long> resolution;
+  std::vector<camera_state> cameras;
+  QImage picture;
+};
+
+void expect_same(const snapshot& a, const snapshot& b) {
+  EXPECT_EQ(a.has_object, b.has_object);
+  EXPECT_TRUE(a.vertices == b.vertices);
+  EXPECT_EQ(a.face_index, b.face_index);
+  EXPECT_EQ(a.face_offset, b.face_offset);
+  EXPECT_EQ(a.edges, b.edges);
+  EXPECT_EQ(a.increment, b.increment);
+  EXPECT_EQ(a.resolution, b.resolution);
+  EXPECT_TRUE(a.cameras == b.cameras);
+  EXPECT_TRUE(a.picture == b.picture) << "the canvas differs";
+}
+
+struct command_fixture : assembled_window {
+  bool quit_answer = false;
+  std::function<void()> on_question;
+
+  void SetUp() override {
+    dialogs.confirm = [this](QWidget*, const QString&, const QString& question) {
+      questions.push_back(question);
+      if (on_question) on_question();
+      return quit_answer;
+    };
+    // a perspective camera, so that a change of its PRP shows
+    world.camera_file_path =
+        write("cameras_05.txt", "c\ni front\nt perspective\np 0 0 3\ns 0.1 0.1 0.9 0.9\n");
+    contents = std::make_unique<cl_widgets>(&window, world, dialogs);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  command_runner& runner() { return *contents->ob_command_runner; }
+  canvas_model& canvas() { return contents->ob_canvas_frame->canvas; }
+  QWidget* canvas_widget() { return contents->ob_canvas_frame->widget; }
+  QAction* undo_action() { return action(contents->edit_menu, undo_text()); }
+  QString undo_text() { return contents->edit_menu->actions().at(0)->text().remove('&'); }
+  QString redo_text() { return contents->edit_menu->actions().at(1)->text().remove('&'); }
+  void trigger_edit(int index) { contents->edit_menu->actions().at(index)->trigger(); }
+  std::string status_text() { return contents->ob_status_line->text().toStdString(); }
+
+  void load_file(const std::string& name) {
+    capture([&] { contents->ob_loadfile_frame->load_named_file(QString::fromStdString(name)); });
+  }
+  snapshot take() {
+    snapshot s;
+    s.has_object = !world.objects.empty();
+    if (s.has_object) {
+      s.vertices = world.objects.front()->vertices.columns;
+      s.face_index = world.objects.front()->faces.index;
+      s.face_offset = world.objects.front()->faces.offset;
+    }
+    s.edges = world.number_of_edges;
+    s.increment = world.resolution_increment;
+    s.resolution = world.resolution;
+    for (const auto& camera : world.cameras) s.cameras.push_back(camera_state::of(*camera));
+    // inside the border, which shows the focus rather than the world
+    s.picture = canvas_widget()->grab(canvas_widget()->rect().adjusted(2, 2, -2, -2)).toImage();
+    return s;
+  }
+  // Calls `during(k)` at the canvas flush of each step k (1, 2, ...) of what `run` starts.
+  void with_steps(const std::function<void(int)>& during, const std::function<void()>& run) {
+    const auto paint = canvas().flush_hook;
+    int step = 0;
+    canvas().flush_hook = [&](const pixel_rect& changed) {
+      paint(changed);
+      during(++step);
+    };
+    capture(run);
+    canvas().flush_hook = paint;
+  }
+  void rotate_about_y(const QString& degrees, const QString& steps) {
+    contents->ob_rotate_frame->radio_y->click();
+    contents->ob_rotate_frame->spinbox_degree->set_text(degrees);
+    contents->ob_rotate_frame->spinbox_steps->set_text(steps);
+  }
+};
+
+using CommandRun = command_fixture;
+
+// The bars, the fly bar and the commands of the menus that change the world.
+std::vector<std::pair<std::string, bool>> command_controls(cl_widgets& c) {
+  return {{"file bar", c.ob_loadfile_frame->frame->isEnabled()},
+          {"rotate bar", c.ob_rotate_frame->frame->isEnabled()},
+          {"scale bar", c.ob_scale_frame->frame->isEnabled()},
+          {"translate bar", c.ob_translate_frame->frame->isEnabled()},
+          {"fly bar", c.ob_fly_frame->frame->isEnabled()},
+          {"Open...", assembled_window::action(c.file_menu, "Open...")->isEnabled()},
+          {"Show View Volumes", c.camera_menu_commands.show_view_volumes->isEnabled()}};
+}
+
+TEST_F(CommandRun, ALongCommandStopsAfterItsCurrentStepAndKeepsTheStepsDone) {
+  struct stop_case {
+    const char* name;
+    std::function<void(command_fixture&)> stop;
+  };
+  const std::vector<stop_case> cases{
+      {"Escape", [](command_fixture& f) {
+         QCoreApplication::postEvent(f.canvas_widget(),
+                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
+       }},
+      {"the Stop button",
+       [](command_fixture& f) { QTest::mouseClick(f.runner().stop_button(), Qt::LeftButton); }},
+  };
+  const std::string scene = write("corner.txt", corner);
+  for (const stop_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load_file(scene);
+    const cl_object_3D start = *world.objects.front();
+    const point vrp_before = world.cameras.front()->vrp;
+    rotate_about_y("360", "100000");
+    bool held = true;
+    with_steps(
+        [&](int step) {
+          if (step != 3) return;
+          held = runner().stop_button()->isVisible();
+          // a held button looks it: not in its colour but greyed
+          const QPalette load = contents->ob_loadfile_frame->load_button->palette();
+          EXPECT_NE(load.color(QPalette::Disabled, QPalette::ButtonText),
+                    load.color(QPalette::Active, QPalette::ButtonText));
+          for (const auto& [name, enabled] : command_controls(*contents)) {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(enabled);
+            held = held && !enabled;
+          }
+          // input meanwhile: a canvas key and a second command; neither may run, now or later
+          QCoreApplication::postEvent(canvas_widget(),
+                                      new QKeyEvent(QEvent::KeyPress, Qt::Key_F, {}, "f"));
+          QMetaObject::invokeMethod(
+              qApp, [this] { guarded([this] { contents->ob_translate_frame->translate(); }); },
+              Qt::QueuedConnection);
+          c.stop(*this);
+        },
+        [&] { contents->ob_rotate_frame->button_rotate->click(); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(held);
+    cl_object_3D expected = start;
+    for (int k = 0; k < 3; ++k) expected.rotate_around_axis(360.0 / 100000, "y");
+    EXPECT_TRUE(world.objects.front()->vertices.columns == expected.vertices.columns);
+    EXPECT_TRUE(same_point(world.cameras.front()->vrp, vrp_before));
+    EXPECT_EQ(status_text(), "Rotating stopped after step 3 of 100,000");
+    EXPECT_FALSE(runner().running());
+    EXPECT_FALSE(runner().stop_button()->isVisible());
+    for (const auto& [name, enabled] : command_controls(*contents)) {
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(enabled);
+    }
+    EXPECT_EQ(undo_text(), "Undo Rotate");
+    trigger_edit(0);
+    EXPECT_TRUE(world.objects.front()->vertices.columns == start.vertices.columns);
+  }
+}
+
+// Quit asks while the command runs; Cancel lets it go on to its end, OK ends it and the window.
+TEST_F(CommandRun, ACloseRequestDuringACommandAsksAtOnce) {
+  load_file(write("corner.txt", corner));
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    questions.clear();
+    quit_answer = ok;
+    int step_now = 0, asked_at = 0;
+    on_question = [&] { asked_at = step_now; };
+    rotate_about_y("30", "20");
+    const std::vector<hpoint> before = world.objects.front()->vertices.columns;
+    with_steps(
+        [&](int step) {
+          step_now = step;
+          if (step == 2)
+            QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
+        },
+        [&] { contents->ob_rotate_frame->button_rotate->click(); });
+    EXPECT_EQ(questions, std::vector<QString>{"Do you really wish to quit?"});
+    EXPECT_EQ(asked_at, 2);
+    EXPECT_EQ(window.isVisible(), !ok);
+    cl_object_3D expected({before}, {});
+    for (int k = 0; k < (ok ? 2 : 20); ++k) expected.rotate_around_axis(30.0 / 20, "y");
+    EXPECT_TRUE(world.objects.front()->vertices.columns == expected.vertices.columns);
+  }
+}
+
+// A command of one step lets no event in, so keys pressed meanwhile run after it as before.
+TEST_F(CommandRun, AOneStepCommandHoldsNothing) {
+  load_file(write("corner.txt", corner));
+  bool held = false;
+  with_steps([&](int) { held = held || !contents->ob_rotate_frame->frame->isEnabled(); },
+             [&] { QTest::keyClick(canvas_widget(), Qt::Key_Up); });
+  EXPECT_FALSE(held);
+  EXPECT_EQ(status_text(), "Rotated -4\u00b0 about x in 1 step");
+}
+
+struct round_trip {
+  const char* name;
+  std::function<void(command_fixture&)> act;
+  QString undo_name;
+  std::string said;  // the status line after the command
+};
+
+// Every kind of step, from a loaded scene; undo gives back the earlier state to the bit and the
+// pixel, redo the later one.
+TEST_F(CommandRun, UndoAndRedoGiveBackEachKindOfStepExactly) {
+  const std::string scene = write("corner.txt", corner);
+  const std::string other = write("other.txt", "v 0 0 0\nv 0.3 0.3 0\nv 0 0.3 0.3\nf 1 2 3\n");
+  const std::string patch = write("patch.txt", one_patch());
+  const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+    return [k, m](command_fixture& f) { QTest::keyClick(f.canvas_widget(), k, m); };
+  };
+  const auto character = [](char c, Qt::KeyboardModifiers m = {}) {
+    return [c, m](command_fixture& f) { QTest::keyClick(f.canvas_widget(), c, m); };
+  };
+  const auto drag = [](Qt::MouseButton button) {
+    return [button](command_fixture& f) {
+      const QPoint centre = f.canvas_widget()->rect().center();
+      QTest::mousePress(f.canvas_widget(), button, {}, centre);
+      QTest::mouseMove(f.canvas_widget(), centre + QPoint(30, -20));
+      QTest::mouseRelease(f.canvas_widget(), button, {}, centre + QPoint(30, -20));
+    };
+  };
+  const std::vector<round_trip> cases{
+      {"rotate bar", [](command_fixture& f) {
+         f.rotate_about_y("30", "3");
+         f.contents->ob_rotate_frame->button_rotate->click();
+       }, "Rotate", "Rotated 30\u00b0 about y in 3 steps"},
+      {"rotate about a line", [](command_fixture& f) {
+         f.contents->ob_rotate_frame->radio_line->click();
+         f.contents->ob_rotate_frame->spinbox_degree->set_text("90");
+         f.contents->ob_rotate_frame->spinbox_steps->set_text("5");
+         f.contents->ob_rotate_frame->button_rotate->click();
+       }, "Rotate", "Rotated 90\u00b0 about the line from (0, 0, 0) to (1, 1, 1) in 5 steps"},
+      {"scale bar", [](command_fixture& f) {
+         f.contents->ob_scale_frame->zoomfactor_all->set_text("2");
+         f.contents->ob_scale_frame->button_scale->click();
+       }, "Scale", "Scaled by 2 in 4 steps"},
+      {"translate bar", [](command_fixture& f) {
+         f.contents->ob_translate_frame->translation_box->setText("[0.2,0,0]");
+         f.contents->ob_translate_frame->spinbox_steps->set_text("1");
+         f.contents->ob_translate_frame->button_translate->click();
+       }, "Translate", "Translated by (0.2, 0, 0) in 1 step"},
+      {"fly", [](command_fixture& f) {
+         f.contents->ob_fly_frame->fly_window();
+         f.contents->ob_fly_frame->top->fly_button->click();
+         f.contents->ob_fly_frame->top->close();
+       }, "Fly front", "Flew front to (1, 1, 1) in 10 steps"},
+      {"f", character('f'), "Move front Forward", "Moved front forward to (0, 0, 0.5)"},
+      {"b", character('b'), "Move front Back", "Moved front back to (0, 0, -0.5)"},
+      {"Up", key(Qt::Key_Up), "Rotate", "Rotated -4\u00b0 about x in 1 step"},
+      {"Shift+Right", key(Qt::Key_Right, Qt::ShiftModifier), "Translate",
+       "Translated by (0.1, 0, 0) in 1 step"},
+      {"left drag", drag(Qt::LeftButton), "Drag front", "Moved front's VRP to (-0.3, -0.2, 0)"},
+      {"right drag", drag(Qt::RightButton), "Drag front", "Moved front's PRP to (0, 0, 3.2)"},
+      {"load", [other](command_fixture& f) {
+         f.contents->ob_loadfile_frame->load_named_file(QString::fromStdString(other));
+       }, "Load",
+       "Loaded '" + other + "'"},
+      {"r", character('r'), "Reload", "Reloaded '" + patch + "' at resolution 1"},
+      {"R", character('R', Qt::ShiftModifier), "Reload",
+       "Reloaded '" + patch + "' at resolution 3"},
+  };
+  for (const round_trip& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool patches = c.undo_name == "Reload";
+    load_file(patches ? patch : scene);
+    canvas().focus_set();
+    const snapshot before = take();
+    capture([&] { c.act(*this); });
+    QCoreApplication::processEvents();
+    const snapshot after = take();
+    EXPECT_EQ(status_text(), c.said);
+    EXPECT_FALSE(after.picture == before.picture) << "the command changed nothing to see";
+    EXPECT_EQ(undo_text(), "Undo " + c.undo_name);
+    EXPECT_EQ(redo_text(), "Redo");
+    EXPECT_FALSE(contents->edit_menu->actions().at(1)->isEnabled());
+    capture([&] { trigger_edit(0); });
+    expect_same(take(), before);
+    EXPECT_EQ(redo_text(), "Redo " + c.undo_name);
+    capture([&] { trigger_edit(1); });
+    expect_same(take(), after);
+    EXPECT_EQ(status_text(), "Redid " + c.undo_name.toStdString());
+    capture([&] { trigger_edit(0); });  // the next case starts where this one did
+    expect_same(take(), before);
+  }
+}
+
+TEST_F(CommandRun, EditMenuNamesItsStepsAndTakesItsShortcuts) {
+  QAction* undo = contents->edit_menu->actions().at(0);
+  QAction* redo = contents->edit_menu->actions().at(1);
+  EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  EXPECT_EQ(redo->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                                     QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+  // nothing to undo at start; a load is a step, and a command that changed nothing is none
+  EXPECT_EQ(undo_text(), "Undo");
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+  load_file(write("corner.txt", corner));
+  EXPECT_EQ(undo_text(), "Undo Load");
+  contents->ob_scale_frame->button_scale->click();  // by 1
+  EXPECT_EQ(undo_text(), "Undo Load");
+  QTest::keyClick(canvas_widget(), 'f');
+  EXPECT_EQ(undo_text(), "Undo Move front Forward");
+  QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(undo_text(), "Undo Load");
+  EXPECT_EQ(redo_text(), "Redo Move front Forward");
+  QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(undo_text(), "Undo Move front Forward");
+  EXPECT_TRUE(same_point(world.cameras.front()->vrp, {0, 0, 0.5}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandRun, SavesSayWhatTheyWrote) {
+  QString answer;
+  dialogs.save_file = [&](QWidget*, const QString&, const QString&, const QStringList&) {
+    return answer;
+  };
+  answer = folder.filePath("view.png");
+  action(contents->file_menu, "Save Picture...")->trigger();
+  EXPECT_EQ(status_text(), "Saved picture 'view.png' (" + std::to_string(canvas().width()) +
+                               " x " + std::to_string(canvas().height()) + ")");
+  answer = folder.filePath("my_cameras.txt");
+  action(contents->file_menu, "Save Cameras...")->trigger();
+  EXPECT_EQ(status_text(), "Saved 1 camera to 'my_cameras.txt'");
+  answer = folder.filePath("view.bmp");  // a failure says so, in the error colour
+  const console_output out = capture(
+      [&] { action(contents->file_menu, "Save Picture...")->trigger(); });
+  EXPECT_TRUE(contents->ob_status_line->shows_failure());
+  EXPECT_EQ(status_text() + "\n", out.err);
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog whose Fly button runs the flight cannot go while it runs; afterwards it can.
+TEST_F(CommandRun, AFlyDialogStaysUntilItsFlightEnds) {
+  load_file(write("corner.txt", corner));
+  contents->ob_fly_frame->fly_window();
+  const QPointer<cl_fly_dialog> dialog = contents->ob_fly_frame->top;
+  ASSERT_TRUE(dialog);
+  with_steps(
+      [&](int step) {
+        if (step == 3) QMetaObject::invokeMethod(dialog, &QWidget::close, Qt::QueuedConnection);
+      },
+      [&] { dialog->fly_button->click(); });
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(same_point(world.cameras.front()->vrp, {1, 1, 1}));
+  EXPECT_EQ(dialog->fly_1_box->text(), "1,1,1");  // the way back is ready
+  EXPECT_TRUE(dialog->close());
+}
+
+}  // namespace
