@@ -1,7 +1,11 @@
 #include "graphic_05/mesh_builder.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -29,6 +33,15 @@ std::uint64_t bytes_of(std::uint64_t vertices, std::uint64_t offsets, std::uint6
 
 }  // namespace
 
+void advise_huge_pages(const void* data, std::size_t bytes) {
+  constexpr std::size_t worth_it = std::size_t{4} << 20;
+  if (bytes < worth_it) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 void mesh_builder::reserve(std::uint64_t vertices, std::uint64_t faces, std::uint64_t indices,
                            const std::string& what) {
   if (vertices > max_vertices)
@@ -42,6 +55,9 @@ void mesh_builder::reserve(std::uint64_t vertices, std::uint64_t faces, std::uin
   data_.vertices.columns.reserve(vertices);
   data_.faces.offset.reserve(offsets);
   data_.faces.index.reserve(indices);
+  advise_huge_pages(data_.vertices.columns);
+  advise_huge_pages(data_.faces.offset);
+  advise_huge_pages(data_.faces.index);
 }
 
 std::uint64_t mesh_builder::bytes_held() const {
@@ -65,6 +81,7 @@ template <class T> void mesh_builder::grow(std::vector<T>& array) {
                      " bytes of memory a load may use");
   }
   array.reserve(target);
+  advise_huge_pages(array);
 }
 
 template void mesh_builder::grow(std::vector<hpoint>&);
@@ -82,61 +99,77 @@ scene_data mesh_builder::finish() {
 
 namespace {
 
-constexpr std::uint32_t empty_slot = std::numeric_limits<std::uint32_t>::max();
+template <class Real> std::uint64_t bits_of(Real value) {
+  using unsigned_bits = std::conditional_t<sizeof(Real) == 4, std::uint32_t, std::uint64_t>;
+  return std::bit_cast<unsigned_bits>(value);
+}
 
-std::uint64_t hash_of(double x, double y, double z) {
-  std::uint64_t h = std::bit_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^
-                    std::bit_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full ^
-                    std::bit_cast<std::uint64_t>(z) * 0x165667B19E3779F9ull;
+// A float widened to a double has 29 zero low bits: the shift brings the high bits down to the
+// table's index bits before the last mix.
+template <class Real> std::uint64_t hash_of(const Real (&xyz)[3]) {
+  std::uint64_t h = bits_of(xyz[0]) * 0x9E3779B97F4A7C15ull ^
+                    bits_of(xyz[1]) * 0xC2B2AE3D27D4EB4Full ^
+                    bits_of(xyz[2]) * 0x165667B19E3779F9ull;
   h ^= h >> 32;
   h *= 0xD6E8FEB86659FD93ull;
   return h ^ (h >> 29);
 }
 
-bool same_bits(const hpoint& p, double x, double y, double z) {
-  return std::bit_cast<std::uint64_t>(p.x) == std::bit_cast<std::uint64_t>(x) &&
-         std::bit_cast<std::uint64_t>(p.y) == std::bit_cast<std::uint64_t>(y) &&
-         std::bit_cast<std::uint64_t>(p.z) == std::bit_cast<std::uint64_t>(z);
-}
-
 }  // namespace
 
-void vertex_merger::expect(std::uint64_t vertices) {
-  const std::uint64_t slots = std::bit_ceil(std::max<std::uint64_t>(2 * vertices, 64));
+template <class Real>
+vertex_merger<Real>::vertex_merger(mesh_builder& mesh)
+    : mesh_(mesh), recent_(recent_slots, slot{{0, 0, 0}, empty}) {
+  expect(0);
+}
+
+template <class Real>
+typename vertex_merger<Real>::corner vertex_merger<Real>::corner_at(Real x, Real y, Real z) {
+  corner c{{x, y, z}, 0};
+  c.hash = hash_of(c.xyz);
+  return c;
+}
+
+template <class Real> void vertex_merger<Real>::expect(std::uint64_t vertices) {
+  const std::uint64_t slots = std::bit_ceil(std::max<std::uint64_t>(vertices + vertices / 2, 64));
   if (slots > slots_.size()) rehash(slots);
 }
 
-// Linear probing in a table at most half full; a vertex's slot holds its number, and the
-// coordinates are compared in the mesh itself.
-std::uint32_t vertex_merger::number_of(double x, double y, double z) {
-  if (slots_.empty()) expect(0);
-  const auto& vertices = mesh_.vertices();
-  std::size_t i = hash_of(x, y, z) & mask_;
-  for (;; i = (i + 1) & mask_) {
-    const std::uint32_t slot = slots_[i];
-    if (slot == empty_slot) break;
-    if (same_bits(vertices[slot], x, y, z)) return slot;
-  }
-  const std::uint32_t number = mesh_.vertex_count();
-  if (vertices.size() >= empty_slot)
+// Linear probing in a table at most half full whose slots hold the coordinates, so that a
+// lookup reads one place in memory.
+template <class Real> std::uint32_t vertex_merger<Real>::number_of(const corner& c) {
+  std::uint32_t number = 0;
+  if (recall(c, number)) return number;
+  std::size_t i = c.hash & mask_;
+  for (; slots_[i].number != empty; i = (i + 1) & mask_)
+    if (same_bits(slots_[i].xyz, c.xyz)) {
+      recent_[recent_index(c)] = slots_[i];
+      return slots_[i].number;
+    }
+  number = mesh_.vertex_count();
+  if (mesh_.vertices().size() >= empty)
     mesh_.refuse("the model has more vertices than 32-bit indices can name");
-  mesh_.add_vertex(x, y, z);
-  if (2 * (std::size_t{number} + 1) > slots_.size()) {
-    rehash(2 * slots_.size());
-  } else {
-    slots_[i] = number;
-  }
+  mesh_.add_vertex(c.xyz[0], c.xyz[1], c.xyz[2]);
+  slots_[i] = {{c.xyz[0], c.xyz[1], c.xyz[2]}, number};
+  recent_[recent_index(c)] = slots_[i];
+  if (2 * ++used_ > slots_.size()) rehash(2 * slots_.size());
   return number;
 }
 
-void vertex_merger::rehash(std::size_t slots) {
-  slots_.assign(slots, empty_slot);
+template <class Real> void vertex_merger<Real>::rehash(std::size_t slots) {
+  std::vector<slot> old;
+  old.swap(slots_);
+  slots_.reserve(slots);
+  advise_huge_pages(slots_);
+  slots_.assign(slots, slot{{0, 0, 0}, empty});
   mask_ = slots - 1;
-  const auto& vertices = mesh_.vertices();
-  for (std::uint32_t n = 0; n < vertices.size(); ++n) {
-    const hpoint& p = vertices[n];
-    std::size_t i = hash_of(p.x, p.y, p.z) & mask_;
-    while (slots_[i] != empty_slot) i = (i + 1) & mask_;
-    slots_[i] = n;
+  for (const slot& s : old) {
+    if (s.number == empty) continue;
+    std::size_t i = hash_of(s.xyz) & mask_;
+    while (slots_[i].number != empty) i = (i + 1) & mask_;
+    slots_[i] = s;
   }
 }
+
+template class vertex_merger<float>;
+template class vertex_merger<double>;

@@ -5,10 +5,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "graphic_05/scene_file.h"
+
+// Asks the system to back a large array, not yet touched, with huge pages: a mesh's arrays
+// are written once from end to end, and the merger's table is read at random, so fewer page
+// faults and fewer TLB misses both count.
+void advise_huge_pages(const void* data, std::size_t bytes);
+template <class T> void advise_huge_pages(const std::vector<T>& array) {
+  advise_huge_pages(array.data(), array.capacity() * sizeof(T));
+}
 
 class mesh_builder {
  public:
@@ -48,16 +57,47 @@ class mesh_builder {
 
 // Numbers vertices in order of first appearance, giving every bit-identical (x, y, z) the
 // number it got first, so that a mesh written as separate triangles shares its edges again.
-class vertex_merger {
+// Keys are compared as the file gives them: float or double.
+template <class Real> class vertex_merger {
  public:
-  explicit vertex_merger(mesh_builder& mesh) : mesh_(mesh) {}
+  explicit vertex_merger(mesh_builder& mesh);
   void expect(std::uint64_t vertices);  // sizes the table for about this many
-  std::uint32_t number_of(double x, double y, double z);
+
+  struct corner {
+    Real xyz[3];
+    std::uint64_t hash;
+  };
+  static corner corner_at(Real x, Real y, Real z);
+  // The number of a corner among those named lately, which a small table holds; false when
+  // it is not there. Meshes name a vertex again soon after it first appears.
+  bool recall(const corner& c, std::uint32_t& number) const {
+    const slot& r = recent_[recent_index(c)];
+    if (r.number == empty || !same_bits(r.xyz, c.xyz)) return false;
+    number = r.number;
+    return true;
+  }
+  // Starts loading the slot of the large table where `c` is looked up: a reader that
+  // announces a batch of corners first has their cache misses overlap.
+  void prefetch(const corner& c) const { __builtin_prefetch(&slots_[c.hash & mask_]); }
+  std::uint32_t number_of(const corner& c);
+  std::uint32_t number_of(Real x, Real y, Real z) { return number_of(corner_at(x, y, z)); }
 
  private:
+  struct slot {
+    Real xyz[3];
+    std::uint32_t number;  // `empty` where the slot is free
+  };
+  static constexpr std::uint32_t empty = std::uint32_t(-1);
+  static constexpr std::size_t recent_slots = std::size_t{1} << 14;
+  static std::size_t recent_index(const corner& c) { return (c.hash >> 40) & (recent_slots - 1); }
+  static bool same_bits(const Real (&a)[3], const Real (&b)[3]) {
+    return std::memcmp(a, b, sizeof a) == 0;
+  }
   void rehash(std::size_t slots);
 
   mesh_builder& mesh_;
-  std::vector<std::uint32_t> slots_;  // vertex numbers; `empty` where none
+  std::vector<slot> recent_;  // direct-mapped by hash, each slot the latest corner there
+  std::vector<slot> slots_;
   std::size_t mask_ = 0;
+  std::size_t used_ = 0;
 };

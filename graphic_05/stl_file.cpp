@@ -1,6 +1,7 @@
 #include "graphic_05/stl_file.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <cstring>
@@ -24,7 +25,7 @@ std::uint32_t little_u32(const char* p) {
   return value;
 }
 
-double little_float(const char* p) { return std::bit_cast<float>(little_u32(p)); }
+float little_float(const char* p) { return std::bit_cast<float>(little_u32(p)); }
 
 bool same_word(std::string_view field, std::string_view word) {
   return field.size() == word.size() &&
@@ -41,6 +42,11 @@ bool starts_with_solid(std::string_view start) {
 
 // ---- binary ----
 
+constexpr std::uint32_t batch = 128;  // triangles hashed ahead of their lookups
+
+void read_batch(const char* records, std::uint32_t size, vertex_merger<float>& merger,
+                mesh_builder& mesh);
+
 void read_binary(file_stream& file, const std::string& filename, std::uint32_t count,
                  mesh_builder& mesh) {
   const std::uint64_t room = (file.size() - header_size) / record_size;
@@ -52,19 +58,35 @@ void read_binary(file_stream& file, const std::string& filename, std::uint32_t c
   // a closed triangle mesh has about half as many vertices as triangles
   const std::uint64_t vertices = std::uint64_t{count} / 2 + 4;
   mesh.reserve(vertices, count, 3 * std::uint64_t{count}, std::to_string(count) + " triangles");
-  vertex_merger merger(mesh);
+  vertex_merger<float> merger(mesh);
   merger.expect(vertices);
   file.seek(header_size);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const char* record = file.take(record_size);
-    if (!record)
-      throw record_failure(filename, "triangle", i, "the file ends before this record's end");
-    for (int corner = 0; corner < 3; ++corner) {
-      const char* xyz = record + 12 * (corner + 1);
-      mesh.add_index(merger.number_of(little_float(xyz), little_float(xyz + 4),
-                                      little_float(xyz + 8)));
-    }
-    mesh.end_face();
+  for (std::uint32_t first = 0; first < count; first += batch) {
+    const std::uint32_t size = std::min(batch, count - first);
+    const char* records = file.take(std::size_t{size} * record_size);
+    if (!records)
+      throw record_failure(filename, "triangle", first, "the file ends before this record's end");
+    read_batch(records, size, merger, mesh);
+  }
+}
+
+// The corners of a batch of triangles are all hashed first, so that the lookups of the
+// vertices that are new overlap their waits for memory.
+void read_batch(const char* records, std::uint32_t size, vertex_merger<float>& merger,
+                mesh_builder& mesh) {
+  std::array<vertex_merger<float>::corner, 3 * batch> corners;
+  std::array<std::uint32_t, 3 * batch> numbers;
+  std::array<bool, 3 * batch> known;
+  for (std::uint32_t k = 0; k < 3 * size; ++k) {
+    const char* xyz = records + (k / 3) * record_size + 12 * (k % 3 + 1);
+    corners[k] = vertex_merger<float>::corner_at(little_float(xyz), little_float(xyz + 4),
+                                                 little_float(xyz + 8));
+    known[k] = merger.recall(corners[k], numbers[k]);
+    if (!known[k]) merger.prefetch(corners[k]);
+  }
+  for (std::uint32_t k = 0; k < 3 * size; ++k) {
+    mesh.add_index(known[k] ? numbers[k] : merger.number_of(corners[k]));
+    if (k % 3 == 2) mesh.end_face();
   }
 }
 
@@ -91,7 +113,7 @@ class ascii_reader {
   file_stream& file_;
   const std::string& filename_;
   mesh_builder& mesh_;
-  vertex_merger merger_;
+  vertex_merger<double> merger_;
   std::size_t line_ = 0;
   place place_ = place::outside;
   std::vector<std::uint32_t> loop_;  // the corners of the facet being read
