@@ -97,37 +97,10 @@ scene_data mesh_builder::finish() {
   return std::move(data_);
 }
 
-namespace {
-
-template <class Real> std::uint64_t bits_of(Real value) {
-  using unsigned_bits = std::conditional_t<sizeof(Real) == 4, std::uint32_t, std::uint64_t>;
-  return std::bit_cast<unsigned_bits>(value);
-}
-
-// A float widened to a double has 29 zero low bits: the shift brings the high bits down to the
-// table's index bits before the last mix.
-template <class Real> std::uint64_t hash_of(const Real (&xyz)[3]) {
-  std::uint64_t h = bits_of(xyz[0]) * 0x9E3779B97F4A7C15ull ^
-                    bits_of(xyz[1]) * 0xC2B2AE3D27D4EB4Full ^
-                    bits_of(xyz[2]) * 0x165667B19E3779F9ull;
-  h ^= h >> 32;
-  h *= 0xD6E8FEB86659FD93ull;
-  return h ^ (h >> 29);
-}
-
-}  // namespace
-
 template <class Real>
 vertex_merger<Real>::vertex_merger(mesh_builder& mesh)
     : mesh_(mesh), recent_(recent_slots, slot{{0, 0, 0}, empty}) {
   expect(0);
-}
-
-template <class Real>
-typename vertex_merger<Real>::corner vertex_merger<Real>::corner_at(Real x, Real y, Real z) {
-  corner c{{x, y, z}, 0};
-  c.hash = hash_of(c.xyz);
-  return c;
 }
 
 template <class Real> void vertex_merger<Real>::expect(std::uint64_t vertices) {
@@ -150,8 +123,9 @@ template <class Real> std::uint32_t vertex_merger<Real>::number_of(const corner&
   if (mesh_.vertices().size() >= empty)
     mesh_.refuse("the model has more vertices than 32-bit indices can name");
   mesh_.add_vertex(c.xyz[0], c.xyz[1], c.xyz[2]);
-  slots_[i] = {{c.xyz[0], c.xyz[1], c.xyz[2]}, number};
-  recent_[recent_index(c)] = slots_[i];
+  const slot added{{c.xyz[0], c.xyz[1], c.xyz[2]}, number};  // stored whole, twice
+  slots_[i] = added;
+  recent_[recent_index(c)] = added;
   if (2 * ++used_ > slots_.size()) rehash(2 * slots_.size());
   return number;
 }
@@ -165,7 +139,7 @@ template <class Real> void vertex_merger<Real>::rehash(std::size_t slots) {
   mask_ = slots - 1;
   for (const slot& s : old) {
     if (s.number == empty) continue;
-    std::size_t i = hash_of(s.xyz) & mask_;
+    std::size_t i = corner_at(s.xyz[0], s.xyz[1], s.xyz[2]).hash & mask_;
     while (slots_[i].number != empty) i = (i + 1) & mask_;
     slots_[i] = s;
   }

@@ -3,10 +3,12 @@
 // fails as a `failure`, never as an allocation. Also the merging of bit-identical vertices.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "graphic_05/scene_file.h"
@@ -67,7 +69,17 @@ template <class Real> class vertex_merger {
     Real xyz[3];
     std::uint64_t hash;
   };
-  static corner corner_at(Real x, Real y, Real z);
+  // Inline, as a reader calls it for every corner. A float widened to a double has 29 zero low
+  // bits: the shift brings the high bits down to the index bits before the last mix.
+  static corner corner_at(Real x, Real y, Real z) {
+    using bits = std::conditional_t<sizeof(Real) == 4, std::uint32_t, std::uint64_t>;
+    std::uint64_t h = std::uint64_t{std::bit_cast<bits>(x)} * 0x9E3779B97F4A7C15ull ^
+                      std::uint64_t{std::bit_cast<bits>(y)} * 0xC2B2AE3D27D4EB4Full ^
+                      std::uint64_t{std::bit_cast<bits>(z)} * 0x165667B19E3779F9ull;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    return {{x, y, z}, h ^ (h >> 29)};
+  }
   // The number of a corner among those named lately, which a small table holds; false when
   // it is not there. Meshes name a vertex again soon after it first appears.
   bool recall(const corner& c, std::uint32_t& number) const {
@@ -76,8 +88,9 @@ template <class Real> class vertex_merger {
     number = r.number;
     return true;
   }
-  // Starts loading the slot of the large table where `c` is looked up: a reader that
-  // announces a batch of corners first has their cache misses overlap.
+  // Start loading the slot of the small table, and of the large one, where `c` is looked up:
+  // a reader that announces a batch of corners first has their cache misses overlap.
+  void prefetch_recent(const corner& c) const { __builtin_prefetch(&recent_[recent_index(c)]); }
   void prefetch(const corner& c) const { __builtin_prefetch(&slots_[c.hash & mask_]); }
   std::uint32_t number_of(const corner& c);
   std::uint32_t number_of(Real x, Real y, Real z) { return number_of(corner_at(x, y, z)); }

@@ -70,8 +70,9 @@ void read_binary(file_stream& file, const std::string& filename, std::uint32_t c
   }
 }
 
-// The corners of a batch of triangles are all hashed first, so that the lookups of the
-// vertices that are new overlap their waits for memory.
+// The corners of a batch of triangles are all hashed first, then looked up among the recent
+// ones, then numbered, each step starting the memory loads of the next, so that their waits
+// overlap.
 void read_batch(const char* records, std::uint32_t size, vertex_merger<float>& merger,
                 mesh_builder& mesh) {
   std::array<vertex_merger<float>::corner, 3 * batch> corners;
@@ -81,6 +82,9 @@ void read_batch(const char* records, std::uint32_t size, vertex_merger<float>& m
     const char* xyz = records + (k / 3) * record_size + 12 * (k % 3 + 1);
     corners[k] = vertex_merger<float>::corner_at(little_float(xyz), little_float(xyz + 4),
                                                  little_float(xyz + 8));
+    merger.prefetch_recent(corners[k]);
+  }
+  for (std::uint32_t k = 0; k < 3 * size; ++k) {
     known[k] = merger.recall(corners[k], numbers[k]);
     if (!known[k]) merger.prefetch(corners[k]);
   }
