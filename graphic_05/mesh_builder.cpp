@@ -48,7 +48,7 @@ void mesh_builder::reserve(std::uint64_t vertices, std::uint64_t faces, std::uin
     refuse(what + " would need more than the " + std::to_string(max_vertices) +
            " vertices that 32-bit indices can name");
   const std::uint64_t offsets = saturating_add(faces, 1);
-  if (bytes_of(vertices, offsets, indices) > budget_) {
+  if (saturating_add(bytes_of(vertices, offsets, indices), working_) > budget_) {
     refuse(what + " would need more than the " + std::to_string(budget_) +
            " bytes of memory a load may use");
   }
@@ -61,8 +61,17 @@ void mesh_builder::reserve(std::uint64_t vertices, std::uint64_t faces, std::uin
 }
 
 std::uint64_t mesh_builder::bytes_held() const {
-  return bytes_of(data_.vertices.columns.capacity(), data_.faces.offset.capacity(),
-                  data_.faces.index.capacity());
+  return saturating_add(bytes_of(data_.vertices.columns.capacity(),
+                                 data_.faces.offset.capacity(), data_.faces.index.capacity()),
+                        working_);
+}
+
+void mesh_builder::count_working_memory(std::uint64_t bytes) {
+  const std::uint64_t arrays = bytes_held() - working_;
+  if (saturating_add(arrays, bytes) > budget_)
+    refuse("the model needs more than the " + std::to_string(budget_) +
+           " bytes of memory a load may use");
+  working_ = bytes;
 }
 
 // Doubles the array while the budget allows, then takes what is left of it.
@@ -131,6 +140,7 @@ template <class Real> std::uint32_t vertex_merger<Real>::number_of(const corner&
 }
 
 template <class Real> void vertex_merger<Real>::rehash(std::size_t slots) {
+  mesh_.count_working_memory((slots + recent_slots) * sizeof(slot));
   std::vector<slot> old;
   old.swap(slots_);
   slots_.reserve(slots);

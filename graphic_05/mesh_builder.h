@@ -45,6 +45,9 @@ class mesh_builder {
     if (data_.faces.offset.size() == data_.faces.offset.capacity()) grow(data_.faces.offset);
     data_.faces.offset.push_back(data_.faces.index.size());
   }
+  // Counts `bytes` of working memory beside the arrays (replacing what was counted before)
+  // against the budget; throws `failure` when they do not fit.
+  void count_working_memory(std::uint64_t bytes);
   scene_data finish();  // number_of_edges is the sum of the face lengths
   [[noreturn]] void refuse(const std::string& what) const;  // "<file>: <what>"
 
@@ -54,6 +57,7 @@ class mesh_builder {
 
   const std::string& filename_;
   std::uint64_t budget_;
+  std::uint64_t working_ = 0;
   scene_data data_;
 };
 
