@@ -31,14 +31,12 @@ file_stream::file_stream(const std::string& path) : path_(path) {
     ::close(descriptor_);
     throw failure("cannot read file " + quoted);
   }
-  capacity_ = chunk;
+  const bool regular = S_ISREG(status.st_mode);
+  size_ = regular ? static_cast<std::uint64_t>(status.st_size) : chunk;
+  capacity_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(size_, 64, chunk));
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   cur_ = end_ = buffer_.get();
-  if (S_ISREG(status.st_mode)) {
-    size_ = static_cast<std::uint64_t>(status.st_size);
-  } else {
-    read_whole();  // a pipe can be read only once
-  }
+  if (!regular) read_whole();  // a pipe can be read only once
 }
 
 file_stream::~file_stream() {

@@ -106,9 +106,7 @@ scene_data mesh_builder::finish() {
   return std::move(data_);
 }
 
-template <class Real>
-vertex_merger<Real>::vertex_merger(mesh_builder& mesh)
-    : mesh_(mesh), recent_(recent_slots, slot{{0, 0, 0}, empty}) {
+template <class Real> vertex_merger<Real>::vertex_merger(mesh_builder& mesh) : mesh_(mesh) {
   expect(0);
 }
 
@@ -140,7 +138,10 @@ template <class Real> std::uint32_t vertex_merger<Real>::number_of(const corner&
 }
 
 template <class Real> void vertex_merger<Real>::rehash(std::size_t slots) {
+  // the small table grows with the large one, to a size that stays in the cache
+  const std::size_t recent_slots = std::min(slots, most_recent_slots);
   mesh_.count_working_memory((slots + recent_slots) * sizeof(slot));
+  recent_.assign(recent_slots, slot{{0, 0, 0}, empty});
   std::vector<slot> old;
   old.swap(slots_);
   slots_.reserve(slots);

@@ -105,8 +105,8 @@ template <class Real> class vertex_merger {
     std::uint32_t number;  // `empty` where the slot is free
   };
   static constexpr std::uint32_t empty = std::uint32_t(-1);
-  static constexpr std::size_t recent_slots = std::size_t{1} << 14;
-  static std::size_t recent_index(const corner& c) { return (c.hash >> 40) & (recent_slots - 1); }
+  static constexpr std::size_t most_recent_slots = std::size_t{1} << 14;
+  std::size_t recent_index(const corner& c) const { return (c.hash >> 40) & (recent_.size() - 1); }
   static bool same_bits(const Real (&a)[3], const Real (&b)[3]) {
     return std::memcmp(a, b, sizeof a) == 0;
   }
