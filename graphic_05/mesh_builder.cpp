@@ -112,47 +112,60 @@ template <class Real> vertex_merger<Real>::vertex_merger(mesh_builder& mesh) : m
 
 template <class Real> void vertex_merger<Real>::expect(std::uint64_t vertices) {
   const std::uint64_t slots = std::bit_ceil(std::max<std::uint64_t>(vertices + vertices / 2, 64));
-  if (slots > slots_.size()) rehash(slots);
+  if (slots > table_.size()) rehash(slots);
 }
 
-// Linear probing in a table at most half full whose slots hold the coordinates, so that a
-// lookup reads one place in memory.
+// The mesh holds each vertex as the double its key widens to.
+template <class Real>
+bool vertex_merger<Real>::is_vertex(std::uint32_t number, const corner& c) const {
+  const hpoint& p = mesh_.vertices()[number];
+  return std::bit_cast<std::uint64_t>(p.x) == std::bit_cast<std::uint64_t>(double{c.xyz[0]}) &&
+         std::bit_cast<std::uint64_t>(p.y) == std::bit_cast<std::uint64_t>(double{c.xyz[1]}) &&
+         std::bit_cast<std::uint64_t>(p.z) == std::bit_cast<std::uint64_t>(double{c.xyz[2]});
+}
+
+// Linear probing in a table at most half full.
 template <class Real> std::uint32_t vertex_merger<Real>::number_of(const corner& c) {
   std::uint32_t number = 0;
   if (recall(c, number)) return number;
+  const std::uint32_t tag = tag_of(c);
   std::size_t i = c.hash & mask_;
-  for (; slots_[i].number != empty; i = (i + 1) & mask_)
-    if (same_bits(slots_[i].xyz, c.xyz)) {
-      recent_[recent_index(c)] = slots_[i];
-      return slots_[i].number;
+  for (; table_[i].number != empty; i = (i + 1) & mask_) {
+    if (table_[i].tag == tag && is_vertex(table_[i].number, c)) {
+      number = table_[i].number;
+      recent_[recent_index(c)] = {{c.xyz[0], c.xyz[1], c.xyz[2]}, number};
+      return number;
     }
+  }
   number = mesh_.vertex_count();
   if (mesh_.vertices().size() >= empty)
     mesh_.refuse("the model has more vertices than 32-bit indices can name");
   mesh_.add_vertex(c.xyz[0], c.xyz[1], c.xyz[2]);
-  const slot added{{c.xyz[0], c.xyz[1], c.xyz[2]}, number};  // stored whole, twice
-  slots_[i] = added;
-  recent_[recent_index(c)] = added;
-  if (2 * ++used_ > slots_.size()) rehash(2 * slots_.size());
+  table_[i] = {tag, number};
+  recent_[recent_index(c)] = {{c.xyz[0], c.xyz[1], c.xyz[2]}, number};
+  if (2 * std::size_t{mesh_.vertex_count()} > table_.size()) rehash(2 * table_.size());
   return number;
 }
 
+// Every vertex of the mesh came through here, so the table is made again from the mesh.
 template <class Real> void vertex_merger<Real>::rehash(std::size_t slots) {
   // the small table grows with the large one, to a size that stays in the cache
   const std::size_t recent_slots = std::min(slots, most_recent_slots);
-  mesh_.count_working_memory((slots + recent_slots) * sizeof(slot));
+  mesh_.count_working_memory(slots * sizeof(tagged) + recent_slots * sizeof(slot));
   recent_.assign(recent_slots, slot{{0, 0, 0}, empty});
-  std::vector<slot> old;
-  old.swap(slots_);
-  slots_.reserve(slots);
-  advise_huge_pages(slots_);
-  slots_.assign(slots, slot{{0, 0, 0}, empty});
+  table_ = {};
+  table_.reserve(slots);
+  advise_huge_pages(table_);
+  table_.assign(slots, tagged{0, empty});
   mask_ = slots - 1;
-  for (const slot& s : old) {
-    if (s.number == empty) continue;
-    std::size_t i = corner_at(s.xyz[0], s.xyz[1], s.xyz[2]).hash & mask_;
-    while (slots_[i].number != empty) i = (i + 1) & mask_;
-    slots_[i] = s;
+  const auto& vertices = mesh_.vertices();
+  for (std::uint32_t n = 0; n < vertices.size(); ++n) {
+    const hpoint& p = vertices[n];
+    const corner c = corner_at(static_cast<Real>(p.x), static_cast<Real>(p.y),
+                               static_cast<Real>(p.z));
+    std::size_t i = c.hash & mask_;
+    while (table_[i].number != empty) i = (i + 1) & mask_;
+    table_[i] = {tag_of(c), n};
   }
 }
 

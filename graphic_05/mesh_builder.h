@@ -95,7 +95,7 @@ template <class Real> class vertex_merger {
   // Start loading the slot of the small table, and of the large one, where `c` is looked up:
   // a reader that announces a batch of corners first has their cache misses overlap.
   void prefetch_recent(const corner& c) const { __builtin_prefetch(&recent_[recent_index(c)]); }
-  void prefetch(const corner& c) const { __builtin_prefetch(&slots_[c.hash & mask_]); }
+  void prefetch(const corner& c) const { __builtin_prefetch(&table_[c.hash & mask_]); }
   std::uint32_t number_of(const corner& c);
   std::uint32_t number_of(Real x, Real y, Real z) { return number_of(corner_at(x, y, z)); }
 
@@ -104,17 +104,24 @@ template <class Real> class vertex_merger {
     Real xyz[3];
     std::uint32_t number;  // `empty` where the slot is free
   };
+  // The large table holds a part of the hash beside the number, and a vertex whose part
+  // matches is compared in the mesh: half the memory of whole keys, read at random.
+  struct tagged {
+    std::uint32_t tag;
+    std::uint32_t number;
+  };
   static constexpr std::uint32_t empty = std::uint32_t(-1);
   static constexpr std::size_t most_recent_slots = std::size_t{1} << 14;
   std::size_t recent_index(const corner& c) const { return (c.hash >> 40) & (recent_.size() - 1); }
   static bool same_bits(const Real (&a)[3], const Real (&b)[3]) {
     return std::memcmp(a, b, sizeof a) == 0;
   }
+  static std::uint32_t tag_of(const corner& c) { return static_cast<std::uint32_t>(c.hash >> 32); }
+  bool is_vertex(std::uint32_t number, const corner& c) const;
   void rehash(std::size_t slots);
 
   mesh_builder& mesh_;
   std::vector<slot> recent_;  // direct-mapped by hash, each slot the latest corner there
-  std::vector<slot> slots_;
+  std::vector<tagged> table_;
   std::size_t mask_ = 0;
-  std::size_t used_ = 0;
 };
