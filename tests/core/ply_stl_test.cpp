@@ -2,11 +2,13 @@
 // same mesh written as v and f records; broken files are refused with the place and leave the
 // world's scene as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphic_05/failure.h"
@@ -382,6 +384,27 @@ TEST(PlyStl, BrokenFilesAreRefusedWithThePlaceAndTheOldSceneStays) {
                             face_vectors(w.world.objects.at(0)->faces), w.world.number_of_edges},
                 before);
     EXPECT_EQ(w.world.number_of_vertices, 3u);
+  }
+}
+
+// A pipe has no size to check counts against until it is read whole, and is read only once.
+TEST(PlyStl, AFileFromAPipeLoadsAsTheSameFileDoes) {
+  const struct {
+    std::string file, text;
+  } cases[] = {{"m.ply", ply_text(pyramid, ply_form::big_endian, big_layout)},
+               {"m.stl", stl_binary_text(pyramid_triangles, "solid but binary")},
+               {"m.stl", stl_ascii_text(pyramid_triangles)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    world_on_canvas w;
+    const object_seen expected = load(w, w.scene(c.file, c.text));
+    const std::string pipe = w.folder.path("pipe_" + c.file);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << c.text; });
+    object_seen seen;
+    EXPECT_NO_THROW(seen = load(w, pipe));
+    writer.join();
+    expect_same(seen, expected);
   }
 }
 
