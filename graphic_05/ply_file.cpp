@@ -100,6 +100,8 @@ class binary_body {
   void skip_list(const ply_element& element, std::uint64_t index, const ply_property& list,
                  std::uint64_t count);
   void read_vertices(mesh_builder& mesh);
+  void read_vertex_with_lists(mesh_builder& mesh, const ply_element& vertex,
+                              std::uint64_t index);
   void read_face_records(mesh_builder& mesh);
   void read_indices(mesh_builder& mesh, std::uint64_t face, const ply_property& list);
   const char* take(const ply_element& element, std::uint64_t index, std::uint64_t bytes);
@@ -187,37 +189,42 @@ void binary_body::skip_list(const ply_element& element, std::uint64_t index,
 void binary_body::read_vertices(mesh_builder& mesh) {
   const ply_element& vertex = header_.elements[header_.vertex];
   file_.seek(offsets_[header_.vertex]);
-  const bool fixed = !vertex.has_lists();
-  std::uint64_t at[3] = {0, 0, 0};  // the byte offsets of x, y and z in a fixed record
+  if (vertex.has_lists()) {
+    for (std::uint64_t i = 0; i < vertex.count; ++i) read_vertex_with_lists(mesh, vertex, i);
+    return;
+  }
+  std::uint64_t at[3] = {0, 0, 0};  // the byte offsets of x, y and z in a record
   for (std::size_t p = 0, offset = 0; p < vertex.properties.size(); ++p) {
     for (int axis = 0; axis < 3; ++axis)
       if (header_.xyz[axis] == p) at[axis] = offset;
     offset += size_of(vertex.properties[p].type);
   }
-  const ply_scalar types[3] = {vertex.properties[header_.xyz[0]].type,
-                               vertex.properties[header_.xyz[1]].type,
-                               vertex.properties[header_.xyz[2]].type};
+  ply_scalar types[3];
+  for (int axis = 0; axis < 3; ++axis) types[axis] = vertex.properties[header_.xyz[axis]].type;
   const std::uint64_t size = vertex.fixed_size();
   for (std::uint64_t i = 0; i < vertex.count; ++i) {
-    double xyz[3] = {0, 0, 0};
-    if (fixed) {
-      const char* record = take(vertex, i, size);
-      for (int axis = 0; axis < 3; ++axis)
-        xyz[axis] = real_at(record + at[axis], types[axis], big_endian_);
-    } else {
-      for (std::size_t p = 0; p < vertex.properties.size(); ++p) {
-        const ply_property& property = vertex.properties[p];
-        if (property.is_list()) {
-          skip_list(vertex, i, property, list_count(vertex, i, property));
-          continue;
-        }
-        const char* value = take(vertex, i, size_of(property.type));
-        for (int axis = 0; axis < 3; ++axis)
-          if (header_.xyz[axis] == p) xyz[axis] = real_at(value, property.type, big_endian_);
-      }
-    }
-    mesh.add_vertex(xyz[0], xyz[1], xyz[2]);
+    const char* record = take(vertex, i, size);
+    mesh.add_vertex(real_at(record + at[0], types[0], big_endian_),
+                    real_at(record + at[1], types[1], big_endian_),
+                    real_at(record + at[2], types[2], big_endian_));
   }
+}
+
+// A record whose lists make its size vary: property by property.
+void binary_body::read_vertex_with_lists(mesh_builder& mesh, const ply_element& vertex,
+                                         std::uint64_t index) {
+  double xyz[3] = {0, 0, 0};
+  for (std::size_t p = 0; p < vertex.properties.size(); ++p) {
+    const ply_property& property = vertex.properties[p];
+    if (property.is_list()) {
+      skip_list(vertex, index, property, list_count(vertex, index, property));
+      continue;
+    }
+    const char* value = take(vertex, index, size_of(property.type));
+    for (int axis = 0; axis < 3; ++axis)
+      if (header_.xyz[axis] == p) xyz[axis] = real_at(value, property.type, big_endian_);
+  }
+  mesh.add_vertex(xyz[0], xyz[1], xyz[2]);
 }
 
 void binary_body::read_face_records(mesh_builder& mesh) {
