@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +26,8 @@ void check_scene(const scene_data& scene) {
   check(!f.offset.empty() && f.offset.front() == 0 && f.offset.back() == f.index.size());
   for (std::size_t k = 0; k + 1 < f.offset.size(); ++k) check(f.offset[k] <= f.offset[k + 1]);
   for (const std::uint32_t i : f.index) check(i < scene.vertices.size());
-  for (const hpoint& p : scene.vertices.columns) check(p.w == 1);
+  for (const hpoint& p : scene.vertices.columns)
+    check(p.w == 1 && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
   check(scene.number_of_edges == f.index.size());
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "graphic_05/failure.h"
 #include "graphic_05/file_stream.h"
@@ -21,6 +22,16 @@ std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
 }
 
 std::string quoted(std::string_view text) { return quoted_field(text); }
+
+// A vertex that cannot be drawn: the viewing pipeline maps no infinity or NaN to a pixel.
+std::optional<std::string> not_finite(const double (&xyz)[3]) {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::isfinite(xyz[axis])) continue;
+    return std::string("'") + char('x' + axis) + "' is " + std::to_string(xyz[axis]) +
+           ", not a finite number";
+  }
+  return std::nullopt;
+}
 
 std::string names_no_vertex(const std::string& index, std::uint64_t vertices) {
   return "vertex index " + index + " names no vertex (the file has " + std::to_string(vertices) +
@@ -102,6 +113,7 @@ class binary_body {
   void read_vertices(mesh_builder& mesh);
   void read_vertex_with_lists(mesh_builder& mesh, const ply_element& vertex,
                               std::uint64_t index);
+  void add_vertex(mesh_builder& mesh, std::uint64_t index, const double (&xyz)[3]);
   void read_face_records(mesh_builder& mesh);
   void read_indices(mesh_builder& mesh, std::uint64_t face, const ply_property& list);
   const char* take(const ply_element& element, std::uint64_t index, std::uint64_t bytes);
@@ -204,10 +216,16 @@ void binary_body::read_vertices(mesh_builder& mesh) {
   const std::uint64_t size = vertex.fixed_size();
   for (std::uint64_t i = 0; i < vertex.count; ++i) {
     const char* record = take(vertex, i, size);
-    mesh.add_vertex(real_at(record + at[0], types[0], big_endian_),
-                    real_at(record + at[1], types[1], big_endian_),
-                    real_at(record + at[2], types[2], big_endian_));
+    add_vertex(mesh, i,
+               {real_at(record + at[0], types[0], big_endian_),
+                real_at(record + at[1], types[1], big_endian_),
+                real_at(record + at[2], types[2], big_endian_)});
   }
+}
+
+void binary_body::add_vertex(mesh_builder& mesh, std::uint64_t index, const double (&xyz)[3]) {
+  if (const auto fault = not_finite(xyz)) throw record_failure(filename_, "vertex", index, *fault);
+  mesh.add_vertex(xyz[0], xyz[1], xyz[2]);
 }
 
 // A record whose lists make its size vary: property by property.
@@ -224,7 +242,7 @@ void binary_body::read_vertex_with_lists(mesh_builder& mesh, const ply_element& 
     for (int axis = 0; axis < 3; ++axis)
       if (header_.xyz[axis] == p) xyz[axis] = real_at(value, property.type, big_endian_);
   }
-  mesh.add_vertex(xyz[0], xyz[1], xyz[2]);
+  add_vertex(mesh, index, xyz);
 }
 
 void binary_body::read_face_records(mesh_builder& mesh) {
@@ -376,6 +394,7 @@ void ascii_body::read_vertex(mesh_builder& mesh, const ply_element& vertex, std:
       }
     }
   }
+  if (const auto fault = not_finite(xyz)) fail(vertex, index, *fault);
   mesh.add_vertex(xyz[0], xyz[1], xyz[2]);
 }
 

@@ -4,7 +4,10 @@
 #include <array>
 #include <bit>
 #include <cctype>
+#include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "graphic_05/failure.h"
@@ -40,12 +43,22 @@ bool starts_with_solid(std::string_view start) {
   return fields.next(first) && first.size() >= 5 && same_word(first.substr(0, 5), "solid");
 }
 
+// A corner that cannot be drawn: the viewing pipeline maps no infinity or NaN to a pixel.
+template <class Real> std::optional<std::string> not_finite(const Real (&xyz)[3]) {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::isfinite(xyz[axis])) continue;
+    return std::string("'") + char('x' + axis) + "' is " + std::to_string(xyz[axis]) +
+           ", not a finite number";
+  }
+  return std::nullopt;
+}
+
 // ---- binary ----
 
 constexpr std::uint32_t batch = 128;  // triangles hashed ahead of their lookups
 
-void read_batch(const char* records, std::uint32_t size, vertex_merger<float>& merger,
-                mesh_builder& mesh);
+void read_batch(const std::string& filename, std::uint32_t first, const char* records,
+                std::uint32_t size, vertex_merger<float>& merger, mesh_builder& mesh);
 
 void read_binary(file_stream& file, const std::string& filename, std::uint32_t count,
                  mesh_builder& mesh) {
@@ -66,15 +79,15 @@ void read_binary(file_stream& file, const std::string& filename, std::uint32_t c
     const char* records = file.take(std::size_t{size} * record_size);
     if (!records)
       throw record_failure(filename, "triangle", first, "the file ends before this record's end");
-    read_batch(records, size, merger, mesh);
+    read_batch(filename, first, records, size, merger, mesh);
   }
 }
 
 // The corners of a batch of triangles are all hashed first, then looked up among the recent
 // ones, then numbered, each step starting the memory loads of the next, so that their waits
 // overlap.
-void read_batch(const char* records, std::uint32_t size, vertex_merger<float>& merger,
-                mesh_builder& mesh) {
+void read_batch(const std::string& filename, std::uint32_t first, const char* records,
+                std::uint32_t size, vertex_merger<float>& merger, mesh_builder& mesh) {
   std::array<vertex_merger<float>::corner, 3 * batch> corners;
   std::array<std::uint32_t, 3 * batch> numbers;
   std::array<bool, 3 * batch> known;
@@ -82,6 +95,9 @@ void read_batch(const char* records, std::uint32_t size, vertex_merger<float>& m
     const char* xyz = records + (k / 3) * record_size + 12 * (k % 3 + 1);
     corners[k] = vertex_merger<float>::corner_at(little_float(xyz), little_float(xyz + 4),
                                                  little_float(xyz + 8));
+    if (const auto fault = not_finite(corners[k].xyz))
+      throw record_failure(filename, "triangle", first + k / 3,
+                           "corner " + std::to_string(k % 3) + ": " + *fault);
     merger.prefetch_recent(corners[k]);
   }
   for (std::uint32_t k = 0; k < 3 * size; ++k) {
@@ -175,6 +191,7 @@ void ascii_reader::read_vertex(field_reader& fields) {
     if (!parse_real(field, xyz[axis]))
       fail("'vertex' coordinate " + quoted_field(field) + " is not a number");
   }
+  if (const auto fault = not_finite(xyz)) fail("'vertex' " + *fault);
   loop_.push_back(merger_.number_of(xyz[0], xyz[1], xyz[2]));
 }
 

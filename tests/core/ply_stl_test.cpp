@@ -6,6 +6,8 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -300,6 +302,13 @@ mesh with_index(mesh m, std::size_t face, std::uint32_t index) {
   return m;
 }
 
+mesh with_vertex(mesh m, std::size_t vertex, std::array<double, 3> xyz) {
+  m.vertices[vertex] = xyz;
+  return m;
+}
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
 TEST(PlyStl, BrokenFilesAreRefusedWithThePlaceAndTheOldSceneStays) {
   const std::string little = ply_text(pyramid, ply_form::little_endian, little_layout);
   const std::string ascii = ply_text(pyramid, ply_form::ascii, ascii_layout);
@@ -350,6 +359,25 @@ TEST(PlyStl, BrokenFilesAreRefusedWithThePlaceAndTheOldSceneStays) {
       {"PLY without z", "m.ply", replaced(ascii, "double z", "double w"),
        ":5: the 'vertex' element has no 'z' property"},
       {"not a PLY file", "m.ply", vf_text(pyramid), ":1: not a PLY file"},
+      // the viewing pipeline maps no infinity or NaN to a pixel
+      {"binary PLY with an infinite coordinate", "m.ply",
+       ply_text(with_vertex(pyramid, 3, {0, -infinity, 0}), ply_form::little_endian,
+                little_layout),
+       ": vertex 3: 'y' is -inf, not a finite number"},
+      {"ascii PLY with a NaN coordinate", "m.ply",
+       replaced(ascii, "\n0 7 0 2 3 3 0", "\n0 7 nan 2 3 3 0"),
+       ":19: vertex 0: 'x' is nan, not a finite number"},
+      {"binary STL with an infinite coordinate", "m.stl",
+       stl_binary_text(with_vertex(pyramid_triangles, 4, {0.5, 0.5, infinity})),
+       ": triangle 2: corner 1: 'z' is inf, not a finite number"},
+      {"ascii STL with an infinite coordinate", "m.stl",
+       replaced(stl_ascii_text(pyramid_triangles), "vertex 1 0", "vertex inf 0"),
+       ":5: 'vertex' 'x' is inf, not a finite number"},
+      {"PLY faces without vertex indices", "m.ply",
+       replaced(ascii, "vertex_indices", "corner_numbers"),
+       ":14: the 'face' element has no 'vertex_indices' list"},
+      {"PLY with two vertex elements", "m.ply", replaced(ascii, "element edge", "element vertex"),
+       ":11: a second 'vertex' element"},
       {"binary STL cut short", "m.stl", without_tail(stl, 1),
        ": triangle 5: the file ends before this record's end; the header declares 6 triangles"},
       {"binary STL declaring more triangles than it holds", "m.stl",
