@@ -186,9 +186,11 @@ std::uint64_t binary_body::list_count(const ply_element& element, std::uint64_t 
                                       const ply_property& list) {
   const ply_scalar type = *list.count_type;
   std::int64_t count = 0;
-  if (!whole_at(take(element, index, size_of(type)), type, big_endian_, count) || count < 0) {
+  const bool whole = whole_at(take(element, index, size_of(type)), type, big_endian_, count);
+  if (!whole || count < 0) {
     throw record_failure(filename_, element.name, index,
-                         "the list " + quoted(list.name) + " has a count that is not a count");
+                         "the list " + quoted(list.name) + " has a count that is " +
+                             (whole ? "negative" : "not a whole number"));
   }
   return static_cast<std::uint64_t>(count);
 }
@@ -426,7 +428,7 @@ std::uint64_t ascii_body::list_count(const ply_element& element, std::uint64_t i
   long long count = 0;
   if (!parse_whole(text, count) || count < 0)
     fail(element, index, "the list " + quoted(list.name) + " has count " + quoted(text) +
-                             ", not a count");
+                             ", not a whole number from 0");
   return static_cast<std::uint64_t>(count);
 }
 

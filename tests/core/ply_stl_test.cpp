@@ -185,6 +185,11 @@ const ply_layout big_layout{
     {"face", {{"int", "flags"}, {"uint", "vertex_index", "ushort"}}},
     {"edge", {{"uchar", "points", "int"}}, 1}};
 
+// Counts and indices as reals, which are read when they are whole numbers.
+const ply_layout real_counts_layout{
+    {"vertex", {{"float", "x"}, {"float", "y"}, {"float", "z"}}},
+    {"face", {{"double", "vertex_indices", "float"}}}};
+
 // ---- STL ----
 
 std::string stl_ascii_text(const mesh& m, const char* line_end = "\n") {
@@ -260,6 +265,8 @@ TEST(PlyStl, EveryFormLoadsTheObjectThatVAndFRecordsMake) {
       {"little-endian PLY", "mesh.ply", ply_text(pyramid, ply_form::little_endian, little_layout),
        pyramid},
       {"big-endian PLY", "mesh.Ply", ply_text(pyramid, ply_form::big_endian, big_layout), pyramid},
+      {"little-endian PLY with real counts and indices", "mesh.ply",
+       ply_text(pyramid, ply_form::little_endian, real_counts_layout), pyramid},
       {"ascii STL, two solids", "mesh.stl", stl_ascii_text(pyramid_triangles), pyramid_triangles},
       {"ascii STL, CRLF", "mesh.STL", stl_ascii_text(pyramid_triangles, "\r\n"),
        pyramid_triangles},
@@ -373,6 +380,14 @@ TEST(PlyStl, BrokenFilesAreRefusedWithThePlaceAndTheOldSceneStays) {
       {"ascii STL with an infinite coordinate", "m.stl",
        replaced(stl_ascii_text(pyramid_triangles), "vertex 1 0", "vertex inf 0"),
        ":5: 'vertex' 'x' is inf, not a finite number"},
+      {"ascii PLY with a negative list count", "m.ply",
+       replaced(ascii, "\n7 4 0 3 2 1", "\n7 -4 0 3 2 1"),
+       ":26: face 0: the list 'vertex_indices' has count '-4', not a whole number from 0"},
+      {"binary PLY with a list count that is not whole", "m.ply",
+       replaced(ply_text(pyramid, ply_form::little_endian, real_counts_layout),
+                std::string("\x00\x00\x80\x40", 4),    // 4.0f, the first face's count
+                std::string("\x00\x00\xc0\x3f", 4)),  // 1.5f
+       ": face 0: the list 'vertex_indices' has a count that is not a whole number"},
       {"PLY faces without vertex indices", "m.ply",
        replaced(ascii, "vertex_indices", "corner_numbers"),
        ":14: the 'face' element has no 'vertex_indices' list"},
