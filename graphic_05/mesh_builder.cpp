@@ -60,6 +60,16 @@ void mesh_builder::reserve(std::uint64_t vertices, std::uint64_t faces, std::uin
   advise_huge_pages(data_.faces.index);
 }
 
+void mesh_builder::expect_indices(std::uint64_t indices) {
+  const std::uint64_t held = data_.faces.index.capacity();
+  if (indices <= held) return;
+  if (saturating_add(bytes_held(), saturating_mul(indices - held, sizeof(std::uint32_t))) >
+      budget_)
+    return;
+  data_.faces.index.reserve(indices);
+  advise_huge_pages(data_.faces.index);
+}
+
 std::uint64_t mesh_builder::bytes_held() const {
   return saturating_add(bytes_of(data_.vertices.columns.capacity(),
                                  data_.faces.offset.capacity(), data_.faces.index.capacity()),

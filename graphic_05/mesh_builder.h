@@ -31,6 +31,10 @@ class mesh_builder {
   void reserve(std::uint64_t vertices, std::uint64_t faces, std::uint64_t indices,
                const std::string& what);
 
+  // Room for about this many indices when the budget has it; nothing otherwise, as the
+  // indices then grow only as far as the file really goes.
+  void expect_indices(std::uint64_t indices);
+
   std::uint32_t vertex_count() const { return static_cast<std::uint32_t>(vertices().size()); }
   const std::vector<hpoint>& vertices() const { return data_.vertices.columns; }
   void add_vertex(double x, double y, double z) {

@@ -361,6 +361,8 @@ void ascii_body::read(mesh_builder& mesh) {
       header_.face == ply_header::npos ? 0 : header_.elements[header_.face].count;
   mesh.reserve(vertices_, faces, 0,
                std::to_string(vertices_) + " vertices and " + std::to_string(faces) + " faces");
+  // triangles, as most meshes are; an index takes at least two bytes of the file
+  mesh.expect_indices(std::min(saturating_mul(faces, 3), file_.left() / 2));
   for (std::size_t e = 0; e < header_.elements.size(); ++e) read_element(mesh, e);
 }
 
