@@ -112,6 +112,20 @@ def figures(all_runs):
                     and "baseline/" + name in ok):
                 r = b["peak_rss_MB"] / ok["baseline/" + name]["peak_rss_MB"]
                 figure(rows, f"{name} / tinyobjloader's", f"{r:.2f}x", "<= 0.5x", r <= 0.5)
+            # the PLY and STL readers against libassimp into scene data (the target) and
+            # against its import alone
+            if name.startswith(("load/ply_binary/", "load/stl_binary/")):
+                for other, what in (("baseline/", "into scene data"), ("import/", "import alone")):
+                    if other + name in ok:
+                        r = to_ms(ok[other + name]) / to_ms(b)
+                        figure(rows, f"{name} / libassimp {what}", f"{r:.2f}x faster", ">= 3x",
+                               r >= 3)
+            if name.startswith(("peak_rss/ply_binary/", "peak_rss/stl_binary/")):
+                for other, what in (("baseline/", "into scene data"), ("import/", "import alone")):
+                    if other + name in ok:
+                        r = b["peak_rss_MB"] / ok[other + name]["peak_rss_MB"]
+                        figure(rows, f"{name} / libassimp {what}", f"{r:.2f}x", "<= 0.5x",
+                               r <= 0.5)
             if name.startswith("load/patches/"):
                 v = b["items_per_second"] / 1e6
                 figure(rows, f"{name} vertices per second", f"{v:.1f} M/s", ">= 20 M/s", v >= 20)
