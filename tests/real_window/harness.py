@@ -24,6 +24,7 @@ Session (one X display):
   start_viewer(files, arguments=())  the same, then waits for its main window
   control(name, role)      the control a person reads as `name` (its label or accessible name):
                            a Control with its screen rectangle; role e.g. "push button"
+  idle_control(name, role) the same once it is enabled, i.e. no command is running (120 s)
   field_after(label, near, role)  the first control (of `role`) after the label `label`:
                            entries and spin boxes, named by the label a person reads beside
                            them; `near` picks the bar that also holds a control of that name
@@ -149,6 +150,10 @@ class Control:
         """The text an entry or spin box shows."""
         t = self.accessible.queryText()
         return t.getText(0, t.characterCount)
+
+    def enabled(self):
+        import pyatspi
+        return self.accessible.getState().contains(pyatspi.STATE_ENABLED)
 
     def __repr__(self):
         return f"{self.role} '{self.name}' at {self.rect}"
@@ -394,6 +399,14 @@ class Session:
     def control(self, name, role=None, timeout=5):
         found = self._find(lambda n: n.name == name and (role is None or n.getRoleName() == role),
                            f"{role or 'control'} named '{name}'", timeout)
+        return self._control(found[0])
+
+    def idle_control(self, name, role=None, timeout=120):
+        """The control, once it is enabled: a running command disables the controls that start
+        commands, and a click on one then does nothing."""
+        found = self._find(lambda n: n.name == name and (role is None or n.getRoleName() == role)
+                           and self._control(n).enabled(),
+                           f"enabled {role or 'control'} named '{name}'", timeout)
         return self._control(found[0])
 
     def field_after(self, label, near=None, role=None):

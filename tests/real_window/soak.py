@@ -132,7 +132,7 @@ class Soak:
 
     def browse_for_scene(self):
         """A cancelled Browse empties the file that r and R reload: choose the scene again."""
-        self.s.click(self.s.control("Browse", "push button"))
+        self.s.click(self.s.idle_control("Browse", "push button"))
         found = []
         for _ in range(100):
             found = [w for w in self.other_windows() if self.s.window_name(w)]
@@ -152,8 +152,9 @@ class Soak:
 
     def load(self, control_or_key):
         before = self.viewer.count_lines(RESOLUTION)
+        load = self.s.idle_control("Load", "push button")  # canvas keys, too, wait for it
         if control_or_key == "Load":
-            self.s.click(self.s.control("Load", "push button"))
+            self.s.click(load)
         else:
             self.s.click(self.viewport_point(0))
             self.s.focus(self.main)
@@ -166,6 +167,7 @@ def answer_to_f(soak):
     fails with a report instead of printing the VRP; either answer shows the viewer alive."""
     viewer = soak.viewer
     pressed, reports = viewer.count_lines("f key was pressed"), len(viewer.error_lines())
+    soak.s.idle_control("Load", "push button")
     soak.s.click(soak.viewport_point(3))
     soak.s.focus(soak.main)
     soak.s.key("f")
