@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +90,16 @@ inline std::string name(const std::string& stem, const std::string& extension) {
   return stem + "." + extension;
 }
 
+// A device to save to. A saver that replaced it would break the machine for everyone had it
+// the real /dev/null, so root, who could, gets a node of its own in the folder (the same
+// device); anyone else gets /dev/null, which they cannot replace.
+inline std::string device_node(const fs::path& folder) {
+  if (::geteuid() != 0) return "/dev/null";
+  const fs::path node = folder / "null_device";
+  if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) ADD_FAILURE() << "mknod";
+  return node.string();
+}
+
 // The cases, for a file name ending in `extension`.
 inline std::vector<save_case> cases() {
   using p = const fs::path&;
@@ -122,7 +133,7 @@ inline std::vector<save_case> cases() {
          return (f / name(std::string(256, 'n'), e)).string();
        }, nullptr, "File name too long"},
       {"a link to a device", [](p f, x e) {
-         fs::create_symlink("/dev/null", f / name("device", e));
+         fs::create_symlink(device_node(f), f / name("device", e));
          return (f / name("device", e)).string();
        }, nullptr, "it is a device"},
       {"a folder", [](p f, x e) {
@@ -240,8 +251,6 @@ inline void check_every_case(const std::string& extension,
       EXPECT_EQ(r.message.find('\x01'), std::string::npos) << r.message;
       EXPECT_TRUE(after == before) << "the folder changed";
     }
-    struct stat null_device {};
-    EXPECT_TRUE(::stat("/dev/null", &null_device) == 0 && S_ISCHR(null_device.st_mode));
     for (const auto& item : fs::recursive_directory_iterator(root))  // for the clean-up
       if (item.symlink_status().type() == fs::file_type::directory)
         fs::permissions(item.path(), static_cast<fs::perms>(0755));
