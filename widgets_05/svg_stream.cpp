@@ -59,6 +59,9 @@ class svg_stream_engine : public QPaintEngine {
   const char* vector_effect() const {
     return state->pen().isCosmetic() ? "non-scaling-stroke" : "none";
   }
+  // Once a write has failed the text stream keeps whatever it is given in memory, so drawing
+  // stops there; the saver reports the failure.
+  bool stopped() const { return out_.status() != QTextStream::Ok; }
 
   QTextStream out_;
   QSize size_;
@@ -84,6 +87,7 @@ void svg_stream_engine::write_header() {
 
 // The whole graphics state in a new group, every time, as the toolkit's generator writes it.
 void svg_stream_engine::updateState(const QPaintEngineState& state) {
+  if (stopped()) return;
   if (after_first_state_) out_ << "</g>\n\n";
   out_ << "<g ";
   write_brush(state.brush());
@@ -148,6 +152,7 @@ void svg_stream_engine::write_font(const QFont& font) {
 }
 
 void svg_stream_engine::drawRects(const QRectF* rects, int count) {
+  if (stopped()) return;
   for (int i = 0; i < count; ++i) {
     const QRectF r = rects[i].normalized();
     out_ << "<rect";
@@ -158,6 +163,7 @@ void svg_stream_engine::drawRects(const QRectF* rects, int count) {
 }
 
 void svg_stream_engine::drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) {
+  if (stopped()) return;
   if (mode != PolylineMode) {
     QPainterPath path(points[0]);
     for (int i = 1; i < count; ++i) path.lineTo(points[i]);
@@ -172,6 +178,7 @@ void svg_stream_engine::drawPolygon(const QPointF* points, int count, PolygonDra
 }
 
 void svg_stream_engine::drawPath(const QPainterPath& path) {
+  if (stopped()) return;
   out_ << "<path vector-effect=\"" << vector_effect() << "\" fill-rule=\""
        << (path.fillRule() == Qt::OddEvenFill ? "evenodd" : "nonzero") << "\" d=\"";
   const int count = path.elementCount();
@@ -192,7 +199,7 @@ void svg_stream_engine::drawPath(const QPainterPath& path) {
 }
 
 void svg_stream_engine::drawTextItem(const QPointF& at, const QTextItem& item) {
-  if (pen_.style() == Qt::NoPen) return;
+  if (stopped() || pen_.style() == Qt::NoPen) return;
   out_ << "<text fill=\"" << pen_.color().name() << "\" fill-opacity=\"" << pen_.color().alphaF()
        << "\" stroke=\"none\" xml:space=\"preserve\" x=\"" << at.x() << "\" y=\"" << at.y()
        << "\" ";
@@ -202,6 +209,7 @@ void svg_stream_engine::drawTextItem(const QPointF& at, const QTextItem& item) {
 
 void svg_stream_engine::drawImage(const QRectF& r, const QImage& image, const QRectF&,
                                   Qt::ImageConversionFlags) {
+  if (stopped()) return;
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
