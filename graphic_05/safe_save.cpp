@@ -149,7 +149,8 @@ class save_job {
     stream.drain();
     if (!stream.good()) fail_errno(path_, stream.error_);
     // on disk before the rename, so a crash leaves the old contents or the new, never neither
-    if (::fsync(descriptor_) != 0) fail_errno(path_, errno);
+    // (EINVAL: a file system that has no disk to sync to)
+    if (::fsync(descriptor_) != 0 && errno != EINVAL) fail_errno(path_, errno);
     const int closed = ::close(std::exchange(descriptor_, -1));
     if (closed != 0) fail_errno(path_, errno);
     if (::rename(temporary_.c_str(), target_.file.c_str()) != 0) fail_errno(path_, errno);
