@@ -200,6 +200,21 @@ TEST(RenderSaving, NeverWritesOverItsInputs) {
   }
 }
 
+// A control byte in a scene's field reaches standard error escaped, never as itself.
+TEST(RenderSaving, ReportsShowUnprintableBytesEscaped) {
+  temp_folder folder;
+  const std::string cameras_path = folder.write("cameras.txt", cameras);
+  const std::string scene_path = folder.write("scene.txt", "v 0 0 a\x01\x1b[2Jb\n");
+  const run_result r =
+      run_viewer({"--render", folder.path("out.png"), "--cameras", cameras_path, scene_path});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("scene.txt:1: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("a\\x01\\x1b[2Jb"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x01'), std::string::npos);
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder.path("out.png")));
+}
+
 TEST(CommandLineWithoutDisplay, EveryArgumentIsAnsweredWithoutADisplay) {
   temp_folder folder;
   const std::string cameras_path = folder.write("cameras.txt", cameras);
