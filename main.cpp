@@ -15,13 +15,17 @@
 #include "widgets_05/status_line.h"
 
 int main(int argc, char* argv[]) {
-  // Pictures, help and argument errors need no display: choose the offscreen platform before
-  // the application object picks one.
-  if (read_command_line(arguments_of(argc, argv)).needs_no_display())
+  // Every argument is read first: pictures, help and argument errors need no display, so they
+  // get the offscreen platform before the application object picks one, and none of the
+  // arguments, whose toolkit options (-platform) would override that.
+  const command_line options = read_command_line(arguments_of(argc, argv));
+  int application_argc = argc;
+  if (options.needs_no_display()) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+    application_argc = 1;
+  }
+  QApplication app(application_argc, argv);
   QCoreApplication::setApplicationVersion(VIEWER_VERSION);
-  const command_line options = read_command_line(QCoreApplication::arguments());
   if (const auto status = answer_without_running(options)) return *status;
   if (options.what == command_line::action::render) return render_picture(options);
 

@@ -126,6 +126,13 @@ def figures(all_runs):
                         r = b["peak_rss_MB"] / ok[other + name]["peak_rss_MB"]
                         figure(rows, f"{name} / libassimp {what}", f"{r:.2f}x", "<= 0.5x",
                                r <= 0.5)
+            if name.startswith("picture_peak_rss/"):
+                v = b["peak_rss_MB"]
+                size = name.rsplit("/", 1)[1]
+                canvas = ok.get("baseline/picture_peak_rss/canvas_only/" + size)
+                extra = (f", {v - canvas['peak_rss_MB']:.0f} MB above the canvas alone"
+                         if canvas else "")
+                figure(rows, f"{name} peak memory", f"{v:.0f} MB{extra}", "< 1000 MB", v < 1000)
             if name.startswith("load/patches/"):
                 v = b["items_per_second"] / 1e6
                 figure(rows, f"{name} vertices per second", f"{v:.1f} M/s", ">= 20 M/s", v >= 20)

@@ -3,10 +3,17 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
+// The message is kept printable (see `printable`), so a NUL byte from a file never cuts it short.
 struct failure : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit failure(const std::string& message);
+  explicit failure(const char* message) : failure(std::string(message)) {}
 };
+
+// The text with control characters (C0, DEL, C1) and bytes that are not UTF-8 written as \xNN;
+// everything else, valid UTF-8 included, as it is.
+std::string printable(std::string_view text);
 
 // A failure located in a text file, reported as "file:line: message".
 failure file_failure(const std::string& filename, std::size_t line, const std::string& message);

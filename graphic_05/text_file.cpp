@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "graphic_05/failure.h"
+#include "graphic_05/safe_save.h"
 
 std::string read_text_file(const std::string& path) {
   std::error_code error;
@@ -151,27 +152,5 @@ bool is_valid_utf8(std::string_view text) {
 }
 
 void write_text_file(const std::string& path, std::string_view text) {
-  namespace fs = std::filesystem;
-  const auto fail = [&](const std::string& why) {
-    return failure("cannot write file '" + path + "': " + why);
-  };
-  const fs::path target(path);
-  if (target.filename().empty()) throw fail("no file name");
-  // the temporary lies in the same folder, so the rename never crosses file systems
-  std::string hidden_name = target.filename().string();
-  hidden_name.insert(0, 1, '.');
-  const fs::path temporary = target.parent_path() / (hidden_name + ".saving");
-  std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-  if (!file) throw fail(std::strerror(errno));
-  const auto discard = [&](const std::string& why) {  // only once the temporary is ours
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return fail(why);
-  };
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  if (!file) throw discard("writing the temporary file failed");
-  std::error_code error;
-  fs::rename(temporary, target, error);
-  if (error) throw discard(error.message());
+  save_text_file(path, text);
 }

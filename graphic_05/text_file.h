@@ -9,8 +9,8 @@
 // Reads the whole file; throws `failure` when it cannot be opened, read or decoded as UTF-8.
 std::string read_text_file(const std::string& path);
 
-// Replaces the file's contents whole: writes a temporary file beside it, then renames it over
-// the file, so the old contents stay intact when writing fails. Throws `failure`.
+// Replaces the file's contents whole through save_file (graphic_05/safe_save.h), so the old
+// contents stay intact when writing fails. Throws `failure`.
 void write_text_file(const std::string& path, std::string_view text);
 
 bool is_valid_utf8(std::string_view text);

@@ -97,11 +97,22 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
       if (line_meets(x1, y1, x2, y2, reach)) kept->append(QLine(x1, y1, x2, y2));
     };
   };
+  // Without an image to ink (a vector picture), a run's lines go to the painter in batches,
+  // so that millions of them are never all held at once.
+  const auto batched_line = [&](int x1, int y1, int x2, int y2) {
+    if (!line_meets(x1, y1, x2, y2, reach)) return;
+    line_buffer_.append(QLine(x1, y1, x2, y2));
+    if (line_buffer_.size() >= lines_per_batch) flush_lines(painter);
+  };
   guarded([&] {  // a repaint can run inside a flush, so nothing may escape through Qt here
     model_.for_each_shown(
         {reach.left(), reach.top(), reach.right(), reach.bottom()},
         [&](const canvas_model::shown_run& run) {
-          if (!raster || run.size() < lines_worth_a_second_core) {
+          if (!raster) {
+            run.walk(0, 1, batched_line);
+            return;
+          }
+          if (run.size() < lines_worth_a_second_core) {
             run.walk(0, 1, line_into(line_buffer_));
             return;
           }

@@ -51,6 +51,7 @@ class canvas_widget : public QWidget {
   QVector<QLine> line_buffer_;  // consecutive lines, reused from paint to paint
   // A large run's lines are inked half here, half on a second core.
   static constexpr std::size_t lines_worth_a_second_core = 1 << 16;
+  static constexpr qsizetype lines_per_batch = 1 << 16;  // for a painter without an image
   helper_thread second_core_{"canvas paint"};
   QVector<QLine> second_buffer_;  // the second core's lines for QPainter
 };

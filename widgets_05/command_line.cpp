@@ -3,8 +3,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <algorithm>
 #include <cstdio>
+
+#include "graphic_05/failure.h"
 
 namespace {
 
@@ -48,27 +49,57 @@ command_line refused(const QString& error) {
   return line;
 }
 
-}  // namespace
+// The options the toolkit's application object takes out of the arguments wherever they stand,
+// with one dash or two, as it reads them: the words that take the next argument as their value,
+// the words alone, and the words that also take "=value".
+const QStringList toolkit_words_with_value = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowtitle", "qwindowicon", "geometry", "title", "icon", "session", "style",
+    "stylesheet", "display", "name", "visual", "qmljsdebugger"};
+const QStringList toolkit_words_alone = {"reverse", "widgetcount", "nograb", "dograb",
+                                         "testability"};
+const QStringList toolkit_words_with_equals = {"style", "stylesheet", "qmljsdebugger"};
 
-bool command_line::needs_no_display() const {
-  return what == action::render || what == action::help || what == action::help_all ||
-         what == action::version ||
-         (what == action::error && !has_toolkit_style_word);
+// The arguments without the toolkit's options, which go to `taken`; an error text when one of
+// them lacks its value.
+QString take_toolkit_options(QStringList& arguments, QStringList& taken) {
+  QStringList rest;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    QString word = argument;
+    if (word.startsWith("--")) word.remove(0, 1);
+    const bool option = i > 0 && word.startsWith('-') && word.size() > 1;
+    const QString name = word.mid(1);
+    if (option && toolkit_words_with_value.contains(name)) {
+      if (i + 1 == arguments.size()) return argument + " needs a value.";
+      taken << argument << arguments[++i];
+    } else if (option && (toolkit_words_alone.contains(name) ||
+                          (name.contains('=') &&
+                           toolkit_words_with_equals.contains(name.section('=', 0, 0))))) {
+      taken << argument;
+    } else {
+      rest << argument;
+    }
+  }
+  arguments = rest;
+  return {};
 }
 
-command_line read_command_line(const QStringList& arguments) {
+}  // namespace
+
+bool command_line::needs_no_display() const { return what != action::window; }
+
+command_line read_command_line(const QStringList& given) {
+  QStringList arguments = given;
+  QStringList toolkit_options;
+  if (const QString error = take_toolkit_options(arguments, toolkit_options); !error.isEmpty())
+    return refused(error);
   QCommandLineParser parser;
   const option_set o;
   describe(parser, o);
-  if (!parser.parse(arguments)) {
-    command_line line = refused(parser.errorText());
-    const QStringList words = arguments.mid(1);
-    line.has_toolkit_style_word = std::any_of(words.begin(), words.end(), [](const QString& a) {
-      return a.size() > 2 && a[0] == '-' && a[1] != '-';
-    });
-    return line;
-  }
+  if (!parser.parse(arguments)) return refused(parser.errorText());
   command_line line;
+  line.toolkit_options = toolkit_options;
   if (parser.isSet("help")) line.what = command_line::action::help;
   else if (parser.isSet("help-all")) line.what = command_line::action::help_all;
   else if (parser.isSet("version")) line.what = command_line::action::version;
@@ -96,6 +127,9 @@ command_line read_command_line(const QStringList& arguments) {
     line.render_output = parser.value(o.render);
     if (line.render_output.isEmpty()) return refused("--render needs a file name.");
     if (line.scene.isEmpty()) return refused("--render needs a scene file.");
+    // the picture is made without a window, so a window option is a mistake
+    if (!toolkit_options.isEmpty())
+      return refused(toolkit_options.front() + " is an option of the window; --render shows none.");
   }
   return line;
 }
@@ -122,7 +156,8 @@ std::optional<int> answer_without_running(const command_line& options) {
       QCommandLineParser parser;
       const option_set o;
       describe(parser, o);
-      parser.process(QCoreApplication::arguments());  // prints the help and exits with 0
+      // prints the help and exits with 0; the application object was given no arguments
+      parser.process(QStringList{QCoreApplication::arguments().value(0), "--help-all"});
       return 0;
     }
     case command_line::action::version:
@@ -130,7 +165,9 @@ std::optional<int> answer_without_running(const command_line& options) {
                   qPrintable(QCoreApplication::applicationVersion()));
       return 0;
     case command_line::action::error:
-      std::fprintf(stderr, "%s\n\n%s", qPrintable(options.error), qPrintable(usage_text()));
+      // a control character typed in an argument must not reach the terminal
+      std::fprintf(stderr, "%s\n\n%s", printable(options.error.toStdString()).c_str(),
+                   qPrintable(usage_text()));
       return 2;
     default:
       return std::nullopt;

@@ -1,6 +1,8 @@
 // The command line: an optional scene to load, --cameras FILE, --render OUT with --size WxH,
-// --help and --version, read with QCommandLineParser. Reading needs no application object;
-// the usage text does.
+// --help and --version, read with QCommandLineParser; and the toolkit's own window options
+// (-platform, -style, ...), taken for the window only. Every argument is read before any
+// application object exists, so a mistake is answered without a display; the usage text needs
+// the application object.
 #pragma once
 
 #include <QSize>
@@ -16,11 +18,11 @@ struct command_line {
   QString render_output;  // with action::render
   QSize size{640, 640};   // the canvas's nominal size for --render
   QString error;          // with action::error: what was wrong, for a person
-  // A word such as "-platform" or "-style": the toolkit's own options, which the application
-  // object takes out of the arguments before they are read for good.
-  bool has_toolkit_style_word = false;
+  // The toolkit's own options given ("-style fusion", "--reverse"): the application object
+  // takes them out of the arguments itself.
+  QStringList toolkit_options;
 
-  // Help, version, pictures and errors in our own options need no display.
+  // Only the window needs a display: help, version, pictures and mistakes do not.
   bool needs_no_display() const;
 };
 

@@ -1,6 +1,7 @@
 #include "widgets_05/dispatcher.h"
 
 #include "graphic_05/console.h"
+#include "graphic_05/failure.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ void report(const std::string& text) {
 
 }  // namespace
 
-void report_failure(const std::exception& e) { report(std::string("Error: ") + e.what()); }
+// Any exception's text, not only a failure's, is shown with its unprintable bytes escaped.
+void report_failure(const std::exception& e) { report("Error: " + printable(e.what())); }
 
 void report_unknown_failure() { report("Error: unknown failure"); }

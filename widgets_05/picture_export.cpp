@@ -1,20 +1,21 @@
 #include "widgets_05/picture_export.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
+#include "graphic_05/safe_save.h"
 #include "widgets_05/cl_canvas_frame.h"
 #include "widgets_05/dialogs.h"
 #include "widgets_05/dispatcher.h"
+#include "widgets_05/svg_stream.h"
 
 namespace {
 
@@ -22,37 +23,54 @@ namespace {
   throw failure((path + ": " + why).toStdString());
 }
 
+// The bytes the toolkit writes, handed to the saver's stream. A failed write answers -1, so
+// the toolkit stops; the saver reports why.
+class save_device : public QIODevice {
+ public:
+  explicit save_device(save_stream& out) : out_(out) { open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    return out_.write(data, static_cast<std::size_t>(size)) ? size : -1;
+  }
+
+ private:
+  save_stream& out_;
+};
+
 // The canvas's own painting, drawn onto `painter` for the area (0, 0) to size.
 void paint_canvas(QWidget& canvas, QPainter& painter, QSize size) {
   canvas.render(&painter, QPoint(), QRegion(QRect(QPoint(), size)));
 }
 
-void write_png(QWidget& canvas, QSize size, QSaveFile& file) {
+// Each writer returns true when the toolkit's writer finished, false when it failed.
+bool write_png(QWidget& canvas, QSize size, save_device& device) {
   QImage image(size, QImage::Format_RGB32);
   canvas.render(&image, QPoint(), QRegion(QRect(QPoint(), size)));
-  if (!image.save(&file, "PNG")) fail(file.fileName(), "cannot write the PNG picture");
+  return image.save(&device, "PNG");
 }
 
-void write_svg(QWidget& canvas, QSize size, QSaveFile& file) {
-  QSvgGenerator svg;
-  svg.setOutputDevice(&file);
-  svg.setSize(size);
-  svg.setViewBox(QRect(QPoint(), size));
-  svg.setTitle("Wireframe Viewer");
+bool write_svg(QWidget& canvas, QSize size, save_device& device) {
+  svg_stream svg(device, size, "Wireframe Viewer");
   QPainter painter(&svg);
+  if (!painter.isActive()) return false;
   paint_canvas(canvas, painter, size);
+  return painter.end();
 }
 
 // One PDF point per canvas pixel, on a page of exactly the canvas's size.
-void write_pdf(QWidget& canvas, QSize size, QSaveFile& file) {
-  QPdfWriter pdf(&file);
+bool write_pdf(QWidget& canvas, QSize size, save_device& device) {
+  QPdfWriter pdf(&device);
   pdf.setTitle("Wireframe Viewer");
   pdf.setResolution(72);
   pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
   pdf.setPageMargins(QMarginsF());
   QPainter painter(&pdf);
-  if (!painter.isActive()) fail(file.fileName(), "cannot write the PDF picture");
+  if (!painter.isActive()) return false;
   paint_canvas(canvas, painter, size);
+  return painter.end();
 }
 
 }  // namespace
@@ -68,14 +86,19 @@ std::optional<picture_format> picture_format_of(const QString& path) {
 void write_picture(QWidget& canvas, QSize size, const QString& path) {
   const auto format = picture_format_of(path);
   if (!format) fail(path, "the picture format is not known; name the file .png, .svg or .pdf");
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) fail(path, "cannot write: " + file.errorString());
-  switch (*format) {
-    case picture_format::png: write_png(canvas, size, file); break;
-    case picture_format::svg: write_svg(canvas, size, file); break;
-    case picture_format::pdf: write_pdf(canvas, size, file); break;
-  }
-  if (!file.commit()) fail(path, "cannot write: " + file.errorString());
+  const std::string target = QFile::encodeName(path).toStdString();
+  save_file(target, [&](save_stream& out) {
+    save_device device(out);
+    bool written = false;
+    switch (*format) {
+      case picture_format::png: written = write_png(canvas, size, device); break;
+      case picture_format::svg: written = write_svg(canvas, size, device); break;
+      case picture_format::pdf: written = write_pdf(canvas, size, device); break;
+    }
+    // a failed write stopped the writer: the saver reports it with the system's reason
+    if (!written && out.good())
+      throw failure("cannot write file '" + target + "': the picture could not be made");
+  });
 }
 
 void save_canvas_picture(cl_canvas_frame& frame, const QString& path) {

@@ -1,7 +1,8 @@
 // Writing the canvas out as a picture: PNG (its pixels), SVG or PDF (vector: lines, rectangles
 // and texts), chosen by the file name's extension. The canvas widget paints the picture itself,
-// so it shows exactly what the window shows. A file is written under a temporary name and
-// renamed only when complete, so a failure leaves nothing behind.
+// so it shows exactly what the window shows. Every picture goes through the one saver
+// (graphic_05/safe_save.h): complete or not at all, the old file untouched on a failure. SVG is
+// streamed as it is painted, so a picture of millions of lines needs no copy of itself in memory.
 #pragma once
 
 #include <QSize>

@@ -1,14 +1,29 @@
 #include "widgets_05/render_mode.h"
 
+#include <QFile>
+#include <utility>
+
 #include "graphic_05/canvas_model.h"
 #include "graphic_05/cl_world.h"
 #include "graphic_05/failure.h"
+#include "graphic_05/safe_save.h"
 #include "widgets_05/canvas_widget.h"
 #include "widgets_05/command_line.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/picture_export.h"
 
 namespace {
+
+// A picture written over the scene or the camera file (by its name, a link or a second hard
+// link) would destroy what it was made from.
+void refuse_output_over_input(const cl_world& world, const std::string& out) {
+  const std::pair<const std::string&, const char*> inputs[] = {
+      {world.current_filename, "the scene file"}, {world.camera_file_path, "the camera file"}};
+  for (const auto& [input, what] : inputs) {
+    if (same_existing_file(out, input))
+      throw failure("cannot write file '" + out + "': it is " + what + " '" + input + "'");
+  }
+}
 
 void render(const command_line& options) {
   const QString& out = options.render_output;
@@ -21,8 +36,10 @@ void render(const command_line& options) {
   canvas_widget widget(canvas);
   widget.resize(options.size + QSize(4, 4));
   cl_world world;
-  if (!options.cameras.isEmpty()) world.camera_file_path = options.cameras.toStdString();
-  world.current_filename = options.scene.toStdString();
+  if (!options.cameras.isEmpty())
+    world.camera_file_path = QFile::encodeName(options.cameras).toStdString();
+  world.current_filename = QFile::encodeName(options.scene).toStdString();
+  refuse_output_over_input(world, QFile::encodeName(out).toStdString());
   world.add_canvas(&canvas);
   world.load_file(world.current_filename);
   write_picture(widget, options.size, out);

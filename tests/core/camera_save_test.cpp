@@ -112,15 +112,12 @@ TEST(CameraSave, FailedWriteLeavesTheOldFileWhole) {
   temp_folder folder;
   world_on_canvas w;
   const std::string path = folder.write("cameras.txt", "old contents\n");
-  // the temporary file's place is taken by a folder, so writing it fails
+  // a folder at the name older versions used for their temporary is someone else's: the save
+  // neither trips over it nor touches it
   std::filesystem::create_directory(folder.path(".cameras.txt.saving"));
-  try {
-    write_cameras_file(path, w.world.cameras);
-    ADD_FAILURE() << "no failure";
-  } catch (const failure& f) {
-    EXPECT_NE(std::string(f.what()).find(path), std::string::npos) << f.what();
-  }
-  EXPECT_EQ(read_text_file(path), "old contents\n");
+  write_cameras_file(path, w.world.cameras);
+  EXPECT_EQ(read_text_file(path), format_cameras({values_of(*w.world.cameras[0]),
+                                                  values_of(*w.world.cameras[1])}));
   EXPECT_TRUE(std::filesystem::is_directory(folder.path(".cameras.txt.saving")));  // not ours
 
   const std::pair<const char*, std::string> unwritable[] = {
@@ -134,7 +131,12 @@ TEST(CameraSave, FailedWriteLeavesTheOldFileWhole) {
   std::filesystem::create_directory(folder.path("taken"));
   EXPECT_THROW(write_cameras_file(folder.path("taken"), w.world.cameras), failure);
   EXPECT_TRUE(std::filesystem::is_directory(folder.path("taken")));
-  EXPECT_FALSE(std::filesystem::exists(folder.path(".taken.saving")));
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path(""))) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 3u);  // cameras.txt, the planted folder and taken: no temporary left
 }
 
 TEST(CameraSave, SavingReplacesTheFileAndLeavesNoTemporary) {

@@ -90,6 +90,44 @@ TEST(CommandLine, OnlyTheWindowAndTheToolkitsOwnWordsNeedADisplay) {
   EXPECT_TRUE(needs_no_display({"--version"}));
 }
 
+// The toolkit's own options are read before any application object exists: taken, with their
+// values, for the window wherever they stand; a mistake with them, or one with --render, which
+// shows no window, is an argument error answered without a display.
+TEST(CommandLine, TheToolkitsOptionsAreTakenForTheWindowOnly) {
+  const struct {
+    const char* name;
+    QStringList arguments;
+    action what;
+    QString scene;
+    QStringList taken;
+  } cases[] = {
+      {"a style and a scene", {"-style", "fusion", "s.txt"}, action::window, "s.txt",
+       {"-style", "fusion"}},
+      {"two dashes", {"--platform", "xcb", "s.txt"}, action::window, "s.txt",
+       {"--platform", "xcb"}},
+      {"a word alone", {"s.txt", "-reverse"}, action::window, "s.txt", {"-reverse"}},
+      {"a style with =", {"-style=fusion", "s.txt"}, action::window, "s.txt",
+       {"-style=fusion"}},
+      {"taken wherever they stand", {"--cameras", "-reverse", "c.txt"}, action::window, "",
+       {"-reverse"}},
+      {"an unknown word with one dash", {"-bogus", "s.txt"}, action::error, "", {}},
+      {"a word that takes no =", {"-platform=xcb", "s.txt"}, action::error, "", {}},
+      {"a value missing at the end", {"s.txt", "-style"}, action::error, "", {}},
+      {"with --render", {"--render", "o.png", "-style", "fusion", "s.txt"}, action::error, "",
+       {}},
+      {"help beside them", {"--help", "-platform", "xcb"}, action::help, "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const command_line line = read_command_line(QStringList{"viewer_05"} + c.arguments);
+    EXPECT_EQ(line.what, c.what) << line.error.toStdString();
+    EXPECT_EQ(line.needs_no_display(), c.what != action::window);
+    if (c.what != action::window) continue;
+    EXPECT_EQ(line.scene, c.scene);
+    EXPECT_EQ(line.toolkit_options, c.taken);
+  }
+}
+
 TEST(CommandLine, UsageNamesEveryOption) {
   const QString usage = usage_text();
   for (const char* option : {"--help", "--version", "--cameras <file>", "--render <out>",

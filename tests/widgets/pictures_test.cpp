@@ -177,7 +177,7 @@ TEST_F(pictures, FailuresReportWhatAndLeaveNoPicture) {
        "out.jpg: the picture format is not known"},
       {"no such folder", {"--render", folder.filePath("no/out.png"), "--cameras", cameras_path,
                           scene_path},
-       "no/out.png: cannot write"},
+       "no/out.png': No such file or directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
