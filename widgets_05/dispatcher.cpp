@@ -1,5 +1,7 @@
 #include "widgets_05/dispatcher.h"
 
+#include <new>
+
 #include "graphic_05/console.h"
 
 namespace {
@@ -12,6 +14,11 @@ void report(const std::string& text) {
 
 }  // namespace
 
-void report_failure(const std::exception& e) { report(std::string("Error: ") + e.what()); }
+void report_failure(const std::exception& e) {
+  // The world turns a failed allocation into a failure of its command; one that slips past it
+  // is still said in words, not by the name of its type.
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return report("Error: not enough memory for that");
+  report(std::string("Error: ") + e.what());
+}
 
 void report_unknown_failure() { report("Error: unknown failure"); }
