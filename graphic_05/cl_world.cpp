@@ -58,12 +58,16 @@ std::pair<std::uint32_t, std::uint32_t> ends_of_edge(const face_list& faces, std
   return {faces.index[edge], faces.index[last ? face_start : edge + 1]};
 }
 
-// Whether the camera's composite takes the vertex to coordinates that are all finite.
-bool camera_maps_finitely(const cl_camera& camera, const hpoint& vertex) {
+// How far the camera's composite takes the vertex: its largest coordinate, or an infinity for
+// one that is not finite. Of an edge's two ends, the farther is the one to blame.
+double distance_in_view(const cl_camera& camera, const hpoint& vertex) {
   const matrix c = camera.projection_type == "perspective" ? camera.composite_perspective().first
                                                            : camera.composite_parallel();
   const hpoint p = c * vertex;
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.w);
+  double largest = 0;
+  for (const double v : {p.x, p.y, p.z, p.w})
+    largest = std::isfinite(v) ? std::max(largest, std::fabs(v)) : HUGE_VAL;
+  return largest;
 }
 
 }  // namespace
@@ -225,21 +229,18 @@ std::string cl_world::drawing_report(const std::string& filename, std::exception
     std::rethrow_exception(error);
   } catch (const edge_failure& e) {
     const cl_camera& camera = *e.camera;
-    const auto [from, to] = ends_of_edge(scene.faces, e.edge);
-    const std::string who = "camera '" + camera.camera_name + "' cannot draw ";
-    for (const std::uint32_t v : {from, to}) {
-      const hpoint& p = scene.vertices.columns[v];
-      if (camera_maps_finitely(camera, p)) continue;
-      const std::string what = who + "vertex " + std::to_string(v + std::uint64_t{1}) + " " +
-                               format_point({p.x, p.y, p.z}) + ": " + e.what() + stays;
-      const auto line = model_format_of(filename) == model_format::scene_text
-                            ? line_of_vertex(filename, increment_before, v)
-                            : std::nullopt;
-      return line ? file_failure(filename, *line, what).what() : "cannot draw " + quoted + ": " + what;
-    }
-    return "cannot draw " + quoted + ": " + who + "the edge from vertex " +
-           std::to_string(from + std::uint64_t{1}) + " to vertex " +
-           std::to_string(to + std::uint64_t{1}) + ": " + e.what() + stays;
+    auto [culprit, other] = ends_of_edge(scene.faces, e.edge);
+    const auto& columns = scene.vertices.columns;
+    if (distance_in_view(camera, columns[other]) > distance_in_view(camera, columns[culprit]))
+      std::swap(culprit, other);
+    const hpoint& p = columns[culprit];
+    const std::string what = "camera '" + camera.camera_name + "' cannot draw an edge of vertex " +
+                             std::to_string(culprit + std::uint64_t{1}) + " " +
+                             format_point({p.x, p.y, p.z}) + ": " + e.what() + stays;
+    const auto line = model_format_of(filename) == model_format::scene_text
+                          ? line_of_vertex(filename, increment_before, culprit)
+                          : std::nullopt;
+    return line ? file_failure(filename, *line, what).what() : "cannot draw " + quoted + ": " + what;
   } catch (const std::exception& e) {
     return "cannot draw " + quoted + ": " + e.what() + stays;
   } catch (...) {
