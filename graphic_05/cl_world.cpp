@@ -252,7 +252,7 @@ std::string cl_world::drawing_report(const std::string& filename, std::exception
 template <class Step> void cl_world::step_objects(const step_count& steps, Step step) {
   for (const auto& object : objects)
     for (std::uint64_t k = 0; k < steps.taken; ++k) {
-      within_memory("move the scene", [&] { step(*object); });
+      step(*object);
       take_pictures();
     }
 }

@@ -667,7 +667,8 @@ scene_data parse_scene(std::string_view text, const std::string& filename,
 scene_data load_scene_file(const std::string& path, resolution_fields& resolution,
                            std::size_t memory_budget, const drawing_cost& drawing) {
   text_file_pieces file(path);
-  if (!file.regular()) return parse_scene(file.read_whole(), path, resolution, memory_budget, drawing);
+  if (!file.regular())
+    return parse_scene(file.read_whole(memory_budget), path, resolution, memory_budget, drawing);
   storage_estimate estimate(resolution.resolution_increment, names_obj_file(path));
   for (std::string_view piece; file.next(piece);) estimate.read_lines(piece);
   estimate.end();

@@ -90,9 +90,12 @@ std::size_t read_some(int descriptor, char* into, std::size_t room, const std::s
 }
 
 // The whole text from the descriptor's position, checked block by block.
-std::string read_rest(int descriptor, bool pipe, const std::string& path) {
+std::string read_rest(int descriptor, bool pipe, const std::string& path, std::size_t most) {
   std::string text;
   for (std::size_t held = 0;;) {
+    if (held > most)
+      throw failure(quoted(path) + " holds more than the " + std::to_string(most) +
+                    " bytes of memory a load may use");
     text.resize(held + block_size);
     const std::size_t got = read_some(descriptor, text.data() + held, block_size, path);
     if (got == 0 && held == 0 && pipe) refuse(path, " is a pipe that nothing writes to");
@@ -130,8 +133,8 @@ void text_file_pieces::fail(const char* doing, const char* after) const {
   throw failure(std::string(doing) + " '" + path_ + "'" + after);
 }
 
-std::string text_file_pieces::read_whole() {
-  return read_rest(descriptor_, !regular_, path_);
+std::string text_file_pieces::read_whole(std::size_t most) {
+  return read_rest(descriptor_, !regular_, path_, most);
 }
 
 std::size_t text_file_pieces::fill(std::size_t from) {

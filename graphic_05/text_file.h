@@ -37,7 +37,8 @@ class text_file_pieces {
   bool regular() const { return regular_; }
   bool next(std::string_view& piece);  // false at the end of the file
   void rewind();                       // back to the first piece
-  std::string read_whole();            // the whole text, as read_text_file gives it
+  // The whole text, as read_text_file gives it; refused when longer than `most` bytes.
+  std::string read_whole(std::size_t most = std::string::npos);
 
  private:
   std::size_t fill(std::size_t from);  // reads into the buffer from `from`; the new end

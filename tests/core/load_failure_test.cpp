@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,6 +18,20 @@
 #include "graphic_05/failure.h"
 #include "isolated_run.h"
 #include "world_fixture.h"
+
+namespace {
+// While not 0, in a case's own process, operator new refuses every request of at least this many
+// bytes, as it does once memory has run out.
+std::size_t refuse_allocations_from = 0;
+}  // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)
+void* operator new(std::size_t size) {
+  if (refuse_allocations_from != 0 && size >= refuse_allocations_from) throw std::bad_alloc();
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+#endif
 
 namespace {
 
@@ -143,6 +159,8 @@ TEST(LoadFailure, TheBudgetCountsEveryCamerasLines) {
   }
 }
 
+std::vector<hpoint> previous_columns() { return {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}}; }
+
 outcome load_after_triangle(world_on_canvas& w, const std::string& text) {
   w.world.load_file(w.scene("previous.txt", one_triangle));
   outcome o;
@@ -206,18 +224,17 @@ TEST(LoadFailure, TheAddressSpaceLimitIsTakenIntoAccount) {
   expect_refused_in_words(too_large, "scene.txt:17: a patch at resolution 2000 would need more");
 }
 
-// With no address space left at all, what allocates fails: the report says so in words, and the
-// world keeps its scene. A pipe's text is read whole before any budget can apply.
+// An allocation refused inside a command is reported in words, and the world keeps its scene.
+// The refusals are made by operator new below, in the case's own process only, so that which
+// allocation fails does not depend on what the heap happens to hold.
 TEST(LoadFailure, AFailedAllocationIsReportedInWords) {
-  if (isolated::under_asan) GTEST_SKIP() << "the sanitizer reserves far more address space";
+  if (isolated::under_asan) GTEST_SKIP() << "the sanitizer keeps its own operator new";
+  // the load's first large allocation is the buffer its pieces are read into
   const auto load = run_isolated([] {
     world_on_canvas w;
     w.world.load_file(w.scene("previous.txt", one_triangle));
-    int ends[2];
-    if (::pipe(ends) != 0 || ::write(ends[1], cube, std::strlen(cube)) < 0) return outcome{};
-    ::close(ends[1]);
-    const std::string path = "/dev/fd/" + std::to_string(ends[0]);
-    limit_address_space(0);
+    const std::string path = w.scene("scene.txt", cube);
+    refuse_allocations_from = std::size_t{1} << 20;
     outcome o;
     try {
       w.world.load_file(path);
@@ -225,17 +242,22 @@ TEST(LoadFailure, AFailedAllocationIsReportedInWords) {
       o.threw = true;
       o.message = e.what();
     }
+    refuse_allocations_from = 0;
     o.vertices = w.world.number_of_vertices;
     o.edges = w.world.number_of_edges;
+    o.same_object = w.world.objects.front()->vertices.columns == previous_columns();
     return o;
   });
   expect_refused_in_words(load, "not enough memory to load '");
+  if (load) EXPECT_NE(load->message.find("scene.txt'"), std::string::npos) << load->message;
+  if (load) EXPECT_TRUE(load->same_object);
+  // a pool of 10^9 lines is one calloc of 16 GB, past the address space left
   const auto draw = run_isolated([] {
     world_on_canvas w;
     w.world.load_file(w.scene("previous.txt", one_triangle));
-    w.world.number_of_edges = 10'000'000;  // a pool that no longer fits
+    w.world.number_of_edges = 1'000'000'000;
     w.world.new_objects_are_loaded_flag = true;
-    limit_address_space(0);
+    limit_address_space(rlim_t{64} << 20);
     outcome o;
     try {
       w.world.take_pictures();
