@@ -240,7 +240,8 @@ std::string cl_world::drawing_report(const std::string& filename, std::exception
     const auto line = model_format_of(filename) == model_format::scene_text
                           ? line_of_vertex(filename, increment_before, culprit)
                           : std::nullopt;
-    return line ? file_failure(filename, *line, what).what() : "cannot draw " + quoted + ": " + what;
+    if (line) return file_failure(filename, *line, what).what();
+    return "cannot draw " + quoted + ": " + what;
   } catch (const std::exception& e) {
     return "cannot draw " + quoted + ": " + e.what() + stays;
   } catch (...) {

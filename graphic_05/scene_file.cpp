@@ -86,7 +86,8 @@ template <class Visit> void visit_record(std::string_view line, std::size_t numb
 template <class Visit>
 std::size_t for_each_record(std::string_view text, std::size_t before, Visit& visit) {
   line_reader lines(text);
-  for (std::string_view line; lines.next(line);) visit_record(line, before + lines.line_number(), visit);
+  for (std::string_view line; lines.next(line);)
+    visit_record(line, before + lines.line_number(), visit);
   return lines.line_number();
 }
 
@@ -292,7 +293,8 @@ void storage_estimate::read_lines(std::string_view text) {
 }
 
 void storage_estimate::end() {
-  walk_.end([this](char record, field_reader& fields, std::size_t) { read_record(record, fields); });
+  walk_.end(
+      [this](char record, field_reader& fields, std::size_t) { read_record(record, fields); });
 }
 
 // A field as a report quotes it; bytes that are not text show escaped.
