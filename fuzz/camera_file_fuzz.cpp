@@ -3,12 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <fstream>
+#include <string>
 #include <string_view>
+
+#include <unistd.h>
 
 #include "graphic_05/camera_file.h"
 #include "graphic_05/canvas_model.h"
 #include "graphic_05/cl_world.h"
 #include "graphic_05/failure.h"
+#include "graphic_05/text_file.h"
 
 namespace {
 
@@ -45,13 +50,25 @@ void render(const std::vector<camera_values>& records) {
   }
 }
 
+// The text as start-up reads it, from a file: a byte-order mark dropped, NUL bytes refused.
+std::string read_as_file(std::string_view text) {
+  const std::string path = "/tmp/camera_file_fuzz_" + std::to_string(::getpid()) + ".txt";
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  return read_text_file(path);
+}
+
 }  // namespace
 
+// An odd first byte reads the text through a file, as start-up does.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<camera_values> records;
   try {
-    records = parse_cameras(text, "cameras_05.txt");
+    records = size > 0 && data[0] & 1 ? parse_cameras(read_as_file(text), "cameras_05.txt")
+                                      : parse_cameras(text, "cameras_05.txt");
   } catch (const failure&) {
     return 0;
   }

@@ -1,10 +1,15 @@
-// Scene-file text of any bytes, patches tessellated as they complete: the reader either returns
-// a scene whose faces name only its vertices, or throws `failure`. A hostile resolution must hit
+// Scene-file text of any bytes, patches tessellated as they complete, as a scene file or an OBJ
+// file, from memory or from a file: the reader either returns a scene whose faces name only its
+// vertices, or throws `failure`. A hostile resolution must hit
 // the memory budget as a failure, never as an allocation.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <string_view>
+
+#include <unistd.h>
 
 #include "graphic_05/failure.h"
 #include "graphic_05/scene_file.h"
@@ -28,16 +33,35 @@ void check_scene(const scene_data& scene) {
   check(scene.number_of_edges == f.index.size());
 }
 
+// The text as a file of that name: the file's own checks (a byte-order mark, NUL bytes, the
+// pieces it is read in) run before the reader's.
+scene_data load_as_file(std::string_view text, const std::string& name, resolution_fields& fields,
+                        const drawing_cost& drawing) {
+  const std::string path = "/tmp/scene_file_fuzz_" + std::to_string(::getpid()) + name;
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  return load_scene_file(path, fields, memory_budget, drawing);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  is_valid_utf8(text);  // the load's decoding check sees every byte sequence too
-  // The first byte chooses the resolution fields left by earlier loads (r and R presses).
+  is_valid_utf8(text);  // what the camera file checks of the fields it keeps
+  printable(text);      // what every report does to the fields it quotes
+  // The first byte chooses the resolution fields left by earlier loads (r and R presses); its
+  // low bits whether the text is an OBJ file (OBJ's line rules), read from a file rather than
+  // from memory, and whether the budget counts the lines of two cameras.
   resolution_fields fields;
-  if (size > 0) fields.resolution_increment = static_cast<std::int8_t>(data[0]) / 16;
+  const std::uint8_t choice = size > 0 ? data[0] : 0;
+  if (size > 0) fields.resolution_increment = static_cast<std::int8_t>(choice) / 16;
+  const std::string name = choice & 1 ? "scene.obj" : "scene.txt";
+  const drawing_cost drawing = choice & 4 ? drawing_cost{34, 9} : drawing_cost{};
   try {
-    const scene_data scene = parse_scene(text, "scene.txt", fields, memory_budget);
+    const scene_data scene = choice & 2 ? load_as_file(text, name, fields, drawing)
+                                        : parse_scene(text, name, fields, memory_budget, drawing);
     check_scene(scene);
   } catch (const failure&) {
   }

@@ -23,7 +23,7 @@ struct camera_file_reader {
       if (!fields.next(field))
         throw file_failure(filename, line, needs_numbers("'" + std::string(kind) + "'", n, i));
       if (!parse_real(field, values[i]))
-        throw file_failure(filename, line, "'" + std::string(field) + "' is not a real number");
+        throw file_failure(filename, line, "'" + printable(field) + "' is not a real number");
     }
     return values;
   }
@@ -31,6 +31,14 @@ struct camera_file_reader {
   point triple(field_reader fields, std::string_view kind) {
     const auto v = reals<3>(fields, kind);
     return {v[0], v[1], v[2]};
+  }
+
+  // A name or a type is kept and shown, so it must be text; the rest of a file may hold any
+  // bytes (comments in another encoding, say).
+  void check_text(std::string_view field, const char* what) const {
+    if (!is_valid_utf8(field))
+      throw file_failure(filename, line, std::string(what) + " '" + printable(field) +
+                                             "' is not UTF-8 text");
   }
 };
 
@@ -77,10 +85,13 @@ std::vector<camera_values> parse_cameras(std::string_view text, const std::strin
       pending = true;
       values = camera_values{};
     } else if (kind == "i") {
-      name = join_fields(fields);
+      std::string joined = join_fields(fields);
+      reader.check_text(joined, "the name");
+      name = std::move(joined);
     } else if (kind == "t") {
       std::string_view type;
       if (!fields.next(type)) throw file_failure(filename, reader.line, "'t' needs a projection type");
+      reader.check_text(type, "the projection type");
       values.projection_type = lower_case(type);
     } else if (kind == "r") {
       values.vrp = reader.triple(fields, kind);

@@ -177,6 +177,8 @@ class canvas_model {
   pixel_rect take_dirty();  // the area changed since the last call, then cleared
   const pixel_rect& dirty() const { return dirty_; }
   std::size_t bytes_per_item_estimate() const;
+  // What each line of a run from create_lines takes: its ends and its state byte.
+  static constexpr std::size_t bytes_per_run_line = 17;
 
  private:
   friend class line_batch;
@@ -208,6 +210,7 @@ class canvas_model {
   // compiler reload every pointer and count of an edge walk after each line.
   enum class line_state : std::uint8_t { normal, disabled, hidden, gone };
   static_assert(static_cast<int>(line_state::hidden) == static_cast<int>(item_state::hidden));
+  static_assert(bytes_per_run_line == sizeof(line_ends) + sizeof(line_state));
   static constexpr line_state hidden_state = line_state::hidden;
   static constexpr line_state gone = line_state::gone;
   // What the last painter's walk learnt of each stretch of chunk_size lines of a run: the box

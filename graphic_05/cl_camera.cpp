@@ -136,7 +136,12 @@ void walk_serially(const cl_camera& camera, const edge_walker<perspective>& walk
     clipped_segment refused{};
     const std::size_t stop = walker.walk(from, to, lines, refused);
     if (stop >= to) return;
-    const std::array<int, 4> p = mapped_by_camera<perspective>(camera, refused);
+    std::array<int, 4> p;
+    try {
+      p = mapped_by_camera<perspective>(camera, refused);
+    } catch (const failure& e) {
+      throw edge_failure(e.what(), camera, stop);
+    }
     lines.show(p[0], p[1], p[2], p[3]);
     from = stop + 1;
   }

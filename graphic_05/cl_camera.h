@@ -9,9 +9,20 @@
 #include <vector>
 
 #include "graphic_05/canvas_model.h"
+#include "graphic_05/failure.h"
 #include "graphic_05/transforms.h"
 
 class cl_world;
+class cl_camera;
+
+// A rendering that failed at an edge it could not map to pixels: the camera's report, with the
+// camera and the edge, so that a load can name what it cannot draw.
+struct edge_failure : failure {
+  edge_failure(const std::string& report, const cl_camera& camera, std::size_t edge)
+      : failure(report), camera(&camera), edge(edge) {}
+  const cl_camera* camera;
+  std::size_t edge;  // its number in the edge order, which is its line's in the pool
+};
 
 class cl_camera {
  public:

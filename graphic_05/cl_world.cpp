@@ -1,6 +1,10 @@
 #include "graphic_05/cl_world.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <new>
 
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
@@ -20,6 +24,50 @@ double scale_step(const real_arg& factor, const step_count& steps) {
   if (!(s > 0) && !std::isnan(s))
     throw failure("math domain error: scale factor " + format_real(s) + " is not positive");
   return std::exp(divide_by_steps(std::log(s), steps));
+}
+
+// An allocation that fails inside a command becomes the command's failure, reported as any
+// other; what the command changed before it stays, as for any failure.
+template <class Body> void within_memory(const char* doing, Body&& body) {
+  try {
+    body();
+  } catch (const std::bad_alloc&) {
+    throw failure(std::string("not enough memory to ") + doing);
+  }
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
+  return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
+
+std::uint64_t bytes_of(const scene_data& scene) {
+  return saturating_add(scene.vertices.size() * sizeof(hpoint),
+                        saturating_add(scene.faces.offset.size() * sizeof(std::uint64_t),
+                                       scene.faces.index.size() * sizeof(std::uint32_t)));
+}
+
+// The two vertices of edge `edge` of the object, in edge order.
+std::pair<std::uint32_t, std::uint32_t> ends_of_edge(const face_list& faces, std::size_t edge) {
+  const auto next = std::upper_bound(faces.offset.begin(), faces.offset.end(), edge);
+  const std::uint64_t face_start = *(next - 1);
+  const bool last = next == faces.offset.end() || edge + 1 >= *next;
+  return {faces.index[edge], faces.index[last ? face_start : edge + 1]};
+}
+
+// How far the camera's composite takes the vertex: its largest coordinate, or an infinity for
+// one that is not finite. Of an edge's two ends, the farther is the one to blame.
+double distance_in_view(const cl_camera& camera, const hpoint& vertex) {
+  const matrix c = camera.projection_type == "perspective" ? camera.composite_perspective().first
+                                                           : camera.composite_parallel();
+  const hpoint p = c * vertex;
+  double largest = 0;
+  for (const double v : {p.x, p.y, p.z, p.w})
+    largest = std::isfinite(v) ? std::max(largest, std::fabs(v)) : HUGE_VAL;
+  return largest;
 }
 
 }  // namespace
@@ -70,14 +118,27 @@ void cl_world::load_cameras_file() {
 }
 
 void cl_world::take_pictures() {
-  for (const auto& camera : cameras) camera->take_picture();
+  within_memory("draw the scene", [this] {
+    for (const auto& camera : cameras) camera->take_picture();
+  });
 }
 
 void cl_world::load_file(const std::string& filename) {
+  try {
+    read_and_show(filename);
+  } catch (const std::bad_alloc&) {
+    throw failure("not enough memory to load '" + filename + "'");
+  }
+}
+
+void cl_world::read_and_show(const std::string& filename) {
+  const long long increment_before = resolution_increment;
   resolution_fields fields{resolution_increment, resolution};
   scene_data scene;
   try {
-    scene = load_model_file(filename, fields, scene_memory_budget);
+    const std::size_t budget = static_cast<std::size_t>(
+        std::min<std::uint64_t>(scene_memory_budget, address_space_for_a_load()));
+    scene = load_model_file(filename, fields, budget, cost_of_drawing());
   } catch (...) {
     // resolution records read before the failing line keep their effect
     resolution_increment = fields.resolution_increment;
@@ -86,6 +147,52 @@ void cl_world::load_file(const std::string& filename) {
   }
   resolution_increment = fields.resolution_increment;
   resolution = fields.resolution;
+  check_drawing_fits(filename, scene);
+  show_new_scene(filename, std::move(scene), increment_before);
+}
+
+// Per edge a line in every camera's pool; per vertex the edge walk's outcode and pixel.
+drawing_cost cl_world::cost_of_drawing() const {
+  if (cameras.empty()) return {};
+  return {cameras.size() * canvas_model::bytes_per_run_line,
+          sizeof(std::uint8_t) + sizeof(vertex_pixel)};
+}
+
+// What the address-space limit leaves a load: what is free now, and the cameras' lines, which
+// a load's drawing gives back before it makes new ones.
+std::uint64_t cl_world::address_space_for_a_load() const {
+  std::uint64_t lines = 0;
+  for (const auto& camera : cameras) lines += camera->line_handles.size();
+  return saturating_add(address_space_left(),
+                        saturating_mul(lines, canvas_model::bytes_per_run_line));
+}
+
+// Not every reader counts the cameras' lines in its budget, so every load is checked here,
+// before any line is made, against what the budget and the address space have left.
+void cl_world::check_drawing_fits(const std::string& filename, const scene_data& scene) const {
+  const drawing_cost cost = cost_of_drawing();
+  const std::uint64_t needed =
+      saturating_add(saturating_mul(scene.number_of_edges, cost.per_edge),
+                     saturating_mul(scene.vertices.size(), cost.per_vertex));
+  const std::uint64_t held = bytes_of(scene);
+  const std::uint64_t left = std::min<std::uint64_t>(
+      scene_memory_budget > held ? scene_memory_budget - held : 0, address_space_for_a_load());
+  if (needed <= left) return;
+  throw failure("not enough memory to draw '" + filename + "': the lines of " +
+                std::to_string(cameras.size()) + " cameras for " +
+                std::to_string(scene.number_of_edges) + " edges need about " +
+                std::to_string(needed) + " bytes, more than the " + std::to_string(left) +
+                " bytes left");
+}
+
+// The new scene replaces the old one and every camera draws it. A drawing that fails puts the
+// old scene back and draws it again, so that no viewport shows a mix of the two, and reports
+// what could not be drawn.
+void cl_world::show_new_scene(const std::string& filename, scene_data scene,
+                              long long increment_before) {
+  std::vector<std::unique_ptr<cl_object_3D>> previous = std::move(objects);
+  const std::array<std::uint64_t, 3> previous_counts{number_of_vertices, number_of_edges,
+                                                     number_of_faces};
   number_of_vertices = scene.vertices.size();
   number_of_edges = scene.number_of_edges;
   number_of_faces = scene.faces.size();
@@ -93,8 +200,53 @@ void cl_world::load_file(const std::string& filename) {
   objects.push_back(
       std::make_unique<cl_object_3D>(std::move(scene.vertices), std::move(scene.faces)));
   new_objects_are_loaded_flag = true;
-  take_pictures();
+  try {
+    take_pictures();
+  } catch (...) {
+    const std::string report =
+        drawing_report(filename, std::current_exception(), *objects.front(), increment_before);
+    objects = std::move(previous);
+    number_of_vertices = previous_counts[0];
+    number_of_edges = previous_counts[1];
+    number_of_faces = previous_counts[2];
+    try {
+      take_pictures();  // the flag is still set, so every pool is made again for the old scene
+    } catch (const failure&) {
+      throw failure(report);  // the flag stays set, as after any failed drawing
+    }
+    new_objects_are_loaded_flag = false;
+    throw failure(report);
+  }
   new_objects_are_loaded_flag = false;
+}
+
+std::string cl_world::drawing_report(const std::string& filename, std::exception_ptr error,
+                                     const cl_object_3D& scene,
+                                     long long increment_before) const {
+  const std::string stays = "; the previous scene stays";
+  const std::string quoted = "'" + filename + "'";
+  try {
+    std::rethrow_exception(error);
+  } catch (const edge_failure& e) {
+    const cl_camera& camera = *e.camera;
+    auto [culprit, other] = ends_of_edge(scene.faces, e.edge);
+    const auto& columns = scene.vertices.columns;
+    if (distance_in_view(camera, columns[other]) > distance_in_view(camera, columns[culprit]))
+      std::swap(culprit, other);
+    const hpoint& p = columns[culprit];
+    const std::string what = "camera '" + camera.camera_name + "' cannot draw an edge of vertex " +
+                             std::to_string(culprit + std::uint64_t{1}) + " " +
+                             format_point({p.x, p.y, p.z}) + ": " + e.what() + stays;
+    const auto line = model_format_of(filename) == model_format::scene_text
+                          ? line_of_vertex(filename, increment_before, culprit)
+                          : std::nullopt;
+    if (line) return file_failure(filename, *line, what).what();
+    return "cannot draw " + quoted + ": " + what;
+  } catch (const std::exception& e) {
+    return "cannot draw " + quoted + ": " + e.what() + stays;
+  } catch (...) {
+    return "cannot draw " + quoted + stays;
+  }
 }
 
 // The object commands work out their per-step amounts first, then step and redraw.

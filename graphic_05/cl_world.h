@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +75,13 @@ class cl_world {
   std::function<bool(std::uint64_t done, std::uint64_t total)> between_steps;
 
  private:
+  void read_and_show(const std::string& filename);
+  drawing_cost cost_of_drawing() const;
+  std::uint64_t address_space_for_a_load() const;
+  void check_drawing_fits(const std::string& filename, const scene_data& scene) const;
+  void show_new_scene(const std::string& filename, scene_data scene, long long increment_before);
+  std::string drawing_report(const std::string& filename, std::exception_ptr error,
+                             const cl_object_3D& scene, long long increment_before) const;
   template <class Step> void step_objects(const step_count& steps, Step step);
   bool go_on(std::uint64_t done, std::uint64_t total) const;
   void move_camera(int camera_number_to_fly, double distance);

@@ -21,4 +21,4 @@ std::vector<std::string> model_extensions();
 // Throws `failure` naming the file and the place; the resolution fields change only for scene
 // text, whose n records write them.
 scene_data load_model_file(const std::string& path, resolution_fields& resolution,
-                           std::size_t memory_budget);
+                           std::size_t memory_budget, const drawing_cost& drawing = {});

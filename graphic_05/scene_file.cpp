@@ -1,9 +1,13 @@
 #include "graphic_05/scene_file.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -29,16 +33,27 @@ std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
   return b != 0 && a > u64_max / b ? u64_max : a * b;
 }
 
+// What one element of each of the load's arrays costs, with what drawing it takes: a face index
+// is one edge, and so one line in every camera's pool.
+struct unit_bytes {
+  std::uint64_t vertex = sizeof(hpoint);
+  std::uint64_t offset = sizeof(std::uint64_t);
+  std::uint64_t index = sizeof(std::uint32_t);
+  explicit unit_bytes(const drawing_cost& drawing)
+      : vertex(sizeof(hpoint) + drawing.per_vertex),
+        index(sizeof(std::uint32_t) + drawing.per_edge) {}
+};
+
 // Element counts of the load's arrays: vertex columns, face offsets and face indices.
 struct storage {
   std::uint64_t vertices = 0;
   std::uint64_t offsets = 0;
   std::uint64_t indices = 0;
 
-  std::uint64_t bytes() const {
-    return saturating_add(saturating_add(saturating_mul(vertices, sizeof(hpoint)),
-                                         saturating_mul(offsets, sizeof(std::uint64_t))),
-                          saturating_mul(indices, sizeof(std::uint32_t)));
+  std::uint64_t bytes(const unit_bytes& unit) const {
+    return saturating_add(saturating_add(saturating_mul(vertices, unit.vertex),
+                                         saturating_mul(offsets, unit.offset)),
+                          saturating_mul(indices, unit.index));
   }
   friend storage operator+(const storage& a, const storage& b) {
     return {saturating_add(a.vertices, b.vertices), saturating_add(a.offsets, b.offsets),
@@ -59,17 +74,117 @@ storage patch_storage(long long r, bool quadrilaterals) {
           saturating_mul(cells, quadrilaterals ? 4 : 6)};
 }
 
-// Calls visit(record, fields, line number) for each line that opens with a one-letter record,
-// with `fields` at the record's first value; returns the number of lines walked. Both passes
-// over a scene text walk it so.
-template <class Visit> std::size_t for_each_record(std::string_view text, Visit&& visit) {
+// Calls visit(record, fields, line number) when the line opens with a one-letter record, with
+// `fields` at the record's first value.
+template <class Visit> void visit_record(std::string_view line, std::size_t number, Visit& visit) {
+  field_reader fields(line);
+  std::string_view record;
+  if (fields.next(record) && record.size() == 1) visit(record[0], fields, number);
+}
+
+// Visits each line of whole lines numbered on from `before`; returns the number of lines walked.
+template <class Visit>
+std::size_t for_each_record(std::string_view text, std::size_t before, Visit& visit) {
+  line_reader lines(text);
+  for (std::string_view line; lines.next(line);)
+    visit_record(line, before + lines.line_number(), visit);
+  return lines.line_number();
+}
+
+const char* find_byte(const char* from, const char* end, char c) {
+  const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+  return found ? static_cast<const char*>(found) : end;
+}
+
+// OBJ's own line rules: '#' starts a comment anywhere on a line, and a '\' that ends a line
+// (blanks may follow it) joins the next line to it in its place. The comment goes first, so a
+// '\' that ends one (a Windows folder, say) joins nothing. A joined record is numbered by its
+// first line.
+class obj_lines {
+ public:
+  template <class Visit> std::size_t walk(std::string_view text, std::size_t before, Visit& visit);
+  template <class Visit> void finish(Visit& visit) {  // a '\' on the file's last line
+    if (joining_) visit_record(joined_, first_line_, visit);
+    joining_ = false;
+  }
+
+ private:
+  template <class Visit> void take(std::string_view line, std::size_t number, Visit& visit);
+  std::string joined_;
+  std::size_t first_line_ = 0;
+  bool joining_ = false;
+};
+
+// A line before the text's next '#' and next '\' is a plain line, as in any scene file; so a
+// file without either costs two memchr over it.
+template <class Visit>
+std::size_t obj_lines::walk(std::string_view text, std::size_t before, Visit& visit) {
+  const char* const end = text.data() + text.size();
+  const char* hash = find_byte(text.data(), end, '#');
+  const char* backslash = find_byte(text.data(), end, '\\');
   line_reader lines(text);
   for (std::string_view line; lines.next(line);) {
-    field_reader fields(line);
-    std::string_view record;
-    if (fields.next(record) && record.size() == 1) visit(record[0], fields, lines.line_number());
+    const std::size_t number = before + lines.line_number();
+    const char* const line_end = line.data() + line.size();
+    if (!joining_ && hash >= line_end && backslash >= line_end) {
+      visit_record(line, number, visit);
+      continue;
+    }
+    take(line, number, visit);
+    if (hash < line_end) hash = find_byte(line_end, end, '#');
+    if (backslash < line_end) backslash = find_byte(line_end, end, '\\');
   }
   return lines.line_number();
+}
+
+template <class Visit>
+void obj_lines::take(std::string_view line, std::size_t number, Visit& visit) {
+  std::string_view body = line.substr(0, line.find('#'));
+  const std::size_t last = body.find_last_not_of(" \t\v\f\r");
+  const bool continues = last != std::string_view::npos && body[last] == '\\';
+  if (continues) body = body.substr(0, last);
+  if (joining_) {
+    joined_ += ' ';
+    joined_ += body;
+  } else if (continues) {
+    joined_.assign(body);
+    first_line_ = number;
+  }
+  if (continues) {
+    joining_ = true;
+  } else if (joining_) {
+    joining_ = false;
+    visit_record(joined_, first_line_, visit);
+  } else {
+    visit_record(body, number, visit);
+  }
+}
+
+// A scene text's records, a piece of whole lines at a time, by the scene format's rules or, for
+// a Wavefront OBJ file, by OBJ's.
+class record_walk {
+ public:
+  explicit record_walk(bool obj) : obj_(obj) {}
+  template <class Visit> void lines(std::string_view text, Visit&& visit) {
+    lines_ += obj_ ? obj_lines_.walk(text, lines_, visit) : for_each_record(text, lines_, visit);
+  }
+  template <class Visit> void end(Visit&& visit) {
+    if (obj_) obj_lines_.finish(visit);
+  }
+
+ private:
+  bool obj_;
+  obj_lines obj_lines_;
+  std::size_t lines_ = 0;
+};
+
+// ".obj" in any case ends the name of a Wavefront OBJ file.
+bool names_obj_file(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string ending(path.substr(path.size() - 4));
+  std::transform(ending.begin(), ending.end(), ending.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ending == ".obj";
 }
 
 // The fields after an n record of `f`: the increment rises so that the resolution is at least
@@ -102,9 +217,14 @@ std::optional<whole_number> first_whole_number(field_reader& fields) {
 // sized by the n and e records in force at its 16th b record, read as the reader reads them.
 class storage_estimate {
  public:
-  explicit storage_estimate(long long increment) : resolution_{increment, std::nullopt} {}
+  storage_estimate(long long increment, bool obj)
+      : resolution_{increment, std::nullopt}, walk_(obj) {}
   void read_lines(std::string_view text);  // whole lines, following the previous call's
+  void end();                              // after the last line
   storage total() const;
+  // Notes the line that makes vertex `index` (from 0) of the file, which line_found() gives.
+  void look_for_vertex(std::uint64_t index) { wanted_vertex_ = index; }
+  std::optional<std::size_t> line_found() const { return found_line_; }
 
  private:
   static constexpr std::uint64_t sampled_lines = 1024;
@@ -117,6 +237,9 @@ class storage_estimate {
   resolution_fields resolution_;
   bool quadrilaterals_ = false;
   int control_points_ = 0;
+  record_walk walk_;
+  std::optional<std::uint64_t> wanted_vertex_;
+  std::optional<std::size_t> found_line_;
 };
 
 void storage_estimate::read_record(char record, field_reader& fields) {
@@ -160,14 +283,24 @@ storage storage_estimate::total() const {
 }
 
 void storage_estimate::read_lines(std::string_view text) {
-  for_each_record(text, [this](char record, field_reader& fields, std::size_t) {
+  const auto visit = [this](char record, field_reader& fields, std::size_t line) {
     read_record(record, fields);
-  });
+    // vertices are made in file order, so the first line past the wanted one made it
+    if (wanted_vertex_ && !found_line_ && vertices_ + patches_.vertices > *wanted_vertex_)
+      found_line_ = line;
+  };
+  walk_.lines(text, visit);
 }
 
+void storage_estimate::end() {
+  walk_.end(
+      [this](char record, field_reader& fields, std::size_t) { read_record(record, fields); });
+}
+
+// A field as a report quotes it; bytes that are not text show escaped.
 std::string quoted(std::string_view text) {
   std::string out(1, '\'');
-  out.append(text).push_back('\'');
+  out.append(printable(text)).push_back('\'');
   return out;
 }
 
@@ -181,8 +314,9 @@ struct pending_index {
 class scene_reader {
  public:
   scene_reader(const std::string& filename, resolution_fields& resolution,
-               std::size_t memory_budget)
-      : filename_(filename), resolution_(resolution), budget_(memory_budget) {}
+               std::size_t memory_budget, const drawing_cost& drawing)
+      : filename_(filename), resolution_(resolution), budget_(memory_budget), unit_(drawing),
+        counts_lines_(drawing.per_edge > 0), walk_(names_obj_file(filename)) {}
 
   void reserve_for(const storage& estimate);
   // Whole lines, numbered on from the previous call's.
@@ -226,8 +360,10 @@ class scene_reader {
   const std::string& filename_;
   resolution_fields& resolution_;
   std::uint64_t budget_;
+  unit_bytes unit_;
+  bool counts_lines_;  // the budget covers the cameras' lines too
+  record_walk walk_;
   std::size_t line_ = 0;
-  std::size_t lines_before_ = 0;
 
   scene_data data_;
   std::uint64_t v_pointer_ = 0;
@@ -240,18 +376,21 @@ class scene_reader {
 };
 
 void scene_reader::reserve_for(const storage& estimate) {
-  if (estimate.vertices <= max_vertices && estimate.bytes() <= budget_) reserve(estimate);
+  if (estimate.vertices <= max_vertices && estimate.bytes(unit_) <= budget_) reserve(estimate);
 }
 
 void scene_reader::read_lines(std::string_view text) {
-  const std::size_t before = lines_before_;
-  lines_before_ += for_each_record(text, [&](char record, field_reader& fields, std::size_t line) {
-    line_ = before + line;
+  walk_.lines(text, [this](char record, field_reader& fields, std::size_t line) {
+    line_ = line;
     read_record(record, fields);
   });
 }
 
 scene_data scene_reader::finish() {
+  walk_.end([this](char record, field_reader& fields, std::size_t line) {
+    line_ = line;
+    read_record(record, fields);
+  });
   check_face_indices();
   return std::move(data_);
 }
@@ -463,8 +602,9 @@ std::optional<std::string> scene_reader::shortage(const storage& extra) const {
     return "more than " + std::to_string(max_vertices) +
            " vertices, which 32-bit indices cannot name";
   }
-  if (larger(capacities(), needed).bytes() > budget_) {
-    return "more than the " + std::to_string(budget_) + " bytes of memory a load may use";
+  if (larger(capacities(), needed).bytes(unit_) > budget_) {
+    return "more than the " + std::to_string(budget_) + " bytes of memory a load may use" +
+           (counts_lines_ ? ", counting every camera's lines" : "");
   }
   return std::nullopt;
 }
@@ -488,13 +628,12 @@ void scene_reader::grow(const storage& extra) {
   };
   storage target{std::min(doubled(held.vertices, exact.vertices), max_vertices),
                  doubled(held.offsets, exact.offsets), doubled(held.indices, exact.indices)};
-  if (target.bytes() > budget_) {
+  if (target.bytes(unit_) > budget_) {
     const bool v = exact.vertices > held.vertices, o = exact.offsets > held.offsets,
                i = exact.indices > held.indices;
-    const std::uint64_t bytes_per_share = (v ? sizeof(hpoint) : 0) +
-                                          (o ? sizeof(std::uint64_t) : 0) +
-                                          (i ? sizeof(std::uint32_t) : 0);
-    const std::uint64_t share = (budget_ - exact.bytes()) / bytes_per_share;
+    const std::uint64_t bytes_per_share =
+        (v ? unit_.vertex : 0) + (o ? unit_.offset : 0) + (i ? unit_.index : 0);
+    const std::uint64_t share = (budget_ - exact.bytes(unit_)) / bytes_per_share;
     target = {v ? std::min(exact.vertices + share, max_vertices) : held.vertices,
               o ? exact.offsets + share : held.offsets, i ? exact.indices + share : held.indices};
   }
@@ -514,28 +653,47 @@ void scene_reader::fail(const std::string& message) const {
 }  // namespace
 
 scene_data parse_scene(std::string_view text, const std::string& filename,
-                       resolution_fields& resolution, std::size_t memory_budget) {
-  storage_estimate estimate(resolution.resolution_increment);
+                       resolution_fields& resolution, std::size_t memory_budget,
+                       const drawing_cost& drawing) {
+  storage_estimate estimate(resolution.resolution_increment, names_obj_file(filename));
   estimate.read_lines(text);
-  scene_reader reader(filename, resolution, memory_budget);
+  estimate.end();
+  scene_reader reader(filename, resolution, memory_budget, drawing);
   reader.reserve_for(estimate.total());
   reader.read_lines(text);
   return reader.finish();
 }
 
 // Two passes over the file, a piece at a time: the first checks that it is text and sizes the
-// arrays, the second reads it; so the file's text is never held whole.
+// arrays, the second reads it; so the file's text is never held whole. A pipe is read whole.
 scene_data load_scene_file(const std::string& path, resolution_fields& resolution,
-                           std::size_t memory_budget) {
+                           std::size_t memory_budget, const drawing_cost& drawing) {
   text_file_pieces file(path);
-  if (!file.regular()) return parse_scene(read_text_file(path), path, resolution, memory_budget);
-  storage_estimate estimate(resolution.resolution_increment);
+  if (!file.regular())
+    return parse_scene(file.read_whole(memory_budget), path, resolution, memory_budget, drawing);
+  storage_estimate estimate(resolution.resolution_increment, names_obj_file(path));
   for (std::string_view piece; file.next(piece);) estimate.read_lines(piece);
+  estimate.end();
   file.rewind();
-  scene_reader reader(path, resolution, memory_budget);
+  scene_reader reader(path, resolution, memory_budget, drawing);
   reader.reserve_for(estimate.total());
   for (std::string_view piece; file.next(piece);) reader.read_lines(piece);
   return reader.finish();
+}
+
+std::optional<std::size_t> line_of_vertex(const std::string& path, long long resolution_increment,
+                                          std::uint64_t index) {
+  try {
+    text_file_pieces file(path);
+    if (!file.regular()) return std::nullopt;
+    storage_estimate estimate(resolution_increment, names_obj_file(path));
+    estimate.look_for_vertex(index);
+    for (std::string_view piece; file.next(piece) && !estimate.line_found();)
+      estimate.read_lines(piece);
+    return estimate.line_found();
+  } catch (const failure&) {
+    return std::nullopt;  // the file no longer reads
+  }
 }
 
 std::size_t default_scene_memory_budget() {
@@ -543,4 +701,17 @@ std::size_t default_scene_memory_budget() {
   const long page_size = sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || page_size <= 0) return std::size_t{1} << 31;  // unknown machine: 2 GiB
   return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(page_size);
+}
+
+std::size_t address_space_left() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return std::numeric_limits<std::size_t>::max();
+  unsigned long long pages = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  const std::uint64_t used = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGE_SIZE));
+  return used >= limit.rlim_cur ? 0 : static_cast<std::size_t>(limit.rlim_cur - used);
 }

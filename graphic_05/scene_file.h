@@ -23,15 +23,35 @@ struct resolution_fields {
   std::optional<long long> resolution;
 };
 
+// What drawing a scene takes beyond its own arrays, counted against the same budget: per edge,
+// a line in every camera's pool; per vertex, what the edge walk keeps for it.
+struct drawing_cost {
+  std::size_t per_edge = 0;
+  std::size_t per_vertex = 0;
+};
+
 // Parses a whole scene text. Prints "Resolution = " lines; throws `failure` naming the file and
-// line. Refuses, before allocating, a scene that would need more than `memory_budget` bytes.
+// line. Refuses, before allocating, a scene that would need more than `memory_budget` bytes,
+// drawing included. A file named *.obj (any case) follows OBJ's line rules: '#' starts a comment
+// anywhere on a line and a '\' at a line's end joins the next line.
 scene_data parse_scene(std::string_view text, const std::string& filename,
-                       resolution_fields& resolution, std::size_t memory_budget);
+                       resolution_fields& resolution, std::size_t memory_budget,
+                       const drawing_cost& drawing = {});
 
 // The same for a file, read in pieces so that its text is never held whole; the same failures
 // as read_text_file's, and a file that is not text fails before any line is read.
 scene_data load_scene_file(const std::string& path, resolution_fields& resolution,
-                           std::size_t memory_budget);
+                           std::size_t memory_budget, const drawing_cost& drawing = {});
+
+// The line of a scene file that made vertex `index` (from 0), read again as a load that started
+// with `resolution_increment` read it: its v record, or the last b record of its patch. Nothing
+// when the file no longer holds that vertex or cannot be read.
+std::optional<std::size_t> line_of_vertex(const std::string& path, long long resolution_increment,
+                                          std::uint64_t index);
 
 // The memory a load may use by default: half of the machine's physical memory.
 std::size_t default_scene_memory_budget();
+
+// What the process's address-space limit (ulimit -v) leaves it now; the largest size_t when
+// there is none.
+std::size_t address_space_left();

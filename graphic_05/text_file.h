@@ -6,7 +6,13 @@
 #include <string>
 #include <string_view>
 
-// Reads the whole file; throws `failure` when it cannot be opened, read or decoded as UTF-8.
+#include "graphic_05/failure.h"  // printable, for the readers' reports
+
+// Reads the whole file, without a UTF-8 byte-order mark at its start. Throws `failure` for a
+// folder, a device, a file that cannot be opened or read, one that is not text (it holds NUL
+// bytes, as UTF-16 and UTF-32 do, or starts with a UTF-16 mark), and a pipe that nothing
+// writes to or whose writer stays silent for a second: opening and reading never wait longer.
+// Whether the bytes are UTF-8 is left to the reader, which checks the fields it keeps.
 std::string read_text_file(const std::string& path);
 
 // Replaces the file's contents whole through save_file (graphic_05/safe_save.h), so the old
@@ -16,11 +22,12 @@ void write_text_file(const std::string& path, std::string_view text);
 bool is_valid_utf8(std::string_view text);
 
 // A regular file read in pieces of whole lines, each ending with '\n' but perhaps the last, so a
-// large file never needs a copy of itself in memory. Failures as read_text_file's; a piece that
-// is not UTF-8 fails the file (a '\n' never falls inside a character).
+// large file never needs a copy of itself in memory. Failures as read_text_file's, each found
+// in the first block of the file that shows it, so a large file that is not text fails at once.
 class text_file_pieces {
  public:
-  explicit text_file_pieces(const std::string& path);  // false regular() for pipes and such
+  // Opens without waiting; false regular() for a pipe, which read_whole() then reads.
+  explicit text_file_pieces(const std::string& path);
   ~text_file_pieces();
   text_file_pieces(const text_file_pieces&) = delete;
   text_file_pieces& operator=(const text_file_pieces&) = delete;
@@ -28,9 +35,12 @@ class text_file_pieces {
   bool regular() const { return regular_; }
   bool next(std::string_view& piece);  // false at the end of the file
   void rewind();                       // back to the first piece
+  // The whole text, as read_text_file gives it; refused when longer than `most` bytes.
+  std::string read_whole(std::size_t most = std::string::npos);
 
  private:
   std::size_t fill(std::size_t from);  // reads into the buffer from `from`; the new end
+  void drop_byte_order_mark();         // at the file's start: skips a UTF-8 mark
   // Throws "<doing> '<path>'<after>", the form every file report takes.
   [[noreturn]] void fail(const char* doing, const char* after = "") const;
 
@@ -38,6 +48,7 @@ class text_file_pieces {
   int descriptor_ = -1;
   bool regular_ = false;
   bool at_end_ = false;
+  bool at_start_ = true;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t held_ = 0;     // bytes in the buffer

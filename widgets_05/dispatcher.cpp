@@ -1,5 +1,7 @@
 #include "widgets_05/dispatcher.h"
 
+#include <new>
+
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
 
@@ -13,7 +15,12 @@ void report(const std::string& text) {
 
 }  // namespace
 
-// Any exception's text, not only a failure's, is shown with its unprintable bytes escaped.
-void report_failure(const std::exception& e) { report("Error: " + printable(e.what())); }
+// The world turns a failed allocation into a failure of its command; one that slips past it is
+// still said in words, not by the name of its type. Any other exception's text is shown with
+// its unprintable bytes escaped.
+void report_failure(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return report("Error: not enough memory for that");
+  report("Error: " + printable(e.what()));
+}
 
 void report_unknown_failure() { report("Error: unknown failure"); }

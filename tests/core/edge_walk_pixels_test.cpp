@@ -205,7 +205,13 @@ TEST(EdgeWalkPixels, RefusedPointsFailWithThePixelMapsReport) {
       camera.window2viewport_parallel(inf, 0);
     });
     ASSERT_NE(expected, "no failure");
-    EXPECT_EQ(report_of([&] { w.world.load_file(w.scene("bad.txt", c.scene)); }), expected);
+    // a load's report names the file, the line and the vertex, then gives the map's own words
+    const std::string report = report_of([&] { w.world.load_file(w.scene("bad.txt", c.scene)); });
+    EXPECT_NE(report.find("bad.txt:2: camera 'A' cannot draw an edge of vertex 2 ["),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("]: " + expected + "; the previous scene stays"), std::string::npos)
+        << report;
   }
 }
 
@@ -253,26 +259,23 @@ TEST(EdgeWalkPixels, ObjectsDrawConsecutiveLinesOfThePool) {
 
 // A point the maps refuse stops the rendering at its edge, whichever half of a large pool it
 // falls in: every line before that edge is moved, none after it, and the cameras after the
-// failing one are not rendered.
+// failing one are not rendered. (A load would put its previous scene back; the rendering is
+// seen here as it fails.)
 TEST(EdgeWalkPixels, ARefusedPointStopsALargePoolAtItsEdge) {
   constexpr int segments = 70000;  // 140,000 lines: two halves walked at once when none fails
   for (const int bad : {5000, 60000}) {  // a segment in the first half, one in the second
     SCOPED_TRACE(bad);
     world_on_canvas w("c\ni A\n" "c\ni B\ns 0.5 0 1 0.5\n");
-    std::string scene = random_edges(segments);
-    std::ostringstream bad_ends;
-    bad_ends << "v 0 0 0\nv 0 nan 0\n";
-    const std::string::size_type at = [&] {  // the bad segment's two vertex lines
-      std::string::size_type p = 0;
-      for (int k = 0; k < 2 * bad; ++k) p = scene.find('\n', p) + 1;
-      return p;
-    }();
-    const std::string::size_type after = scene.find('\n', scene.find('\n', at) + 1) + 1;
-    scene.replace(at, after - at, bad_ends.str());
+    w.world.load_file(w.scene("good.txt", random_edges(segments)));
+    const line_range pool_of_b = w.world.cameras[1]->line_handles;
+    // the bad segment's two ends
+    w.world.objects[0]->vertices.columns[2 * bad] = {0, 0, 0, 1};
+    w.world.objects[0]->vertices.columns[2 * bad + 1] = {0, std::nan(""), 0, 1};
     const std::string expected_report = report_of([&] {
       w.world.cameras[0]->window2viewport_parallel(std::numeric_limits<double>::quiet_NaN(), 0);
     });
-    EXPECT_EQ(report_of([&] { w.world.load_file(w.scene("bad.txt", scene)); }), expected_report);
+    w.world.new_objects_are_loaded_flag = true;  // every rendering makes its pool again
+    EXPECT_EQ(report_of([&] { w.world.take_pictures(); }), expected_report);
     const cl_camera& a = *w.world.cameras[0];
     const auto& vertices = w.world.objects[0]->vertices.columns;
     ASSERT_EQ(a.line_handles.size(), std::size_t{2 * segments});
@@ -291,7 +294,7 @@ TEST(EdgeWalkPixels, ARefusedPointStopsALargePoolAtItsEdge) {
         ASSERT_EQ(ends, *expected) << "edge " << k;
       }
     }
-    EXPECT_TRUE(w.world.cameras[1]->line_handles.empty());  // B never made its pool
+    EXPECT_EQ(w.world.cameras[1]->line_handles, pool_of_b);  // B never made its pool again
   }
 }
 

@@ -213,14 +213,23 @@ TEST(HostileSceneFile, LoadsOrFailsAtItsLineKeepingThePreviousScene) {
       {"20 b records and no n record", [] { return repeat("b 0 0 0\n", 20); }, at_line(16)},
       {"empty file", [] { return std::string(); }, loads, 0, 0, 0},
       {"only line breaks", [] { return std::string("\r\r\n\n\r"); }, loads, 0, 0, 0},
-      {"a NUL inside a number", [] { return with_nuls("v 0 0 0\0\n"); }, at_line(1)},
+      {"a NUL inside a number: not a text file", [] { return with_nuls("v 0 0 0\0\n"); },
+       refused},
       {"random bytes", [] { return random_bytes(20240601, 65536); }, refused},
-      {"not UTF-8: Latin-1", [] { return three_vertices + "# caf\xe9\n"; }, refused},
-      {"not UTF-8: lone continuation byte", [] { return std::string("v 0 0 0 \x80\n"); }, refused},
-      {"not UTF-8: overlong slash", [] { return std::string("# \xc0\xaf\n"); }, refused},
-      {"not UTF-8: surrogate", [] { return std::string("# \xed\xa0\x80\n"); }, refused},
-      {"not UTF-8: beyond U+10FFFF", [] { return std::string("# \xf4\x90\x80\x80\n"); }, refused},
-      {"not UTF-8: cut short at the end", [] { return std::string("# \xe2\x82"); }, refused},
+      // Only the fields a record reads must be text; ignored lines and fields may hold any bytes.
+      {"not UTF-8 where ignored: Latin-1", [] { return three_vertices + "# caf\xe9\n"; }, loads,
+       3},
+      {"not UTF-8 where ignored: a field after those read",
+       [] { return std::string("v 0 0 0 \x80\n"); }, loads, 1},
+      {"not UTF-8 where ignored: overlong slash", [] { return std::string("# \xc0\xaf\n"); },
+       loads},
+      {"not UTF-8 where ignored: surrogate", [] { return std::string("# \xed\xa0\x80\n"); },
+       loads},
+      {"not UTF-8 where ignored: beyond U+10FFFF",
+       [] { return std::string("# \xf4\x90\x80\x80\n"); }, loads},
+      {"not UTF-8 where ignored: cut short at the end", [] { return std::string("# \xe2\x82"); },
+       loads},
+      {"not UTF-8 in a read field", [] { return std::string("v 0 0 \xe9\n"); }, at_line(1)},
       {"a 10 MB comment line",
        [] { return "# " + std::string(ten_mb, 'x') + "\n" + three_vertices + "f 1 2 3\n"; }, loads,
        3, 1, 3},
@@ -268,22 +277,19 @@ TEST(HostileSceneFile, DevicesAreRefusedBeforeReading) {
   }
 }
 
-// Infinite and not-a-number coordinates read as such; the load puts them in place, and what a
-// camera cannot map to a pixel fails its drawing without harm to the new scene.
-TEST(HostileSceneFile, SpecialRealsReadAndPutTheSceneInPlace) {
+// Infinite and not-a-number coordinates read as such; the load puts them in place, or, when a
+// camera cannot map one to a pixel, its drawing fails and the previous scene is back.
+TEST(HostileSceneFile, SpecialRealsLoadOrFailKeepingThePreviousScene) {
   for (const char* real : {"1e400", "-1e400", "inf", "-infinity", "nan", "NaN", "1e-400"}) {
     SCOPED_TRACE(real);
     const std::string text =
         std::string("v ") + real + " 0 0\nv 1 0 0\nv 0 1 " + real + "\nf 1 2 3\n";
     const auto o = run_isolated([&] { return load_after_previous(text); });
     if (!o) continue;
-    EXPECT_FALSE(o->same_object);
-    EXPECT_EQ(o->vertices, 3u);
-    EXPECT_EQ(o->faces, 1u);
-    EXPECT_EQ(o->edges, 3u);
     if (o->threw) {
-      EXPECT_TRUE(is_one_line(o->message)) << o->message;
-      EXPECT_TRUE(o->flag);  // a failed drawing leaves the flag set
+      expect_refused(*o, "scene.txt");
+    } else {
+      expect_loaded(*o, 3, 1, 3);
     }
   }
 }
@@ -302,15 +308,7 @@ TEST(HostileSceneFile, RandomRecordsLoadOrFailCleanly) {
       EXPECT_FALSE(o->flag);
       continue;
     }
-    EXPECT_TRUE(is_one_line(o->message)) << o->message;
-    if (o->message.find("scene.txt:") != std::string::npos) {
-      EXPECT_TRUE(o->same_object) << o->message;  // a reading failure changes nothing
-      EXPECT_EQ(o->edges, previous_edges);
-      EXPECT_FALSE(o->flag);
-    } else {
-      EXPECT_FALSE(o->same_object) << o->message;  // a drawing failure keeps the new scene
-      EXPECT_TRUE(o->flag);
-    }
+    expect_refused(*o, "scene.txt");  // a failure in reading or in drawing changes nothing
   }
 }
 
@@ -326,7 +324,11 @@ TEST(HostileCameraFile, LoadsOrFailsAtItsLine) {
   const camera_case cases[] = {
       {"empty file", [] { return std::string(); }, loads, 0},
       {"random bytes", [] { return random_bytes(7, 65536); }, refused},
-      {"not UTF-8", [] { return std::string("c\ni caf\xe9\n"); }, refused},
+      {"a name that is not UTF-8", [] { return std::string("c\ni caf\xe9\n"); }, at_line(2)},
+      {"a type that is not UTF-8", [] { return std::string("c\ni a\nt p\xe9rspective\n"); },
+       at_line(3)},
+      {"not UTF-8 where ignored", [] { return std::string("# caf\xe9\nc\ni a\nr 0 0 0 \xe9\n"); },
+       loads, 1},
       {"a 10 MB comment line", [] { return "# " + std::string(ten_mb, 'x') + "\nc\ni a\n"; }, loads,
        1},
       {"a 10 MB name", [] { return "c\ni " + std::string(ten_mb, 'n') + "\n"; }, loads, 1},
@@ -338,7 +340,8 @@ TEST(HostileCameraFile, LoadsOrFailsAtItsLine) {
       {"whole numbers beyond 64 bits",
        [] { return std::string("c\ni a\nr 99999999999999999999 0 0\n"); }, loads, 1},
       {"a record short of numbers", [] { return std::string("c\ni a\nw 1 2 3\n"); }, at_line(3)},
-      {"a NUL inside a number", [] { return with_nuls("c\ni a\nr 0\0 0 0\n"); }, at_line(3)},
+      {"a NUL inside a number: not a text file", [] { return with_nuls("c\ni a\nr 0\0 0 0\n"); },
+       refused},
       {"viewport fractions of 1e400", [] { return std::string("c\ni a\ns 0 0 1e400 1\n"); },
        drawing_fails},
       {"a viewport fraction of nan", [] { return std::string("c\ni a\ns nan 0 1 1\n"); },

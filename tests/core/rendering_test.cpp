@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "graphic_05/failure.h"
 #include "world_fixture.h"
 
@@ -111,17 +113,22 @@ TEST(EdgeRendering, DefaultPerspectiveCameraReportsZminAndLeavesLinesDisabled) {
   EXPECT_EQ(w.canvas.flush_count(), flushes);  // an early end flushes nothing
 }
 
+// (A load whose drawing fails puts its previous scene back; here the rendering is seen as it
+// fails, with the new scene put in place as a load puts it.)
 TEST(EdgeRendering, FailureInTheWalkStopsThatPictureAndKeepsTheFlagForRebuilds) {
   world_on_canvas w("c\ni A\nc\ni B\n");
   // the second edge has an infinite end: it cannot be mapped to pixels
-  EXPECT_THROW(w.world.load_file(w.scene("inf.txt", "v 0 0 0\nv 0.5 0 0\nv inf 0 0\nf 1 2\nf 1 3\n")),
-               failure);
+  w.world.load_file(w.scene("two.txt", "v 0 0 0\nv 0.5 0 0\nv 0.25 0 0\nf 1 2\nf 1 3\n"));
+  w.world.objects[0]->vertices.columns[2].x = std::numeric_limits<double>::infinity();
+  w.world.new_objects_are_loaded_flag = true;
+  const line_range pool_of_b = w.world.cameras[1]->line_handles;
+  EXPECT_THROW(w.world.take_pictures(), failure);
   EXPECT_TRUE(w.world.new_objects_are_loaded_flag);
   EXPECT_EQ(w.world.number_of_edges, 4u);
   const cl_camera& a = *w.world.cameras[0];
   EXPECT_EQ(w.canvas.view(a.line_handles[0]).state, item_state::normal);
   EXPECT_EQ(w.canvas.view(a.line_handles[2]).state, item_state::disabled);
-  EXPECT_TRUE(w.world.cameras[1]->line_handles.empty());  // never reached
+  EXPECT_EQ(w.world.cameras[1]->line_handles, pool_of_b);  // never reached
 
   w.world.load_file(w.scene("tri.txt", one_triangle));
   EXPECT_FALSE(w.world.new_objects_are_loaded_flag);

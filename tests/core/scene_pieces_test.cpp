@@ -78,6 +78,14 @@ TEST(ScenePieces, LargeFilesLoadAsTheirWholeText) {
                                                    std::to_string(n / 4) + " 0\n";
          return patch;
        }()},
+      {"OBJ records joined by '\\' across every piece",
+       [] {
+         std::string text;
+         for (int k = 0; text.size() < (3u << 20); ++k)
+           text += "v " + std::to_string(k % 89) + " \\\n 2 \\ \r\n3 # " +
+                   std::string(k % 50, '#') + " \\\n" + (k > 1 ? "f -1 \\\n-2 -3\n" : "");
+         return text + "f 1 \\";  // a '\\' on the last line joins nothing
+       }()},
       {"a small file", "v 0 0 0\nv 1 0 0\nf 1 -1\n"},
       {"an empty file", ""},
   };
@@ -99,8 +107,8 @@ TEST(ScenePieces, FailuresAfterTheFirstPieceNameTheSameLine) {
       {"a forward index that never comes", "f 1\nf 99999999\n" + ring,
        ":2: 'f' index '99999999' names no vertex"},
       {"an index that names no vertex, late", ring + "n 1\nf 99999999\n", "names no vertex"},
-      {"not UTF-8 at the end: before any line is read", "n 3\n" + ring + "# caf\xe9\n",
-       "s.obj' as UTF-8 text"},
+      {"a NUL byte at the end: before any line is read", "n 3\n" + ring + std::string(1, '\0'),
+       "s.obj' is not a text file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

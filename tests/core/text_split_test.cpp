@@ -153,14 +153,15 @@ TEST(RealFields, ShortPathReadsTheSameBitsAsFromChars) {
 TEST(TextFile, ReportsQuoteTheFileName) {
   temp_folder folder;
   const std::string missing = folder.path("missing.txt");
-  const std::string latin1 = folder.write("latin1.txt", "v 1 2 3 \xe9\n");
+  const std::string utf16 = folder.write("utf16.txt", std::string("v\0 \0001\0", 7));
   const std::string here = folder.path("");
   const std::pair<std::string, std::string> cases[] = {
       {missing, "cannot open file '" + missing + "': No such file or directory"},
       {"", "cannot open file '': No such file or directory"},
       {here, "'" + here + "' is a folder, not a file"},
       {"/dev/zero", "'/dev/zero' is a device, not a file"},
-      {latin1, "cannot decode file '" + latin1 + "' as UTF-8 text"},
+      {utf16, "'" + utf16 +
+                  "' is not a text file (it holds NUL bytes; UTF-16 and UTF-32 are not read)"},
   };
   for (const auto& [path, report] : cases) {
     SCOPED_TRACE(path);
