@@ -350,14 +350,20 @@ class Session:
             f.write(action + "\n")
 
     # --- accessibility
-    def _application(self):
+    def _application(self, timeout=5):
+        """The viewer on the accessibility bus, waited for: a window can be on the screen
+        before its program has registered there."""
         import pyatspi
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.get_process_id() == self.viewer.process.pid:
-                return app
-        fail("the viewer is not on the accessibility bus")
+        end = time.time() + timeout
+        while True:
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                app = desktop.getChildAtIndex(i)
+                if app is not None and app.get_process_id() == self.viewer.process.pid:
+                    return app
+            if time.time() > end or not self.viewer.alive():
+                fail("the viewer is not on the accessibility bus")
+            time.sleep(0.2)
 
     def _walk(self, node):
         """The node and every descendant on the screen (a closed list's items are not)."""
