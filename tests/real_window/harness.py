@@ -31,6 +31,8 @@ Session (one X display):
   window(title)            the X window id of a visible window of that title (waits 10 s);
                            the viewer's main window is `main_window`
   windows(), window_name(w), window_rect(w), move_window(w, x, y), focus(w)
+  resize_window(w, width, height)  asks the X server directly: with no window manager, the
+                           window's minimum size does not stop it
   click(target, button)    a real click at a Control's centre or at an (x, y) point
   press(x, y, button), move(x, y), release(button)   a drag, step by step
   key(*names)              keys as xdotool names them ("f", "shift+Right", "ctrl+a")
@@ -465,6 +467,9 @@ class Session:
 
     def move_window(self, window, x, y):
         self._xdotool("windowmove", "--sync", str(window), str(x), str(y), check=False)
+
+    def resize_window(self, window, width, height):
+        self._xdotool("windowsize", str(window), str(width), str(height))
 
     def close_request(self, window):
         from Xlib import X

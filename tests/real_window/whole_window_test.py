@@ -21,7 +21,7 @@ def test(s):
     natural = s.window_rect(window)
     before = rects(s)
     s.log("window size 500 x 500")
-    s._xdotool("windowsize", str(window), "500", "500")
+    s.resize_window(window, 500, 500)
     end = time.time() + 5
     while s.window_rect(window).w < natural.w and time.time() < end:
         time.sleep(0.1)
