@@ -92,9 +92,11 @@ TEST_F(WholeWindow, TheFlyDialogStaysWholeToo) {
   QWidget* dialog = contents->ob_fly_frame->top;
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-  for (const QSize& asked : {QSize(1, 1), QSize(300, 60), dialog->sizeHint()}) {
-    dialog->resize(asked);
-    QApplication::processEvents();
+  const QSize least = dialog->minimumSize();
+  for (const QSize& given : {QSize(1, 1), QSize(300, 60), dialog->sizeHint(), QSize(1400, 90)}) {
+    SCOPED_TRACE("given " + std::to_string(given.width()) + " x " + std::to_string(given.height()));
+    give_size(*dialog, given);
+    EXPECT_EQ(dialog->size(), given.expandedTo(least));
     expect_row_whole(dialog, dialog);
   }
 }
