@@ -1,17 +1,16 @@
 // Start-up: the main window, the world and the window's contents, then the event loop; or, with
 // --render, a picture written without a window.
 #include <QApplication>
-#include <exception>
 #include <memory>
 
 #include "graphic_05/cl_world.h"
 #include "widgets_05/cl_widgets.h"
 #include "widgets_05/command_line.h"
 #include "widgets_05/dialogs.h"
-#include "widgets_05/dispatcher.h"
 #include "widgets_05/first_look.h"
 #include "widgets_05/main_window.h"
 #include "widgets_05/render_mode.h"
+#include "widgets_05/start_up.h"
 #include "widgets_05/status_line.h"
 
 int main(int argc, char* argv[]) {
@@ -33,16 +32,9 @@ int main(int argc, char* argv[]) {
   main_window ob_root_window(dialogs);
   cl_world ob_world;
   if (!options.cameras.isEmpty()) ob_world.camera_file_path = options.cameras.toStdString();
-  std::unique_ptr<cl_widgets> contents;
-  try {
-    contents = std::make_unique<cl_widgets>(&ob_root_window, ob_world, dialogs);
-  } catch (const std::exception& e) {
-    report_failure(e);
-    return 1;
-  } catch (...) {
-    report_unknown_failure();
-    return 1;
-  }
+  const std::unique_ptr<cl_widgets> contents =
+      start_contents(&ob_root_window, ob_world, dialogs, screen_is_seen());
+  if (!contents) return 1;
   ob_root_window.show();
   if (!options.scene.isEmpty()) {
     contents->ob_loadfile_frame->load_named_file(options.scene);

@@ -1,7 +1,11 @@
 #include "graphic_05/cl_object_3D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "graphic_05/console.h"
@@ -12,6 +16,61 @@ namespace {
 // V := M * V column by column, in place: a transform step allocates nothing.
 void transform_in_place(vertex_matrix& v, const matrix& m) {
   for (hpoint& column : v.columns) column = m * column;
+}
+
+// The widest coordinate magnitude, NaN when one is NaN: magnitudes compared as bit patterns with
+// the sign cleared order as the numbers do, NaN above infinity. One read-only scan, so the
+// transform itself can stay in place.
+double widest_magnitude(const vertex_matrix& v) {
+  constexpr std::uint64_t magnitude_bits = ~(std::uint64_t{1} << 63);
+  const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x) & magnitude_bits; };
+  std::uint64_t widest = 0;
+  for (const hpoint& p : v.columns) {
+    const std::uint64_t column =
+        std::max(std::max(bits(p.x), bits(p.y)), std::max(bits(p.z), bits(p.w)));
+    widest = std::max(widest, column);
+  }
+  return std::bit_cast<double>(widest);
+}
+
+// Each coordinate of M * p is at most (sum of the row's |entries|) * widest; half the largest
+// double leaves room for the rounding of four products and three sums.
+bool cannot_overflow(const matrix& m, double widest) {
+  for (const auto& row : m.m) {
+    const double row_sum =
+        std::abs(row[0]) + std::abs(row[1]) + std::abs(row[2]) + std::abs(row[3]);
+    if (!(row_sum * widest <= std::numeric_limits<double>::max() / 2)) return false;
+  }
+  return true;
+}
+
+bool is_finite(const hpoint& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.w);
+}
+
+// V := M * V, refused whole when a finite vertex would come out non-finite: the product goes
+// into a copy first. Vertices that were not finite already (a file may hold them) do not count.
+void transform_checked(vertex_matrix& v, const matrix& m, const char* what) {
+  std::vector<hpoint> product;
+  product.reserve(v.columns.size());
+  for (const hpoint& column : v.columns) {
+    const hpoint p = m * column;
+    if (!is_finite(p) && is_finite(column))
+      throw failure(std::string(what) +
+                    ": this step would take a vertex beyond the range of real numbers; the "
+                    "object stays as it was before it");
+    product.push_back(p);
+  }
+  v.columns.swap(product);
+}
+
+// Almost always the product cannot overflow and is formed in place; near the ends of the range
+// of doubles, or with a non-finite coordinate present, the step is checked before it is kept.
+void transform(vertex_matrix& v, const matrix& m, const char* what) {
+  if (cannot_overflow(m, widest_magnitude(v)))
+    transform_in_place(v, m);
+  else
+    transform_checked(v, m, what);
 }
 
 }  // namespace
@@ -37,7 +96,7 @@ void cl_object_3D::rotate_around_axis(double angle_d, const std::string& axis) {
     say({"Rotation axis must be 'x', 'y' or 'z'"});
     throw failure("unknown rotation axis '" + axis + "'");
   }
-  transform_in_place(vertices, m);
+  transform(vertices, m, "Rotation");
 }
 
 void cl_object_3D::rotate_around_line(double angle_d, const real_triple& A, const real_triple& B) {
@@ -55,13 +114,13 @@ void cl_object_3D::rotate_around_line(double angle_d, const real_triple& A, cons
       (transpose(ax) *
        (transpose(ay) *
         (rotation_z_matrix(theta) * (ay * (ax * translation_matrix(-a.x, -a.y, -a.z))))));
-  transform_in_place(vertices, m);
+  transform(vertices, m, "Rotation");
 }
 
 void cl_object_3D::scale(double Sx, double Sy, double Sz) {
-  transform_in_place(vertices, scaling_matrix(Sx, Sy, Sz));
+  transform(vertices, scaling_matrix(Sx, Sy, Sz), "Scale");
 }
 
 void cl_object_3D::translate(double Dx, double Dy, double Dz) {
-  transform_in_place(vertices, translation_matrix(Dx, Dy, Dz));
+  transform(vertices, translation_matrix(Dx, Dy, Dz), "Translation");
 }

@@ -1,5 +1,6 @@
 // The one object of the world: a Vertex matrix and a Face list, with the four transforms.
-// Every transform builds its matrix completely, then replaces `vertices` with M * vertices.
+// Every transform builds its matrix completely, then replaces `vertices` with M * vertices; a
+// step that would make a finite vertex non-finite fails instead and leaves `vertices` as it was.
 #pragma once
 
 #include <array>

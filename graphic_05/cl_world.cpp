@@ -70,6 +70,43 @@ double distance_in_view(const cl_camera& camera, const hpoint& vertex) {
   return largest;
 }
 
+// A non-finite amount would carry into every coordinate it touches and spoil the model for
+// good, so it is refused before anything changes, named by the field that holds it.
+void require_finite(double value, const std::string& field) {
+  if (!std::isfinite(value))
+    throw failure(field + " must be a finite number (below about 1.8e308), not " +
+                  format_real(value));
+}
+
+void require_finite(const std::array<double, 3>& values, const std::string& field) {
+  static constexpr const char* axes[] = {"x", "y", "z"};
+  for (std::size_t i = 0; i < 3; ++i) require_finite(values[i], field + " " + axes[i]);
+}
+
+// A point of the rotation line: coordinates that do not read as reals fail in the object's
+// step, as they always have; those that read must be finite.
+void require_finite_point(const real_triple& p, const std::string& field) {
+  static constexpr const char* axes[] = {"x", "y", "z"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    double value = 0;
+    try {
+      value = p[i].value();
+    } catch (const failure&) {
+      continue;
+    }
+    require_finite(value, field + " " + axes[i]);
+  }
+}
+
+// A camera position that could not be drawn is refused before the camera takes it.
+point finite_position(const point& p, const char* what) {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+    throw failure(std::string(what) +
+                  ": the camera's next VRP would be beyond the range of real numbers; the "
+                  "camera stays where it is");
+  return p;
+}
+
 }  // namespace
 
 cl_world::cl_world(std::vector<std::unique_ptr<cl_object_3D>> objects,
@@ -266,12 +303,16 @@ bool cl_world::go_on(std::uint64_t done, std::uint64_t total) const {
 void cl_world::rotate_around_line(const real_arg& angle_d, const step_count& steps,
                                   const real_triple& A, const real_triple& B) {
   const double degreeInEachStep = divide_by_steps(angle_d.value(), steps);
+  require_finite(angle_d.value(), "Degree");
+  require_finite_point(A, "A");
+  require_finite_point(B, "B");
   step_objects(steps, [&](cl_object_3D& o) { o.rotate_around_line(degreeInEachStep, A, B); });
 }
 
 void cl_world::rotate_around_axis(const real_arg& angle_d, const step_count& steps,
                                   const std::string& axis) {
   const double degreeInEachStep = divide_by_steps(angle_d.value(), steps);
+  require_finite(angle_d.value(), "Degree");
   step_objects(steps, [&](cl_object_3D& o) { o.rotate_around_axis(degreeInEachStep, axis); });
 }
 
@@ -280,6 +321,7 @@ void cl_world::scale(const real_arg& sx, const real_arg& sy, const real_arg& sz,
   const double xscaleInEachStep = scale_step(sx, steps);
   const double yscaleInEachStep = scale_step(sy, steps);
   const double zscaleInEachStep = scale_step(sz, steps);
+  require_finite({sx.value(), sy.value(), sz.value()}, "Scale");
   step_objects(steps, [&](cl_object_3D& o) {
     o.scale(xscaleInEachStep, yscaleInEachStep, zscaleInEachStep);
   });
@@ -290,6 +332,7 @@ void cl_world::translate(const real_arg& dx, const real_arg& dy, const real_arg&
   const double dxInEachStep = divide_by_steps(dx.value(), steps);
   const double dyInEachStep = divide_by_steps(dy.value(), steps);
   const double dzInEachStep = divide_by_steps(dz.value(), steps);
+  require_finite({dx.value(), dy.value(), dz.value()}, "Translation");
   step_objects(steps, [&](cl_object_3D& o) {
     o.translate(dxInEachStep, dyInEachStep, dzInEachStep);
   });
@@ -300,13 +343,15 @@ void cl_world::fly(int camera_number_to_fly, double x1, double y1, double z1, do
   const double dx = divide_by_steps(x2 - x1, steps);
   const double dy = divide_by_steps(y2 - y1, steps);
   const double dz = divide_by_steps(z2 - z1, steps);
+  require_finite({x1, y1, z1}, "Current VRP");
+  require_finite({x2, y2, z2}, "VRP 2");
   if (cameras.empty()) return;
   cl_camera& camera = camera_at(camera_number_to_fly);
   if (steps.negative) return;
   for (std::uint64_t i = 0;; ++i) {
     // each position from the start point, so errors do not pile up along the way
     const double t = static_cast<double>(i);
-    camera.vrp = point{x1 + t * dx, y1 + t * dy, z1 + t * dz};
+    camera.vrp = finite_position({x1 + t * dx, y1 + t * dy, z1 + t * dz}, "VRP 2");
     take_pictures();
     if (i == steps.taken || !go_on(i + 1, steps.taken + 1)) break;
   }
@@ -327,8 +372,9 @@ void cl_world::move_camera(int camera_number_to_fly, double distance) {
   const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
   if (length == 0) throw failure("division by zero: the camera's view plane normal is (0, 0, 0)");
   const point unit{n.x / length, n.y / length, n.z / length};
-  camera.vrp = point{camera.vrp.x + distance * unit.x, camera.vrp.y + distance * unit.y,
-                     camera.vrp.z + distance * unit.z};
+  camera.vrp = finite_position({camera.vrp.x + distance * unit.x, camera.vrp.y + distance * unit.y,
+                                camera.vrp.z + distance * unit.z},
+                               distance > 0 ? "Forward" : "Backward");
   take_pictures();
   say({camera.vrp});
 }

@@ -18,6 +18,7 @@
 #include "widgets_05/command_run.h"
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/list_spin_box.h"
+#include "widgets_05/minimum_size_keeper.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ cl_fly_dialog::cl_fly_dialog(QWidget* main_window, cl_world& world)
     : QWidget(main_window, Qt::Window), world(world), cameras_name(world.get_camera_list()) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Select Camera");
+  new minimum_size_keeper(this);
   bar_row row = bar_row::in_window(this);
   row.frame->layout()->setContentsMargins(QMargins(6, 6, 6, 6));
   row.label("Select Camera to Fly:");

@@ -32,5 +32,8 @@ dialog_seam standard_dialogs() {
                                                       filters.join(";;"), &chosen_filter);
     return with_filter_extension(path, chosen_filter);
   };
+  d.show_failure = [](QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::critical(parent, title, text);
+  };
   return d;
 }

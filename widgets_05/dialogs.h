@@ -18,6 +18,9 @@ struct dialog_seam {
   std::function<QString(QWidget* parent, const QString& title, const QString& proposed,
                         const QStringList& filters)>
       save_file = nullptr;
+  // A critical message box with one OK button, for a failure that ends the program.
+  std::function<void(QWidget* parent, const QString& title, const QString& text)> show_failure =
+      nullptr;
 };
 
 // The toolkit's real modal dialogs.

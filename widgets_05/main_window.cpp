@@ -6,12 +6,14 @@
 
 #include "widgets_05/dispatcher.h"
 #include "widgets_05/held_close_request.h"
+#include "widgets_05/minimum_size_keeper.h"
 
 main_window::main_window(dialog_seam& dialogs)
     : dialogs_(dialogs),
       x_close_requests_(
           std::make_unique<held_close_request>(this, [this] { hold_close_request(); })) {
   setWindowTitle("Wireframe Viewer");
+  new minimum_size_keeper(this);
   auto* rows = new QVBoxLayout(this);
   rows->setContentsMargins(4, 4, 4, 4);
   rows->setSpacing(2);

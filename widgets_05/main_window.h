@@ -1,6 +1,7 @@
 // The main window: a column of rows (the bars, then the canvas) whose close request asks for
 // confirmation first; on OK it goes, with every window it owns, and the event loop ends. A
 // close request that arrives while a modal dialog is open is held and asked once it has gone.
+// It stays at least at the size that shows every control of every bar whole.
 #pragma once
 
 #include <QWidget>

@@ -32,6 +32,8 @@ Session (one X display):
   window(title)            the X window id of a visible window of that title (waits 10 s);
                            the viewer's main window is `main_window`
   windows(), window_name(w), window_rect(w), move_window(w, x, y), focus(w)
+  resize_window(w, width, height)  asks the X server directly: with no window manager, the
+                           window's minimum size does not stop it
   click(target, button)    a real click at a Control's centre or at an (x, y) point
   press(x, y, button), move(x, y), release(button)   a drag, step by step
   key(*names)              keys as xdotool names them ("f", "shift+Right", "ctrl+a")
@@ -355,14 +357,20 @@ class Session:
             f.write(action + "\n")
 
     # --- accessibility
-    def _application(self):
+    def _application(self, timeout=5):
+        """The viewer on the accessibility bus, waited for: a window can be on the screen
+        before its program has registered there."""
         import pyatspi
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.get_process_id() == self.viewer.process.pid:
-                return app
-        fail("the viewer is not on the accessibility bus")
+        end = time.time() + timeout
+        while True:
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                app = desktop.getChildAtIndex(i)
+                if app is not None and app.get_process_id() == self.viewer.process.pid:
+                    return app
+            if time.time() > end or not self.viewer.alive():
+                fail("the viewer is not on the accessibility bus")
+            time.sleep(0.2)
 
     def _walk(self, node):
         """The node and every descendant on the screen (a closed list's items are not)."""
@@ -472,6 +480,9 @@ class Session:
 
     def move_window(self, window, x, y):
         self._xdotool("windowmove", "--sync", str(window), str(x), str(y), check=False)
+
+    def resize_window(self, window, width, height):
+        self._xdotool("windowsize", str(window), str(width), str(height))
 
     def close_request(self, window):
         from Xlib import X
