@@ -38,6 +38,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   ob_root_window.show();
-  if (!options.scene.isEmpty()) contents->ob_loadfile_frame->load_named_file(options.scene);
+  if (!options.scene.isEmpty())
+    contents->ob_loadfile_frame->load_named_file(options.scene, options.frame);
   return QApplication::exec();
 }

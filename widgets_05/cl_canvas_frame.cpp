@@ -5,11 +5,14 @@
 #include "graphic_05/cl_world.h"
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
+#include "graphic_05/framing.h"
 #include "widgets_05/busy_work.h"
+#include "widgets_05/load_summary.h"
 
 cl_canvas_frame::cl_canvas_frame(QWidget* master) : widget(new canvas_widget(canvas, master)) {
   static_cast<QVBoxLayout*>(master->layout())->addWidget(widget, 1);
   widget->resized = [this](int width, int height) { canvas_resized_callback(width, height); };
+  widget->wheeled = [this](int x, int y, int units) { mouse_wheel_callback(x, y, units); };
   canvas.set_canvas_left_press([this](const pointer_event& e) { left_mouse_click_callback(e); });
   bind_keys();
 }
@@ -30,6 +33,7 @@ void cl_canvas_frame::bind_keys() {
   canvas.bind_char("b", [this] { b_key_pressed_callback(); });
   canvas.bind_char("r", [this] { r_key_pressed_callback(); });
   canvas.bind_char("R", [this] { R_key_pressed_callback(); });
+  canvas.bind_key("Home", [this] { home_key_pressed_callback(); });
 }
 
 cl_world& cl_canvas_frame::world() {
@@ -74,20 +78,32 @@ void cl_canvas_frame::b_key_pressed_callback() {
 void cl_canvas_frame::r_key_pressed_callback() {
   cl_world& w = world();
   w.resolution_increment -= 1;
-  busy_work busy(loading_note(w.current_filename));
-  w.load_file(w.current_filename);
+  const std::string filename = w.current_filename;
+  busy_work busy(loading_note(filename), [&] { return load_summary(w, filename); });
+  w.load_file(filename);
   say({"r key was pressed"});
 }
 
 void cl_canvas_frame::R_key_pressed_callback() {
   cl_world& w = world();
   w.resolution_increment += 1;
-  busy_work busy(loading_note(w.current_filename));
-  w.load_file(w.current_filename);
+  const std::string filename = w.current_filename;
+  busy_work busy(loading_note(filename), [&] { return load_summary(w, filename); });
+  w.load_file(filename);
   say({"R key was pressed"});
 }
 
+void cl_canvas_frame::home_key_pressed_callback() { world().frame_scene(); }
+
 void cl_canvas_frame::left_mouse_click_callback(const pointer_event&) { canvas.focus_set(); }
+
+void cl_canvas_frame::mouse_wheel_callback(int x, int y, int units) {
+  if (!canvas.world) return;
+  cl_camera* camera = camera_at_pixel(*canvas.world, x, y);
+  if (!camera) return;
+  zoom_camera(*camera, units);
+  camera->take_picture();
+}
 
 void cl_canvas_frame::canvas_resized_callback(int width, int height) {
   canvas.set_size(width - 4, height - 4);

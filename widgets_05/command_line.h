@@ -1,5 +1,5 @@
 // The command line: an optional scene to load, --cameras FILE, --render OUT with --size WxH,
-// --help and --version, read with QCommandLineParser. Reading needs no application object;
+// --frame, --help and --version, read with QCommandLineParser. Reading needs no application object;
 // the usage text does.
 #pragma once
 
@@ -15,6 +15,7 @@ struct command_line {
   QString cameras;        // empty: the working directory's cameras_05.txt
   QString render_output;  // with action::render
   QSize size{640, 640};   // the canvas's nominal size for --render
+  bool frame = false;     // Frame Scene once the scene is loaded
   QString error;          // with action::error: what was wrong, for a person
   // A word such as "-platform" or "-style": the toolkit's own options, which the application
   // object takes out of the arguments before they are read for good.

@@ -25,6 +25,7 @@ void render(const command_line& options) {
   world.current_filename = options.scene.toStdString();
   world.add_canvas(&canvas);
   world.load_file(world.current_filename);
+  if (options.frame && world.number_of_vertices > 0) world.frame_scene();
   write_picture(widget, options.size, out);
 }
 

@@ -28,7 +28,8 @@ TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
   const std::vector<std::pair<QMenu*, QStringList>> expected{
       {contents->file_menu,
        {"File", "Open...", "Save Picture...", "Save Cameras...", "-", "Quit"}},
-      {contents->view_menu, {"View", "Show View Volumes"}},
+      {contents->view_menu,
+       {"View", "Frame Scene", "Reset Cameras", "-", "Show View Volumes"}},
       {contents->help_menu, {"Help", "Keys and gestures...", "About"}}};
   for (const auto& [menu, texts] : expected) {
     ASSERT_NE(menu, nullptr);
@@ -112,6 +113,9 @@ TEST(KeysAndGestures, NamesEveryKeyAndDrag) {
       {"Keys held with Control, Alt or Meta", "run nothing"},
       {"View > Show View Volumes:", "view volume"},
       {"File > Save Cameras...:", "same views"},
+      {"Home:", "Frame Scene"},
+      {"Wheel over a viewport:", "window"},
+      {"View > Reset Cameras:", "start-up"},
   };
   for (const auto& [starts, says] : expected) {
     SCOPED_TRACE(starts.toStdString());

@@ -44,7 +44,7 @@ struct status_fixture : assembled_window {
 using StatusLine = status_fixture;
 
 // Each step's newest line shows: a failure report as on standard error, in the error colour,
-// and a message as printed, in the normal colour; a load that prints nothing is marked done.
+// and a message as printed, in the normal colour; a load that succeeds then says what it read.
 TEST_F(StatusLine, ShowsTheNewestLineAsPrinted) {
   const std::string mesh = write("triangle.txt", triangle);
   const std::string patches = write("patch.txt", "n 2\n");
@@ -52,23 +52,25 @@ TEST_F(StatusLine, ShowsTheNewestLineAsPrinted) {
   struct step {
     const char* name;
     std::function<void()> action;
-    std::string shown_when_silent;
+    std::string shown_when_it_succeeds;  // empty: the newest printed line
   };
   const std::vector<step> steps{
       {"a missing file", [&] { load(missing); }, ""},
       {"a spin-box arrow", [&] { contents->ob_rotate_frame->spinbox_degree->stepBy(1); }, ""},
       {"an empty file name", [&] { load(""); }, ""},
-      {"a mesh", [&] { load(mesh); }, "Loading '" + mesh + "'... done"},
-      {"a load that prints", [&] { load(patches); }, ""},
+      {"a mesh", [&] { load(mesh); },
+       "Loaded '" + mesh + "': 3 vertices, 1 face, 3 edges; 1 x 1 x 0"},
+      {"a load that prints", [&] { load(patches); },
+       "Loaded '" + patches + "': 0 vertices, 0 faces, 0 edges"},
       {"a key", [&] { QTest::keyClick(contents->ob_canvas_frame->widget, 'f'); }, ""},
   };
   for (const step& s : steps) {
     SCOPED_TRACE(s.name);
     const console_output out = capture(s.action);
     const bool failed = !out.err.empty();
-    const std::string expected = failed             ? last_line(out.err)
-                                 : out.out.empty() ? s.shown_when_silent
-                                                   : last_line(out.out);
+    const std::string expected = failed                           ? last_line(out.err)
+                                 : !s.shown_when_it_succeeds.empty() ? s.shown_when_it_succeeds
+                                                                     : last_line(out.out);
     ASSERT_FALSE(expected.empty()) << out.out << out.err;
     EXPECT_EQ(status().text().toStdString(), expected);
     EXPECT_EQ(status().shows_failure(), failed);
