@@ -93,7 +93,19 @@ void cl_canvas_frame::R_key_pressed_callback() {
   say({"R key was pressed"});
 }
 
-void cl_canvas_frame::home_key_pressed_callback() { world().frame_scene(); }
+void cl_canvas_frame::home_key_pressed_callback() { frame_scene_callback(); }
+
+void cl_canvas_frame::frame_scene_callback() {
+  cl_world& w = world();
+  busy_work busy({}, [] { return std::string("Framed the scene in every camera"); });
+  w.frame_scene();
+}
+
+void cl_canvas_frame::reset_cameras_callback() {
+  cl_world& w = world();
+  busy_work busy({}, [] { return std::string("The cameras are as the camera file gave them"); });
+  w.reset_cameras();
+}
 
 void cl_canvas_frame::left_mouse_click_callback(const pointer_event&) { canvas.focus_set(); }
 

@@ -34,6 +34,9 @@ class cl_canvas_frame {
   void r_key_pressed_callback();
   void R_key_pressed_callback();
   void home_key_pressed_callback();  // Frame Scene
+  // View > Frame Scene and View > Reset Cameras, which say on the status line what they did.
+  void frame_scene_callback();
+  void reset_cameras_callback();
   void left_mouse_click_callback(const pointer_event& event);
   // The wheel over a viewport zooms that camera alone; `units` as mouse_wheel_callback's.
   void mouse_wheel_callback(int x, int y, int units);

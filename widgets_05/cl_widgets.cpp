@@ -62,10 +62,10 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
   file_menu->addSeparator();
   add_command(file_menu, "&Quit", [this] { ob_root_window->close(); });
   view_menu = menu_bar->addMenu("&View");
-  add_command(view_menu, "&Frame Scene", [this] { ob_world.frame_scene(); },
+  add_command(view_menu, "&Frame Scene", [this] { ob_canvas_frame->frame_scene_callback(); },
               "Move and scale every camera to show the whole scene as large as its viewport "
               "allows (Home on the canvas)");
-  add_command(view_menu, "&Reset Cameras", [this] { ob_world.reset_cameras(); },
+  add_command(view_menu, "&Reset Cameras", [this] { ob_canvas_frame->reset_cameras_callback(); },
               "Bring back every camera as the camera file gave it at start-up");
   view_menu->addSeparator();
   help_menu = menu_bar->addMenu("&Help");

@@ -115,16 +115,19 @@ TEST_F(FrameSceneWindow, FrameAndHomeBringAFarModelInAndResetTakesItBack) {
   EXPECT_EQ(framed.out, "");
   EXPECT_EQ(framed.err, "");
   expect_every_camera_shows_lines();
+  EXPECT_EQ(status(), "Framed the scene in every camera");
   const QImage by_menu = canvas_pixels();
   EXPECT_FALSE(by_menu == start);
 
   const console_output reset = view_command("Reset Cameras");
   EXPECT_EQ(reset.out + reset.err, "");
   EXPECT_TRUE(canvas_pixels() == start);
+  EXPECT_EQ(status(), "The cameras are as the camera file gave them");
 
   const console_output home = capture([&] { QTest::keyClick(canvas_view(), Qt::Key_Home); });
   EXPECT_EQ(home.out + home.err, "");
   EXPECT_TRUE(canvas_pixels() == by_menu);
+  EXPECT_EQ(status(), "Framed the scene in every camera");
 }
 
 TEST_F(FrameSceneWindow, NothingToFrameIsReportedAndChangesNothing) {
