@@ -32,7 +32,8 @@ void describe(QCommandLineParser& parser, const option_set& o) {
   parser.addOption(o.render);
   parser.addOption(o.size);
   parser.addOption(o.frame);
-  parser.addPositionalArgument("scene", "A scene file to load at start (needed with --render and --frame).",
+  parser.addPositionalArgument("scene",
+                               "A scene file to load at start (needed with --render and --frame).",
                                "[scene]");
 }
 

@@ -3,6 +3,8 @@
 Home, which brings it into every viewport where the core puts it; the wheel over one viewport
 zooms that camera and turning it back gives the picture back; View > Reset Cameras gives back
 the picture of the start."""
+import time
+
 import harness
 from harness import fail
 
@@ -47,6 +49,16 @@ def cube(cx, cy, cz, size):
             "f 1 2 4 3\nf 5 6 8 7\nf 1 2 6 5\nf 3 4 8 7\nf 1 3 7 5\nf 2 4 8 6\n")
 
 
+def expect_status(s, text, when):
+    """The status line's text, as a screen reader reads it, becomes `text`."""
+    for _ in range(25):
+        got = s.control("Status", "status bar").accessible.getChildAtIndex(0).name
+        if got == text:
+            return
+        time.sleep(0.2)
+    fail(f"{when}: the status line reads {got!r}, expected {text!r}")
+
+
 def test(s):
     viewer = s.start_viewer({"cameras_05.txt": CAMERAS, "far.txt": cube(500, -300, 20, 100)},
                             arguments=("far.txt",))
@@ -62,6 +74,8 @@ def test(s):
         if not framed.lines[c]:
             fail(f"after Frame Scene the core draws no line in camera {c}")
     viewer.no_new_lines("the load of a scene without a resolution")
+    expect_status(s, "Loaded 'far.txt': 8 vertices, 6 faces, 24 edges; 100 x 100 x 100; nothing "
+                  "of it is in view: View > Frame Scene (Home) brings it in", "after the load")
     start_sum = start.checksum(inside)
 
     def lines_shown(picture, cameras):
@@ -89,6 +103,7 @@ def test(s):
         if home.count_dark(viewport) <= start.count_dark(viewport):
             fail(f"camera {c}'s viewport is no darker after Home")
     framed_sum = home.checksum(inside)
+    expect_status(s, "Framed the scene in every camera", "after Home")
 
     # The wheel away from the user over the second viewport zooms that camera alone.
     centre = framed.viewports[1].centre()
