@@ -43,7 +43,7 @@ QString keys_and_gestures_text() {
       "Wheel over a viewport: zoom that camera about the viewport's centre, about 10% a notch "
       "(away from you: larger). It scales the camera's window (umin, umax, vmin, vmax) about "
       "its centre and leaves VRP, PRP and the n bounds. For a parallel camera, f and b change "
-      "nothing visible: only the window's size changes what it shows\n"
+      "nothing visible (an oblique one's picture only slides): its size is the window's\n"
       "\n"
       "View > Reset Cameras: every camera as the camera file gave it at start-up\n"
       "View > Show View Volumes: draw every camera's view volume, in a colour of its own, in "
