@@ -299,7 +299,6 @@ void zoom_camera(cl_camera& camera, long long units) {
 
 bool any_line_in_view(const cl_world& world) {
   for (const auto& camera : world.cameras)
-    for (const item_handle line : camera->line_handles)
-      if (camera->canvas->view(line).state == item_state::normal) return true;
+    if (camera->canvas->any_line_in_state(camera->line_handles, item_state::normal)) return true;
   return false;
 }

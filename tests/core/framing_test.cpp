@@ -371,3 +371,28 @@ TEST(SceneExtent, AnyLineInViewTellsAPictureWithLinesFromOneWithout) {
 }
 
 }  // namespace
+
+namespace {
+
+// The question the load report asks of every camera's pool, in a run and in single lines.
+TEST(CanvasLines, AnyLineInStateReadsARunAndSingleLinesAlike) {
+  canvas_model canvas;
+  const line_range run = canvas.create_lines(5, item_state::hidden, {});
+  EXPECT_FALSE(canvas.any_line_in_state(run, item_state::normal));
+  EXPECT_TRUE(canvas.any_line_in_state(run, item_state::hidden));
+  canvas.set_state(run[3], item_state::normal);
+  EXPECT_TRUE(canvas.any_line_in_state(run, item_state::normal));
+  EXPECT_FALSE(canvas.any_line_in_state({run.first, 3}, item_state::normal));  // a part of it
+  EXPECT_TRUE(canvas.any_line_in_state({run[3], 2}, item_state::normal));
+  canvas.delete_item(run[3]);
+  EXPECT_FALSE(canvas.any_line_in_state(run, item_state::normal));
+
+  const item_handle a = canvas.create_line(0, 0, 5, 5, item_state::hidden);
+  const item_handle b = canvas.create_line(0, 0, 5, 5, item_state::normal);
+  ASSERT_EQ(b, a + 1);
+  EXPECT_TRUE(canvas.any_line_in_state({a, 2}, item_state::normal));
+  EXPECT_FALSE(canvas.any_line_in_state({a, 1}, item_state::normal));
+  EXPECT_FALSE(canvas.any_line_in_state({}, item_state::normal));
+}
+
+}  // namespace
