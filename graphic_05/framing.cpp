@@ -84,7 +84,7 @@ class fit_points {
     if (!std::isfinite(diagonal_)) throw failure("the scene is too large to frame");
     if (diagonal_ > 0) return;
     const point p = box->low;
-    // a unit cube, or one a millionth of the point's distance from the origin where that is more
+    // a unit cube, or one a millionth of the point's largest coordinate where that is more
     const double half =
         std::max(0.5, 5e-7 * std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}));
     for (int k = 0; k < 8; ++k)
