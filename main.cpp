@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
   if (!contents) return 1;
   ob_root_window.show();
   if (!options.scene.isEmpty()) {
-    contents->ob_loadfile_frame->load_named_file(options.scene);
+    contents->ob_loadfile_frame->load_named_file(options.scene, options.frame);
   } else {
     show_how_to_load(*contents->ob_status_line);
   }

@@ -524,6 +524,24 @@ pixel_rect canvas_model::take_dirty() {
   return r;
 }
 
+bool canvas_model::any_line_in_state(line_range lines, item_state state) const {
+  if (lines.empty()) return false;
+  auto it = owners_.upper_bound(lines.first);
+  if (it != owners_.begin()) {
+    --it;
+    const owner& o = it->second;
+    if (o.is_run && std::uint64_t{lines.first} - it->first + lines.count <= o.count) {
+      const run& r = runs_[o.index];
+      const line_state* first = r.states.get() + (lines.first - r.first);
+      return std::find(first, first + lines.count, static_cast<line_state>(state)) !=
+             first + lines.count;
+    }
+  }
+  for (const item_handle line : lines)
+    if (exists(line) && view(line).state == state) return true;
+  return false;
+}
+
 canvas_model::item_view canvas_model::view(item_handle item) const {
   const place p = place_of(item);
   return p.single ? view_of(*p.single) : view_of(*p.lines, p.k);

@@ -170,6 +170,9 @@ class canvas_model {
   template <class Run, class Line, class Other>
   void for_each_shown(const pixel_rect& area, Run&& run, Line&& line, Other&& other) const;
   handler_id handler_of(item_handle item, pointer_event_kind kind) const;
+  // Whether any of the lines that are still there is in `state`; the lines of one run are read
+  // straight from its state bytes.
+  bool any_line_in_state(line_range lines, item_state state) const;
 
   // Text extents come from the toolkit's font; the default is a rough fixed-width guess.
   std::function<std::pair<int, int>(const std::string&)> text_extent;

@@ -24,6 +24,14 @@ struct edge_failure : failure {
   std::size_t edge;  // its number in the edge order, which is its line's in the pool
 };
 
+// How far the mouse wheel has turned a camera's window, from the window it started at: turning
+// back by as much gives that window back bit for bit. It starts afresh once anything else has
+// set the window since its last turn.
+struct wheel_turn {
+  std::array<double, 6> start{}, left{};  // umin .. nmax before the first turn, after the last
+  long long units = 0;                    // 120 to a notch, away from the user positive
+};
+
 class cl_camera {
  public:
   cl_camera(std::string camera_name, std::string projection_type, point vrp, point vpn,
@@ -65,6 +73,7 @@ class cl_camera {
 
   int viewportLeft = 0, viewportTop = 0, viewportRight = 0, viewportBottom = 0;
   int x = 0, y = 0;
+  wheel_turn wheel;
 
  private:
   void viewport_phase();

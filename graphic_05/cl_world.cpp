@@ -8,6 +8,7 @@
 
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
+#include "graphic_05/framing.h"
 #include "graphic_05/model_file.h"
 #include "graphic_05/text_file.h"
 
@@ -151,6 +152,7 @@ void cl_world::load_cameras_file() {
   const std::vector<camera_values> records = parse_cameras(text, camera_file_path);
   del_cameras();
   for (const camera_values& c : records) add_camera(c, canvases.front());
+  cameras_as_read = records;
   take_pictures();
 }
 
@@ -377,6 +379,30 @@ void cl_world::move_camera(int camera_number_to_fly, double distance) {
                                distance > 0 ? "Forward" : "Backward");
   take_pictures();
   say({camera.vrp});
+}
+
+void cl_world::frame_scene() {
+  if (!scene_extent(objects))
+    throw failure("Frame Scene: there is nothing to frame; load a scene with vertices first");
+  std::string refused;
+  int refusals = 0;
+  for (const auto& camera : cameras) {
+    try {
+      frame_camera(*camera, objects);
+    } catch (const failure& f) {
+      refused += (refusals++ ? "; " : "") + std::string(f.what());
+    }
+  }
+  take_pictures();
+  if (refusals)
+    throw failure("Frame Scene: " + refused +
+                  (refusals > 1 ? "; they stay as they were" : "; it stays as it was"));
+}
+
+void cl_world::reset_cameras() {
+  for (std::size_t k = 0; k < cameras.size() && k < cameras_as_read.size(); ++k)
+    set_camera_values(*cameras[k], cameras_as_read[k]);
+  take_pictures();
 }
 
 cl_camera& cl_world::camera_at(int index) {

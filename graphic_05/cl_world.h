@@ -50,6 +50,11 @@ class cl_world {
            double z2, const step_count& steps);
   void move_camera_forward(int camera_number_to_fly);
   void move_camera_backward(int camera_number_to_fly);
+  // Every camera moved and scaled to show the whole scene (see framing.h), then redrawn; a
+  // camera that cannot be framed stays as it was and is named in the failure thrown after.
+  void frame_scene();
+  // Every camera as the camera file gave it at start-up, then redrawn.
+  void reset_cameras();
 
   std::vector<std::unique_ptr<cl_object_3D>> objects;
   std::vector<std::unique_ptr<cl_camera>> cameras;
@@ -64,6 +69,8 @@ class cl_world {
 
   // Where the camera file is read from; the working directory's "cameras_05.txt".
   std::string camera_file_path = "cameras_05.txt";
+  // The cameras as that file gave them, in order.
+  std::vector<camera_values> cameras_as_read;
   std::size_t scene_memory_budget = default_scene_memory_budget();
   // The cameras' view volumes drawn in each other's viewports; null while they are not shown.
   std::unique_ptr<view_volume_layer> view_volumes;

@@ -30,8 +30,9 @@ void say(std::initializer_list<piece> pieces);
 // Told of every line after it has been written: the console messages of `say` and the failure
 // reports that the window's dispatcher writes to standard error; also of notes that are shown
 // and never printed (what a long piece of work is about to do, and an empty note when it has
-// succeeded). The window's status line listens.
-enum class console_stream { out, err, note };
+// succeeded), and of outcomes, shown and never printed, that say what a finished piece of work
+// found (what a load read). The window's status line listens.
+enum class console_stream { out, err, note, outcome };
 using console_listener = std::function<void(console_stream stream, const std::string& line)>;
 
 // Makes `listener` the one listener (an empty function for none) and returns the one it replaces.

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <algorithm>
 #include <optional>
@@ -23,7 +24,7 @@ std::optional<mouse_button> model_button(Qt::MouseButton button) {
   return std::nullopt;
 }
 
-// Arrow keys are bound by name; every other key only by the character it types.
+// Arrow keys and Home are bound by name; every other key only by the character it types.
 std::string key_name(int key, Qt::KeyboardModifiers modifiers) {
   std::string name;
   switch (key) {
@@ -31,6 +32,7 @@ std::string key_name(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Down: name = "Down"; break;
     case Qt::Key_Left: name = "Left"; break;
     case Qt::Key_Right: name = "Right"; break;
+    case Qt::Key_Home: name = "Home"; break;
     default: return name;
   }
   return modifiers & Qt::ShiftModifier ? "Shift-" + name : name;
@@ -212,4 +214,13 @@ void canvas_widget::keyPressEvent(QKeyEvent* event) {
   guarded([&] { bound = model_.deliver_key(name, event->text().toStdString()); });
   show_pending_changes();
   if (!bound) event->ignore();
+}
+
+void canvas_widget::wheelEvent(QWheelEvent* event) {
+  // the turn of the wheel itself, also where the platform inverts scrolling
+  const int units = event->inverted() ? -event->angleDelta().y() : event->angleDelta().y();
+  if (units == 0 || !wheeled) return event->ignore();
+  const QPoint at = event->position().toPoint();
+  guarded([&] { wheeled(at.x(), at.y(), units); });
+  show_pending_changes();
 }

@@ -19,6 +19,10 @@ class canvas_widget : public QWidget {
 
   // Called with the widget's new outer size at every size report, through the dispatcher.
   std::function<void(int width, int height)> resized;
+  // Called through the dispatcher with the pointer's canvas position and the wheel's turn in
+  // 120ths of a notch, away from the user positive; a fine-grained wheel's small turns come one
+  // by one, for the receiver to sum.
+  std::function<void(int x, int y, int units)> wheeled;
 
   // The size asked of the window: the nominal size at creation plus a 2-pixel border each side.
   // It stays fixed, so setting the nominal size never sets off another size report.
@@ -35,6 +39,7 @@ class canvas_widget : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 

@@ -5,12 +5,15 @@
 #include "graphic_05/cl_world.h"
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
+#include "graphic_05/framing.h"
 #include "widgets_05/busy_work.h"
 #include "widgets_05/command_run.h"
+#include "widgets_05/load_summary.h"
 
 cl_canvas_frame::cl_canvas_frame(QWidget* master) : widget(new canvas_widget(canvas, master)) {
   static_cast<QVBoxLayout*>(master->layout())->addWidget(widget, 1);
   widget->resized = [this](int width, int height) { canvas_resized_callback(width, height); };
+  widget->wheeled = [this](int x, int y, int units) { mouse_wheel_callback(x, y, units); };
   canvas.set_canvas_left_press([this](const pointer_event& e) { left_mouse_click_callback(e); });
   bind_keys();
 }
@@ -31,6 +34,7 @@ void cl_canvas_frame::bind_keys() {
   canvas.bind_char("b", [this] { b_key_pressed_callback(); });
   canvas.bind_char("r", [this] { r_key_pressed_callback(); });
   canvas.bind_char("R", [this] { R_key_pressed_callback(); });
+  canvas.bind_key("Home", [this] { home_key_pressed_callback(); });
 }
 
 cl_world& cl_canvas_frame::world() {
@@ -114,7 +118,37 @@ void cl_canvas_frame::r_key_pressed_callback() { reload(-1); }
 
 void cl_canvas_frame::R_key_pressed_callback() { reload(+1); }
 
+
+void cl_canvas_frame::home_key_pressed_callback() { frame_scene_callback(); }
+
+void cl_canvas_frame::frame_scene_callback() {
+  cl_world& w = world();
+  run_command(widget, {"Frame Scene", "Framing the scene",
+                       [] { return std::string("Framed the scene in every camera"); }},
+              [&] { w.frame_scene(); });
+}
+
+void cl_canvas_frame::reset_cameras_callback() {
+  cl_world& w = world();
+  run_command(widget, {"Reset Cameras", "Resetting the cameras",
+                       [] { return std::string("The cameras are as the camera file gave them"); }},
+              [&] { w.reset_cameras(); });
+}
+
 void cl_canvas_frame::left_mouse_click_callback(const pointer_event&) { canvas.focus_set(); }
+
+void cl_canvas_frame::mouse_wheel_callback(int x, int y, int units) {
+  if (!canvas.world) return;
+  cl_camera* camera = camera_at_pixel(*canvas.world, x, y);
+  if (!camera) return;
+  const std::string name = camera->camera_name;
+  run_command(widget, {"Zoom " + name, "Zooming " + name,
+                       [name, units] { return "Zoomed " + name + (units > 0 ? " in" : " out"); }},
+              [&] {
+                zoom_camera(*camera, units);
+                camera->take_picture();
+              });
+}
 
 void cl_canvas_frame::canvas_resized_callback(int width, int height) {
   canvas.set_size(width - 4, height - 4);

@@ -1,6 +1,6 @@
 // The canvas area: owns the canvas, places its widget below the bars so that it takes all the
-// remaining space, re-renders the cameras on every size report, and binds the canvas's keys and
-// its canvas-wide left press (which gives it keyboard focus).
+// remaining space, re-renders the cameras on every size report, and binds the canvas's keys,
+// its canvas-wide left press (which gives it keyboard focus) and the wheel's zoom.
 #pragma once
 
 #include <QPointer>
@@ -33,7 +33,13 @@ class cl_canvas_frame {
   void b_key_pressed_callback();
   void r_key_pressed_callback();
   void R_key_pressed_callback();
+  void home_key_pressed_callback();  // Frame Scene
+  // View > Frame Scene and View > Reset Cameras, which say on the status line what they did.
+  void frame_scene_callback();
+  void reset_cameras_callback();
   void left_mouse_click_callback(const pointer_event& event);
+  // The wheel over a viewport zooms that camera alone; `units` as mouse_wheel_callback's.
+  void mouse_wheel_callback(int x, int y, int units);
   void canvas_resized_callback(int width, int height);
 
  private:

@@ -13,6 +13,7 @@
 #include "widgets_05/busy_work.h"
 #include "widgets_05/command_run.h"
 #include "widgets_05/dispatcher.h"
+#include "widgets_05/load_summary.h"
 
 namespace {
 
@@ -90,17 +91,20 @@ void cl_loadfile_frame::open_callback() {
   load_callback();
 }
 
-void cl_loadfile_frame::load_callback() {
+void cl_loadfile_frame::load_callback() { load(false); }
+
+void cl_loadfile_frame::load(bool frame) {
   const std::string filename = var_filename->text().toStdString();
   const auto said = [this, filename] { return loaded_words("Loaded", filename, world); };
   run_command(this, {"Load", "Loading", said}, [&] {
     busy_work busy(loading_note(filename));
     world.load_file(filename);
+    if (frame && world.number_of_vertices > 0) world.frame_scene();
   });
 }
 
-void cl_loadfile_frame::load_named_file(const QString& name) {
+void cl_loadfile_frame::load_named_file(const QString& name, bool frame) {
   var_filename->setText(name);
   world.current_filename = name.toStdString();
-  guarded([this] { load_callback(); });
+  guarded([this, frame] { load(frame); });
 }

@@ -30,7 +30,8 @@ class cl_loadfile_frame : public QObject {
   void browse_file();
   void load_callback();
   // As if the name were typed and loaded, and also what r and R reload; a failure is reported.
-  void load_named_file(const QString& name);
+  // With `frame`, a load that succeeds is followed by Frame Scene before it tells what it read.
+  void load_named_file(const QString& name, bool frame = false);
   // File > Open...: the file-open dialog, then a load of the chosen file; a cancelled dialog
   // changes nothing.
   void open_callback();
@@ -40,6 +41,8 @@ class cl_loadfile_frame : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void load(bool frame);
+
   QWidget* master_;
   dialog_seam& dialogs_;
 };

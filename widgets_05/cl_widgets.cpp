@@ -22,8 +22,10 @@ void ensure_column(QWidget* window) {
 }
 
 // A menu command that runs through the dispatcher, as a button's does.
-template <class F> QAction* add_command(QMenu* menu, const QString& text, F handler) {
+template <class F>
+QAction* add_command(QMenu* menu, const QString& text, F handler, const QString& tip = {}) {
   QAction* action = menu->addAction(text);
+  action->setStatusTip(tip);
   QObject::connect(action, &QAction::triggered, menu, [handler] { guarded(handler); });
   return action;
 }
@@ -71,6 +73,14 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
                       QKeySequence(Qt::CTRL | Qt::Key_Y)});
   ob_command_runner->set_history_actions(undo, redo);
   view_menu = menu_bar->addMenu("&View");
+  ob_command_runner->add_control(add_command(
+      view_menu, "&Frame Scene", [this] { ob_canvas_frame->frame_scene_callback(); },
+      "Move and scale every camera to show the whole scene as large as its viewport allows "
+      "(Home on the canvas)"));
+  ob_command_runner->add_control(add_command(
+      view_menu, "&Reset Cameras", [this] { ob_canvas_frame->reset_cameras_callback(); },
+      "Bring back every camera as the camera file gave it at start-up"));
+  view_menu->addSeparator();
   help_menu = menu_bar->addMenu("&Help");
   add_command(help_menu, "&Keys and gestures...",
               [this] { show_keys_and_gestures(ob_root_window); });

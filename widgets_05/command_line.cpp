@@ -19,6 +19,9 @@ struct option_set {
                             "window; .png, .svg or .pdf by the name's extension.",
                             "out"};
   QCommandLineOption size{"size", "The canvas size for --render (default 640x640).", "WxH"};
+  QCommandLineOption frame{"frame",
+                           "Once the scene is loaded, move and scale every camera to show all "
+                           "of it, as View > Frame Scene does."};
 };
 
 void describe(QCommandLineParser& parser, const option_set& o) {
@@ -29,7 +32,9 @@ void describe(QCommandLineParser& parser, const option_set& o) {
   parser.addOption(o.cameras);
   parser.addOption(o.render);
   parser.addOption(o.size);
-  parser.addPositionalArgument("scene", "A scene file to load at start (needed with --render).",
+  parser.addOption(o.frame);
+  parser.addPositionalArgument("scene",
+                               "A scene file to load at start (needed with --render and --frame).",
                                "[scene]");
 }
 
@@ -122,6 +127,8 @@ command_line read_command_line(const QStringList& given) {
                      ".");
     }
   }
+  line.frame = parser.isSet(o.frame);
+  if (line.frame && line.scene.isEmpty()) return refused("--frame needs a scene file.");
   if (parser.isSet(o.render)) {
     line.what = command_line::action::render;
     line.render_output = parser.value(o.render);

@@ -11,11 +11,13 @@
 #include "graphic_05/cl_world.h"
 #include "graphic_05/console.h"
 #include "widgets_05/cl_fly_frame.h"
+#include "widgets_05/load_summary.h"
 #include "widgets_05/status_line.h"
 
 namespace {
 
 void note(const std::string& text) { tell_console_listener(console_stream::note, text); }
+void outcome(const std::string& text) { tell_console_listener(console_stream::outcome, text); }
 
 std::int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -88,10 +90,11 @@ void command_runner::run(const command_words& words, const std::function<void()>
   } end{*this};
   note(doing_ + "...");
   steps.record(world_, words.what, body);
+  // An outcome, not a note: nothing that comes later marks it "done".
   if (done_ < total_)
-    note(doing_ + " stopped after step " + count_words(done_) + " of " + count_words(total_));
+    outcome(doing_ + " stopped after step " + count_words(done_) + " of " + count_words(total_));
   else if (words.said)
-    note(words.said());
+    outcome(words.said());
 }
 
 // Lets the window answer, then says whether the command goes on.
@@ -216,7 +219,7 @@ void command_runner::end_drag() {
     break;
   }
   steps.commit(world_, what);
-  if (!said.empty()) note(said);
+  if (!said.empty()) outcome(said);
   show_history();
 }
 
@@ -249,7 +252,7 @@ void command_runner::undo() {
     throw;
   }
   show_history();
-  note("Undid " + what);
+  outcome("Undid " + what);
 }
 
 void command_runner::redo() {
@@ -262,7 +265,7 @@ void command_runner::redo() {
     throw;
   }
   show_history();
-  note("Redid " + what);
+  outcome("Redid " + what);
 }
 
 void run_command(const QObject* from, const command_words& words,
@@ -302,7 +305,7 @@ std::string loaded_words(const std::string& verb, const std::string& filename,
                          const cl_world& world) {
   std::string words = verb + " '" + filename + "'";
   if (world.resolution) words += " at resolution " + std::to_string(*world.resolution);
-  return words;
+  return words + load_details(world);
 }
 
 std::string object_command_words(const cl_world& world, const std::string& done,

@@ -115,7 +115,8 @@ std::string count_words(std::uint64_t count);
 std::string steps_words(std::uint64_t count);
 // What an object command did: `done` ("Rotated 30° about y") in so many steps; or, before a
 // scene is loaded, that there was nothing to change.
-// "Loaded 'cube.txt'", with " at resolution 5" when the file set one.
+// "Loaded 'cube.txt'", with " at resolution 5" once a file has set one, then what was loaded
+// (load_details).
 std::string loaded_words(const std::string& verb, const std::string& filename,
                          const cl_world& world);
 std::string object_command_words(const cl_world& world, const std::string& done,

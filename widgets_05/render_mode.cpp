@@ -42,6 +42,7 @@ void render(const command_line& options) {
   refuse_output_over_input(world, QFile::encodeName(out).toStdString());
   world.add_canvas(&canvas);
   world.load_file(world.current_filename);
+  if (options.frame && world.number_of_vertices > 0) world.frame_scene();
   write_picture(widget, options.size, out);
 }
 

@@ -1,6 +1,7 @@
 // The status line at the foot of the main window: the newest console message in the normal
 // colour, or the newest failure report (as on standard error) in the error colour; a note of
-// work under way until something replaces it ("... done" once it succeeds). It listens to
+// work under way until something replaces it ("... done" once it succeeds, or what the work
+// found, such as what a load read). It listens to
 // the console while it lives and paints at once, so it shows during work that keeps the event
 // loop busy. Its height is fixed and a long text never widens the window.
 #pragma once

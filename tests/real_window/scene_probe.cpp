@@ -6,6 +6,8 @@
 //   fly CAMERA X1 Y1 Z1 X2 Y2 Z2 STEPS | forward CAMERA
 //   press left|right X Y | drag X Y | release left|right X Y   (canvas pixels)
 //   volumes   (View > Show View Volumes switched on)
+//   frame | reset   (View > Frame Scene, View > Reset Cameras)
+//   wheel X Y UNITS   (the wheel over canvas pixel X, Y; 120 units a notch, away from the user)
 // Output, after the commands' own console lines, one line per camera and per drawn line:
 //   probe camera INDEX viewport LEFT TOP RIGHT BOTTOM
 //   probe camera INDEX line X1 Y1 X2 Y2
@@ -18,6 +20,7 @@
 
 #include "graphic_05/canvas_model.h"
 #include "graphic_05/cl_world.h"
+#include "graphic_05/framing.h"
 #include "graphic_05/view_volume.h"
 
 namespace {
@@ -69,6 +72,15 @@ void run_command(const std::string& name, arguments& a, cl_world& world, canvas_
     return name == "press" ? canvas.press(button, x, y) : canvas.release(button, x, y);
   }
   if (name == "volumes") return show_view_volumes(world, true);
+  if (name == "frame") return world.frame_scene();
+  if (name == "reset") return world.reset_cameras();
+  if (name == "wheel") {
+    const int x = a.whole(), y = a.whole(), units = a.whole();
+    cl_camera* camera = camera_at_pixel(world, x, y);
+    if (!camera) return;
+    zoom_camera(*camera, units);
+    return camera->take_picture();
+  }
   if (name == "drag") {
     const int x = a.whole();
     return canvas.drag(x, a.whole());

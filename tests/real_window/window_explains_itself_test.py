@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The window explains itself to a person at it: the status line after a failed Load and after a
-command that prints, no control holding the keys at start, a spin-box arrow that leaves them with
+"""The window explains itself to a person at it: the status line after a failed Load, after a
+load that prints and after a command that prints, no control holding the keys at start, a spin-box arrow that leaves them with
 the canvas, the canvas border while it has them, Enter loading, a close request during Browse
 asked once Browse has gone, and the Help menu's list of keys."""
 import time
@@ -64,7 +64,8 @@ def status_line_and_enter(s, viewer):
     type_file_name(s, "patches_05.txt")
     s.key("Return")
     viewer.expect_lines("Resolution =  1")
-    expect_status(s, "Loaded 'patches_05.txt' at resolution 1", False, "a load by Enter")
+    expect_status(s, "Loaded 'patches_05.txt' at resolution 1: 3 vertices, 1 face, 3 edges; "
+                  "2 x 2 x 0", False, "a load by Enter")
 
 
 def arrow_then_f(s, viewer, canvas):

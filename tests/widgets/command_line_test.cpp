@@ -67,6 +67,7 @@ TEST(CommandLine, MistakesAreArgumentErrorsThatSayWhat) {
       {"size too large", {"--render", "o.png", "--size", "16385x10", "s"}, "from 1 to 16384"},
       {"size far too large", {"--render", "o.png", "--size", "99999999999x1", "s"}, "not WxH"},
       {"size with blanks", {"--render", "o.png", "--size", "10 x 10", "s"}, "not WxH"},
+      {"frame without a scene", {"--frame"}, "--frame needs a scene file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,6 +75,25 @@ TEST(CommandLine, MistakesAreArgumentErrorsThatSayWhat) {
     EXPECT_EQ(line.what, action::error);
     EXPECT_TRUE(line.error.contains(c.said)) << line.error.toStdString();
     EXPECT_TRUE(line.needs_no_display());
+  }
+}
+
+TEST(CommandLine, FrameGoesWithAWindowsSceneOrAPicture) {
+  const struct {
+    const char* name;
+    QStringList arguments;
+    action what;
+    bool frame;
+  } cases[] = {
+      {"a scene", {"s.txt"}, action::window, false},
+      {"a scene, framed", {"--frame", "s.txt"}, action::window, true},
+      {"a picture, framed", {"s.txt", "--render", "o.png", "--frame"}, action::render, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const command_line line = read_command_line(QStringList{"viewer_05"} + c.arguments);
+    EXPECT_EQ(line.what, c.what) << line.error.toStdString();
+    EXPECT_EQ(line.frame, c.frame);
   }
 }
 
@@ -131,7 +151,7 @@ TEST(CommandLine, TheToolkitsOptionsAreTakenForTheWindowOnly) {
 TEST(CommandLine, UsageNamesEveryOption) {
   const QString usage = usage_text();
   for (const char* option : {"--help", "--version", "--cameras <file>", "--render <out>",
-                             "--size <WxH>", "[scene]", ".png", ".svg", ".pdf"}) {
+                             "--size <WxH>", "--frame", "[scene]", ".png", ".svg", ".pdf"}) {
     EXPECT_TRUE(usage.contains(option)) << option;
   }
 }

@@ -29,7 +29,8 @@ TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
       {contents->file_menu,
        {"File", "Open...", "Save Picture...", "Save Cameras...", "-", "Quit"}},
       {contents->edit_menu, {"Edit", "Undo", "Redo"}},
-      {contents->view_menu, {"View", "Show View Volumes"}},
+      {contents->view_menu,
+       {"View", "Frame Scene", "Reset Cameras", "-", "Show View Volumes"}},
       {contents->help_menu, {"Help", "Keys and gestures...", "About"}}};
   for (const auto& [menu, texts] : expected) {
     ASSERT_NE(menu, nullptr);
@@ -115,6 +116,9 @@ TEST(KeysAndGestures, NamesEveryKeyAndDrag) {
       {"File > Save Cameras...:", "same views"},
       {"Escape or Stop", "after its current step"},
       {"Edit > Undo (Ctrl+Z) / Redo (Ctrl+Shift+Z or Ctrl+Y):", "a drag"},
+      {"Home:", "Frame Scene"},
+      {"Wheel over a viewport:", "window"},
+      {"View > Reset Cameras:", "start-up"},
   };
   for (const auto& [starts, says] : expected) {
     SCOPED_TRACE(starts.toStdString());

@@ -59,8 +59,10 @@ TEST_F(StatusLine, ShowsTheNewestLineAsPrinted) {
       {"a missing file", [&] { load(missing); }, ""},
       {"a spin-box arrow", [&] { contents->ob_rotate_frame->spinbox_degree->stepBy(1); }, ""},
       {"an empty file name", [&] { load(""); }, ""},
-      {"a mesh", [&] { load(mesh); }, "Loaded '" + mesh + "'"},
-      {"a load that prints", [&] { load(patches); }, "Loaded '" + patches + "' at resolution 2"},
+      {"a mesh", [&] { load(mesh); },
+       "Loaded '" + mesh + "': 3 vertices, 1 face, 3 edges; 1 x 1 x 0"},
+      {"a load that prints", [&] { load(patches); },
+       "Loaded '" + patches + "' at resolution 2: 0 vertices, 0 faces, 0 edges"},
       {"a key", [&] { QTest::keyClick(contents->ob_canvas_frame->widget, 'f'); },
        "Moved front forward to (0, 0, 0.5)"},
   };

@@ -1,0 +1,398 @@
+// Frame Scene, Reset Cameras and the wheel's zoom: every vertex inside every camera's volume
+// and viewport, the scene filling the viewport, the camera's direction, projection, viewport
+// and volume shape kept, and the pictures given back pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "graphic_05/failure.h"
+#include "graphic_05/framing.h"
+#include "test_support.h"
+#include "world_fixture.h"
+
+namespace {
+
+// A parallel camera, an oblique parallel one (PRP off the window's centre line), a
+// perspective one looking from in front of its window, and an oblique perspective one looking
+// from behind it, each in a quarter of the canvas.
+const char* four_cameras =
+    "c\ni parallel\nt parallel\np 0 0 5\nw -1.5 1.5 -1 1 -3 3\ns 0 0 0.5 0.5\n"
+    "c\ni oblique\nt parallel\nn 1 0.5 0.3\nu 0 1 0\np 1.2 -0.8 2\nw -1 2 -1 1 -1 1\n"
+    "s 0.5 0 1 0.5\n"
+    "c\ni perspective\nt perspective\nn 1 0.8 1.2\nu 0 -1 0\np 0 0 6\nw -1.4 1.4 -1.4 1.4 -2 2\n"
+    "s 0 0.5 0.5 1\n"
+    "c\ni oblique perspective\nt perspective\nn -0.3 0.2 1\np 0.7 0.4 -4\nw -1 1 -0.5 1.5 1 3\n"
+    "s 0.5 0.5 1 1\n";
+
+// An axis-aligned box with its six faces, as a scene file.
+std::string box_scene(point centre, point size) {
+  std::ostringstream text;
+  text.precision(17);
+  for (int k = 0; k < 8; ++k)
+    text << "v " << centre.x + (k & 1 ? 0.5 : -0.5) * size.x << ' '
+         << centre.y + (k & 2 ? 0.5 : -0.5) * size.y << ' '
+         << centre.z + (k & 4 ? 0.5 : -0.5) * size.z << '\n';
+  text << "f 1 2 4 3\nf 5 6 8 7\nf 1 2 6 5\nf 3 4 8 7\nf 1 3 7 5\nf 2 4 8 6\n";
+  return text.str();
+}
+
+// Every item of the canvas as it is drawn, bottom to top: kind, state and, unless it is
+// hidden, its coordinates.
+using drawn_item = std::tuple<int, int, int, int, int, int>;
+std::vector<drawn_item> picture(const canvas_model& canvas) {
+  std::vector<drawn_item> items;
+  canvas.for_each_item([&](const canvas_model::item_view& v) {
+    if (v.state == item_state::hidden)
+      items.emplace_back(int(v.kind), int(v.state), 0, 0, 0, 0);
+    else
+      items.emplace_back(int(v.kind), int(v.state), v.x1, v.y1, v.x2, v.y2);
+  });
+  return items;
+}
+
+struct framed_world : world_on_canvas {
+  explicit framed_world(const std::string& cameras = four_cameras) : world_on_canvas(cameras) {
+    world.take_pictures();  // the first size report
+  }
+  void load(const std::string& text) {
+    testing::internal::CaptureStdout();
+    world.load_file(scene("scene.txt", text));
+    testing::internal::GetCapturedStdout();
+  }
+};
+
+struct pixel_box {
+  int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+  void add(int x, int y) {
+    left = std::min(left, x), right = std::max(right, x);
+    top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+};
+
+// Each vertex goes into the camera's canonical volume and then to a pixel of its viewport;
+// returns the pixel box of the vertices.
+pixel_box expect_every_vertex_inside(const cl_camera& c, const vertex_matrix& vertices) {
+  pixel_box box;
+  const bool perspective = c.projection_type == "perspective";
+  const auto [m, zmin] = perspective ? c.composite_perspective()
+                                     : std::pair{c.composite_parallel(), 0.0};
+  for (const hpoint& v : vertices.columns) {
+    const hpoint p = m * v;
+    std::pair<int, int> pixel;
+    if (perspective) {
+      EXPECT_TRUE(p.z >= zmin && p.z <= 1 && std::abs(p.x) <= p.z && std::abs(p.y) <= p.z)
+          << "outside the frustum: " << test_support::show(p);
+      pixel = c.window2viewport_perspective(p.x / p.z, p.y / p.z);
+    } else {
+      EXPECT_TRUE(p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1 && p.z >= 0 && p.z <= 1)
+          << "outside the unit cube: " << test_support::show(p);
+      pixel = c.window2viewport_parallel(p.x, p.y);
+    }
+    EXPECT_TRUE(pixel.first >= c.viewportLeft && pixel.first <= c.viewportRight &&
+                pixel.second >= c.viewportTop && pixel.second <= c.viewportBottom)
+        << "pixel " << pixel.first << ", " << pixel.second;
+    box.add(pixel.first, pixel.second);
+  }
+  return box;
+}
+
+bool every_line_shown(const cl_camera& c) {
+  for (const item_handle line : c.line_handles)
+    if (c.canvas->view(line).state != item_state::normal) return false;
+  return !c.line_handles.empty();
+}
+
+// The shape of the volume: the window's proportions, the direction of projection (the
+// shear) and, in perspective, the field of view.
+std::array<double, 4> shape_of(const cl_camera& c) {
+  const double width = c.umax - c.umin, height = c.vmax - c.vmin;
+  const double cu = (c.umin + c.umax) / 2, cv = (c.vmin + c.vmax) / 2;
+  return {width / height, (cu - c.prp.x) / c.prp.z, (cv - c.prp.y) / c.prp.z,
+          c.projection_type == "perspective" ? width / std::abs(c.prp.z) : 0.0};
+}
+
+TEST(FrameScene, EveryVertexInsideEveryViewportAndTheSceneFillsIt) {
+  struct scene_case {
+    const char* name;
+    std::string text;
+    bool fills;  // a scene with an extent fills half the viewport's smaller side
+  };
+  const std::vector<scene_case> scenes{
+      {"a cube 100 wide far away", box_scene({500, -300, 20}, {100, 100, 100}), true},
+      {"a long thin rod", box_scene({-40, 7, 1200}, {300, 2, 2}), true},
+      {"a flat plate facing the first camera", box_scene({3, 4, -50}, {6, 2, 0}), true},
+      {"a tiny cube near the origin", box_scene({0.001, 0, 0}, {1e-4, 1e-4, 1e-4}), true},
+      {"one point", "v 7 8 9\nf 1\n", false},
+  };
+  for (const scene_case& s : scenes) {
+    SCOPED_TRACE(s.name);
+    framed_world w;
+    w.load(s.text);
+    std::vector<camera_values> before;
+    for (const auto& c : w.world.cameras) before.push_back(values_of(*c));
+    w.world.frame_scene();
+    for (std::size_t k = 0; k < w.world.cameras.size(); ++k) {
+      const cl_camera& c = *w.world.cameras[k];
+      SCOPED_TRACE(c.camera_name);
+      EXPECT_EQ(c.vpn, before[k].vpn);
+      EXPECT_EQ(c.vup, before[k].vup);
+      EXPECT_EQ(c.s, before[k].s);
+      EXPECT_EQ(c.projection_type, before[k].projection_type);
+      const cl_camera old(before[k].camera_name, before[k].projection_type, before[k].vrp,
+                          before[k].vpn, before[k].vup, before[k].prp, before[k].w, before[k].s,
+                          nullptr);
+      const auto shape = shape_of(c), old_shape = shape_of(old);
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(shape[i], old_shape[i], 1e-9) << "shape " << i;
+      const pixel_box box = expect_every_vertex_inside(c, w.world.objects[0]->vertices);
+      EXPECT_TRUE(every_line_shown(c));
+      const int width = c.viewportRight - c.viewportLeft;
+      const int height = c.viewportBottom - c.viewportTop;
+      if (s.fills) {
+        EXPECT_GE(2 * std::max(box.right - box.left, box.bottom - box.top),
+                  std::min(width, height));
+      }
+    }
+  }
+}
+
+TEST(FrameScene, FramingAgainChangesNothingThatShows) {
+  framed_world w;
+  w.load(box_scene({500, -300, 20}, {100, 60, 30}));
+  w.world.frame_scene();
+  const auto once = picture(w.canvas);
+  w.world.frame_scene();
+  EXPECT_EQ(picture(w.canvas), once);
+}
+
+TEST(FrameScene, NothingToFrameFailsAndLeavesTheCameras) {
+  struct empty_case {
+    const char* name;
+    const char* text;
+  };
+  for (const empty_case& e : {empty_case{"no scene", nullptr}, empty_case{"no vertices", "n 2\n"},
+                              empty_case{"only vertices beyond the reals", "v inf 0 0\nf 1\n"}}) {
+    SCOPED_TRACE(e.name);
+    framed_world w;
+    if (e.text) w.load(e.text);
+    const auto before = picture(w.canvas);
+    const camera_values values = values_of(*w.world.cameras[0]);
+    try {
+      w.world.frame_scene();
+      ADD_FAILURE() << "framed nothing";
+    } catch (const failure& f) {
+      EXPECT_NE(std::string(f.what()).find("nothing to frame"), std::string::npos) << f.what();
+    }
+    EXPECT_EQ(picture(w.canvas), before);
+    EXPECT_EQ(values_of(*w.world.cameras[0]).vrp, values.vrp);
+  }
+}
+
+// A camera whose volume has no shape to keep is named and left; the others are framed.
+TEST(FrameScene, ACameraWithoutAShapeIsNamedAndLeftAsItWas) {
+  testing::internal::CaptureStdout();  // the two-sided camera says so at every picture
+  framed_world w(
+      "c\ni two sided\nt perspective\np 0 0 0.5\ns 0 0 0.5 0.5\n"
+      "c\ni fine\nt parallel\ns 0.5 0 1 0.5\n");
+  w.world.load_file(w.scene("cube.txt", box_scene({500, -300, 20}, {100, 100, 100})));
+  const camera_values two_sided = values_of(*w.world.cameras[0]);
+  try {
+    w.world.frame_scene();
+    ADD_FAILURE() << "no failure";
+  } catch (const failure& f) {
+    const std::string what = f.what();
+    EXPECT_NE(what.find("camera 'two sided' cannot be framed"), std::string::npos) << what;
+    EXPECT_EQ(what.find("'fine'"), std::string::npos) << what;
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(values_of(*w.world.cameras[0]).vrp, two_sided.vrp);
+  EXPECT_EQ(values_of(*w.world.cameras[0]).w, two_sided.w);
+  expect_every_vertex_inside(*w.world.cameras[1], w.world.objects[0]->vertices);
+}
+
+// A scene too large for doubles never leaves a non-finite value in a camera.
+TEST(FrameScene, NonFiniteResultsNeverReachACamera) {
+  for (const double far : {1e300, 1.5e308}) {
+    SCOPED_TRACE(far);
+    framed_world w;
+    std::ostringstream text;
+    text << "v " << -far << " 0 0\nv " << far << " 1 1\nv 0 " << far << " 0\nf 1 2 3\n";
+    w.load(text.str());
+    try {
+      w.world.frame_scene();
+    } catch (const failure&) {
+    }
+    for (const auto& c : w.world.cameras) {
+      const camera_values v = values_of(*c);
+      for (const double x : {v.vrp.x, v.vrp.y, v.vrp.z, v.prp.x, v.prp.y, v.prp.z})
+        EXPECT_TRUE(std::isfinite(x)) << c->camera_name;
+      for (const double x : v.w) EXPECT_TRUE(std::isfinite(x)) << c->camera_name;
+    }
+  }
+}
+
+TEST(ResetCameras, GivesBackTheStartUpPicturePixelForPixel) {
+  framed_world w;
+  w.load(box_scene({0.2, -0.1, 0.3}, {1, 1.5, 0.5}));
+  const auto start_up = picture(w.canvas);
+  w.world.frame_scene();
+  zoom_camera(*w.world.cameras[2], 360);
+  w.world.cameras[1]->vrp = {5, 6, 7};
+  w.world.cameras[0]->prp.z = 2;
+  w.world.take_pictures();
+  ASSERT_NE(picture(w.canvas), start_up);
+  w.world.reset_cameras();
+  EXPECT_EQ(picture(w.canvas), start_up);
+}
+
+// Turning the wheel and turning it back gives the same pixels, however the turn was split.
+TEST(WheelZoom, TurningBackGivesThePictureBack) {
+  struct turn_case {
+    const char* name;
+    std::vector<long long> units;
+  };
+  const std::vector<turn_case> cases{
+      {"a notch up then down", {120, -120}},
+      {"a notch down then up", {-120, 120}},
+      {"three notches up, three down", {120, 120, 120, -120, -120, -120}},
+      {"eighths of a notch up, a notch down", {15, 15, 15, 15, 15, 15, 15, 15, -120}},
+      {"odd fractions", {7, 113, -50, -70}},
+  };
+  for (const turn_case& t : cases) {
+    SCOPED_TRACE(t.name);
+    for (std::size_t k = 0; k < 4; ++k) {
+      framed_world w;
+      w.load(box_scene({0.1, 0.2, -0.3}, {1.2, 0.9, 0.7}));
+      const auto before = picture(w.canvas);
+      const std::array<double, 6> window = w.world.cameras[k]->w;
+      for (const long long u : t.units) {
+        zoom_camera(*w.world.cameras[k], u);
+        w.world.cameras[k]->take_picture();
+      }
+      EXPECT_EQ(w.world.cameras[k]->w, window);
+      EXPECT_EQ(picture(w.canvas), before) << w.world.cameras[k]->camera_name;
+    }
+  }
+}
+
+// A notch away from the user makes the picture about 10% larger about the viewport's centre,
+// and keeps the PRP, the n bounds and the direction of projection.
+TEST(WheelZoom, ANotchUpEnlargesAboutTheCentre) {
+  framed_world w;
+  w.load(box_scene({0.1, 0.2, -0.3}, {1.2, 0.9, 0.7}));
+  for (const auto& camera : w.world.cameras) {
+    cl_camera& c = *camera;
+    SCOPED_TRACE(c.camera_name);
+    const camera_values before = values_of(c);
+    const auto shape = shape_of(c);
+    zoom_camera(c, 120);
+    EXPECT_EQ(c.prp, before.prp);
+    EXPECT_EQ(c.nmin, before.w[4]);
+    EXPECT_EQ(c.nmax, before.w[5]);
+    EXPECT_NEAR((c.umax - c.umin) * 1.1, before.w[1] - before.w[0], 1e-12);
+    EXPECT_NEAR((c.vmax - c.vmin) * 1.1, before.w[3] - before.w[2], 1e-12);
+    EXPECT_NEAR(c.umin + c.umax, before.w[0] + before.w[1], 1e-12);
+    EXPECT_NEAR(c.vmin + c.vmax, before.w[2] + before.w[3], 1e-12);
+    EXPECT_NEAR(shape_of(c)[1], shape[1], 1e-12);
+    EXPECT_NEAR(shape_of(c)[2], shape[2], 1e-12);
+  }
+}
+
+// Another change of the window in between starts the wheel afresh from the window it finds.
+TEST(WheelZoom, StartsAfreshAfterTheWindowWasSetOtherwise) {
+  framed_world w;
+  w.load(box_scene({500, -300, 20}, {100, 100, 100}));
+  cl_camera& c = *w.world.cameras[0];
+  zoom_camera(c, 120);
+  w.world.frame_scene();
+  const std::array<double, 6> framed = c.w;
+  zoom_camera(c, -120);
+  zoom_camera(c, 120);
+  EXPECT_EQ(c.w, framed);
+}
+
+TEST(WheelZoom, AWindowThatWouldLoseItsExtentIsRefused) {
+  framed_world w;
+  cl_camera& c = *w.world.cameras[0];
+  const std::array<double, 6> window = c.w;
+  for (const long long units : {120LL * 100000, -120LL * 100000}) {
+    EXPECT_THROW(zoom_camera(c, units), failure);
+    EXPECT_EQ(c.w, window);
+  }
+}
+
+TEST(WheelZoom, FindsTheTopmostViewportUnderThePointer) {
+  framed_world w(
+      "c\ni A\ns 0 0 0.5 0.5\n"
+      "c\ni B\ns 0.25 0.25 0.75 0.75\n");
+  struct at_case {
+    int x, y;
+    const char* camera;
+  };
+  // the viewports at 640 x 640: A (0, 0)-(318, 318), B (159, 159)-(477, 477)
+  for (const at_case& a : {at_case{10, 10, "A"}, at_case{318, 10, "A"}, at_case{200, 200, "B"},
+                           at_case{477, 477, "B"}, at_case{478, 478, nullptr},
+                           at_case{600, 20, nullptr}}) {
+    SCOPED_TRACE(std::to_string(a.x) + ", " + std::to_string(a.y));
+    const cl_camera* c = camera_at_pixel(w.world, a.x, a.y);
+    if (!a.camera) {
+      EXPECT_EQ(c, nullptr);
+    } else {
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(c->camera_name, a.camera);
+    }
+  }
+}
+
+TEST(SceneExtent, BoxOfTheFiniteVerticesInWorldAndViewCoordinates) {
+  framed_world w;
+  EXPECT_FALSE(scene_extent(w.world.objects));
+  w.load("v 1 2 3\nv -1 5 0.5\nv nan 0 0\nv 0 0 inf\nf 1 2\n");
+  const std::optional<extent_box> box = scene_extent(w.world.objects);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->low, (point{-1, 2, 0.5}));
+  EXPECT_EQ(box->high, (point{1, 5, 3}));
+  // the first camera looks along z from the origin: view coordinates are world ones
+  const extent_box view = view_extent(*w.world.cameras[0], *box);
+  expect_near(view.low, box->low);
+  expect_near(view.high, box->high);
+}
+
+TEST(SceneExtent, AnyLineInViewTellsAPictureWithLinesFromOneWithout) {
+  framed_world w;
+  EXPECT_FALSE(any_line_in_view(w.world));
+  w.load(box_scene({500, -300, 20}, {100, 100, 100}));
+  EXPECT_FALSE(any_line_in_view(w.world));
+  w.world.frame_scene();
+  EXPECT_TRUE(any_line_in_view(w.world));
+}
+
+}  // namespace
+
+namespace {
+
+// The question the load report asks of every camera's pool, in a run and in single lines.
+TEST(CanvasLines, AnyLineInStateReadsARunAndSingleLinesAlike) {
+  canvas_model canvas;
+  const line_range run = canvas.create_lines(5, item_state::hidden, {});
+  EXPECT_FALSE(canvas.any_line_in_state(run, item_state::normal));
+  EXPECT_TRUE(canvas.any_line_in_state(run, item_state::hidden));
+  canvas.set_state(run[3], item_state::normal);
+  EXPECT_TRUE(canvas.any_line_in_state(run, item_state::normal));
+  EXPECT_FALSE(canvas.any_line_in_state({run.first, 3}, item_state::normal));  // a part of it
+  EXPECT_TRUE(canvas.any_line_in_state({run[3], 2}, item_state::normal));
+  canvas.delete_item(run[3]);
+  EXPECT_FALSE(canvas.any_line_in_state(run, item_state::normal));
+
+  const item_handle a = canvas.create_line(0, 0, 5, 5, item_state::hidden);
+  const item_handle b = canvas.create_line(0, 0, 5, 5, item_state::normal);
+  ASSERT_EQ(b, a + 1);
+  EXPECT_TRUE(canvas.any_line_in_state({a, 2}, item_state::normal));
+  EXPECT_FALSE(canvas.any_line_in_state({a, 1}, item_state::normal));
+  EXPECT_FALSE(canvas.any_line_in_state({}, item_state::normal));
+}
+
+}  // namespace
