@@ -85,7 +85,7 @@ void cl_canvas_frame::move_first_camera(bool forward) {
 void cl_canvas_frame::reload(long long change) {
   cl_world& w = world();
   const std::string filename = w.current_filename;
-  const auto said = [&w, filename] { return loaded_words("Reloaded", filename, w); };
+  const auto said = [&w, filename] { return loaded_words(true, filename, w); };
   run_command(widget, {"Reload", "Reloading", said}, [&] {
     w.resolution_increment += change;
     busy_work busy(loading_note(filename));

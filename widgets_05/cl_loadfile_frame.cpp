@@ -95,7 +95,7 @@ void cl_loadfile_frame::load_callback() { load(false); }
 
 void cl_loadfile_frame::load(bool frame) {
   const std::string filename = var_filename->text().toStdString();
-  const auto said = [this, filename] { return loaded_words("Loaded", filename, world); };
+  const auto said = [this, filename] { return loaded_words(false, filename, world); };
   run_command(this, {"Load", "Loading", said}, [&] {
     busy_work busy(loading_note(filename));
     world.load_file(filename);

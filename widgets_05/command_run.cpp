@@ -301,10 +301,10 @@ std::string steps_words(std::uint64_t count) {
   return count_words(count) + (count == 1 ? " step" : " steps");
 }
 
-std::string loaded_words(const std::string& verb, const std::string& filename,
-                         const cl_world& world) {
+std::string loaded_words(bool reload, const std::string& filename, const cl_world& world) {
+  const std::string verb = reload ? "Reloaded" : "Loaded";
   std::string words = verb + " '" + filename + "'";
-  if (world.resolution) words += " at resolution " + std::to_string(*world.resolution);
+  if (reload && world.resolution) words += " at resolution " + std::to_string(*world.resolution);
   return words + load_details(world);
 }
 

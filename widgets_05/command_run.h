@@ -115,9 +115,8 @@ std::string count_words(std::uint64_t count);
 std::string steps_words(std::uint64_t count);
 // What an object command did: `done` ("Rotated 30° about y") in so many steps; or, before a
 // scene is loaded, that there was nothing to change.
-// "Loaded 'cube.txt'", with " at resolution 5" once a file has set one, then what was loaded
-// (load_details).
-std::string loaded_words(const std::string& verb, const std::string& filename,
-                         const cl_world& world);
+// "Loaded 'cube.txt'" or "Reloaded 'cube.txt' at resolution 5" (r and R are about the
+// resolution), then what was read (load_details).
+std::string loaded_words(bool reload, const std::string& filename, const cl_world& world);
 std::string object_command_words(const cl_world& world, const std::string& done,
                                  std::uint64_t steps);

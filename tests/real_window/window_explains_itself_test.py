@@ -64,8 +64,8 @@ def status_line_and_enter(s, viewer):
     type_file_name(s, "patches_05.txt")
     s.key("Return")
     viewer.expect_lines("Resolution =  1")
-    expect_status(s, "Loaded 'patches_05.txt' at resolution 1: 3 vertices, 1 face, 3 edges; "
-                  "2 x 2 x 0", False, "a load by Enter")
+    expect_status(s, "Loaded 'patches_05.txt': 3 vertices, 1 face, 3 edges; 2 x 2 x 0", False,
+                  "a load by Enter")
 
 
 def arrow_then_f(s, viewer, canvas):

@@ -305,10 +305,12 @@ TEST_F(CommandRun, UndoAndRedoGiveBackEachKindOfStepExactly) {
       {"load", [other](command_fixture& f) {
          f.contents->ob_loadfile_frame->load_named_file(QString::fromStdString(other));
        }, "Load",
-       "Loaded '" + other + "'"},
-      {"r", character('r'), "Reload", "Reloaded '" + patch + "' at resolution 1"},
+       "Loaded '" + other + "': 3 vertices, 1 face, 3 edges; 0.3 x 0.3 x 0.3"},
+      {"r", character('r'), "Reload",
+       "Reloaded '" + patch + "' at resolution 1: 4 vertices, 2 faces, 6 edges; 0.6 x 0.6 x 0.1"},
       {"R", character('R', Qt::ShiftModifier), "Reload",
-       "Reloaded '" + patch + "' at resolution 3"},
+       "Reloaded '" + patch + "' at resolution 3: 16 vertices, 18 faces, 54 edges; 0.6 x 0.6 x "
+       "0.1"},
   };
   for (const round_trip& c : cases) {
     SCOPED_TRACE(c.name);

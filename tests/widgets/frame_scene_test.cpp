@@ -240,7 +240,10 @@ TEST_F(FrameSceneWindow, EveryLoadSaysWhatItRead) {
     EXPECT_EQ(out.out, c.printed);
     const std::string said = c.file == far ? far_cube_said + std::string(nothing_in_view)
                                            : "8 vertices, 6 faces, 24 edges; 1 x 1 x 1";
-    EXPECT_EQ(status().toStdString(), "Loaded '" + c.file + "': " + said);
+    const std::string loaded = c.name == "r"   ? "Reloaded '" + c.file + "' at resolution 3"
+                               : c.name == "R" ? "Reloaded '" + c.file + "' at resolution 4"
+                                               : "Loaded '" + c.file + "'";
+    EXPECT_EQ(status().toStdString(), loaded + ": " + said);
     EXPECT_FALSE(contents->ob_status_line->shows_failure());
   }
   // a later piece of work that succeeds silently does not mark the report "done"
