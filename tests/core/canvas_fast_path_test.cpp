@@ -8,11 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include "failure_message.h"
 #include "graphic_05/canvas_model.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/line_batch.h"
 
 namespace {
+
+using test_support::failure_message;
 
 struct outcome {
   item_state state;
@@ -124,14 +127,12 @@ TEST(CanvasFastPath, BatchesRefuseWhatIsNotARunOfLiveLines) {
     pixel_rect written;
     {
       line_batch batch(canvas, pool, written);
-      try {
-        batch.write([](line_batch::cursor& c) {
-          return c.show(5, 6, 7, 8) && c.hide() && c.hide();
-        });
-        ADD_FAILURE() << "no failure at the deleted line";
-      } catch (const failure& e) {
-        EXPECT_EQ(std::string(e.what()), "no canvas item " + std::to_string(pool[2]));
-      }
+      EXPECT_EQ(failure_message([&] {
+                  batch.write([](line_batch::cursor& c) {
+                    return c.show(5, 6, 7, 8) && c.hide() && c.hide();
+                  });
+                }),
+                "no canvas item " + std::to_string(pool[2]));
       EXPECT_THROW(batch.hide(), failure);  // still before line 2
     }
     EXPECT_EQ(canvas.view(pool[0]).x1, 5);
@@ -179,6 +180,11 @@ struct canvas_picture {
   std::size_t count;
   bool operator==(const canvas_picture&) const = default;
 };
+
+void PrintTo(const canvas_picture& p, std::ostream* os) {
+  *os << p.count << " items, changed " << testing::PrintToString(p.dirty) << ':';
+  for (const auto& item : p.items) *os << "\n  " << testing::PrintToString(item);
+}
 
 canvas_picture picture_of(canvas_model& canvas) {
   canvas_picture p;
@@ -232,7 +238,7 @@ TEST(CanvasFastPath, LinesMadeInOneGoAreThoseMadeOneByOne) {
       for (std::size_t i = 0; i < 6; ++i)
         one_by_one.attach(line, static_cast<pointer_event_kind>(i), handlers[i]);
     }
-    EXPECT_TRUE(picture_of(one_go) == picture_of(one_by_one));
+    EXPECT_EQ(picture_of(one_go), picture_of(one_by_one));
     std::vector<item_handle> tops;  // the run's handles, in stacking order, on top
     one_go.for_each_item([&](const canvas_model::item_view& v) { tops.push_back(v.handle); });
     tops.erase(tops.begin(), tops.end() - static_cast<std::ptrdiff_t>(c.count));
@@ -292,7 +298,7 @@ TEST(CanvasFastPath, ALineOfARunTakesEveryOperationAsALoneLine) {
     in_run.take_dirty(), lone.take_dirty();
     op.apply(in_run, run[1], other);
     op.apply(lone, lines[1], other);
-    EXPECT_TRUE(picture_of(in_run) == picture_of(lone));
+    EXPECT_EQ(picture_of(in_run), picture_of(lone));
     EXPECT_EQ(in_run.exists(run[1]), lone.exists(lines[1]));
     for (const auto& [x, y] : {std::pair{15, 10}, std::pair{25, 10}, std::pair{5, 5}}) {
       const auto hit = in_run.item_at(x, y);
@@ -369,7 +375,7 @@ TEST(CanvasFastPath, RunBatchesMoveTheRightLinesAndRepaintWhatLineByLineChangesW
       for (int k = 0; k < 12; ++k)  // the dirty areas are taken: these compare the lines alone
         expect_same(outcome_of(by_run.canvas, by_run.run[k]),
                     outcome_of(by_line.canvas, by_line.run[k]));
-      EXPECT_TRUE(picture_of(by_run.canvas) == picture_of(by_line.canvas));
+      EXPECT_EQ(picture_of(by_run.canvas), picture_of(by_line.canvas));
       const auto area = [](const pixel_rect& r) {
         return outcome{item_state::normal, 0, 0, 0, 0, r};
       };
@@ -418,7 +424,7 @@ TEST(CanvasFastPath, BatchesOverDisjointPartsOfAPoolRunOnTwoThreads) {
     line_batch batch(whole, whole_pool, whole_extent);
     fill(batch, 0, count);
   }
-  EXPECT_TRUE(picture_of(split) == picture_of(whole));
+  EXPECT_EQ(picture_of(split), picture_of(whole));
   pixel_rect both = low_extent;
   both.unite(high_extent);
   expect_same(outcome{item_state::normal, 0, 0, 0, 0, both},

@@ -9,11 +9,20 @@
 #include <random>
 #include <sstream>
 
+#include "failure_message.h"
 #include "graphic_05/clipping.h"
+#include "graphic_05/edge_walk.h"
 #include "graphic_05/failure.h"
 #include "world_fixture.h"
 
 namespace {
+
+using test_support::failure_message;
+
+// Segments enough for a pool walked in two halves at once: each segment is drawn both ways, so
+// the pool holds twice as many lines, a little over the threshold.
+constexpr int two_thread_segments =
+    static_cast<int>(two_thread_pool_lines / 2 + two_thread_pool_lines / 32);
 
 // Edges between random points in a box somewhat larger than the view volumes, so that edges
 // fall inside, outside and across every plane.
@@ -65,7 +74,7 @@ TEST(EdgeWalkPixels, EveryLineLandsWhereThePipelinePutsIt) {
     int edges;  // segments, each drawn both ways
     bool helper;  // whether a second thread walks half of each pool
   };
-  for (const size_case size : {size_case{3000, false}, size_case{70000, true}}) {
+  for (const size_case size : {size_case{3000, false}, size_case{two_thread_segments, true}}) {
     SCOPED_TRACE(size.edges);
     // Viewports inside the canvas, partly off it, reversed, and one of zero width.
     world_on_canvas w(
@@ -175,15 +184,6 @@ TEST(EdgeWalkPixels, PolygonsOfSeveralObjectsLandWhereThePipelinePutsThem) {
   }
 }
 
-std::string report_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const failure& e) {
-    return e.what();
-  }
-  return "no failure";
-}
-
 TEST(EdgeWalkPixels, RefusedPointsFailWithThePixelMapsReport) {
   struct refused_case {
     const char* name;
@@ -200,13 +200,14 @@ TEST(EdgeWalkPixels, RefusedPointsFailWithThePixelMapsReport) {
     SCOPED_TRACE(c.name);
     world_on_canvas w(c.cameras);
     const cl_camera& camera = *w.world.cameras[0];
-    const std::string expected = report_of([&] {
+    const std::string expected = failure_message([&] {
       const double inf = std::numeric_limits<double>::infinity();
       camera.window2viewport_parallel(inf, 0);
     });
     ASSERT_NE(expected, "no failure");
     // a load's report names the file, the line and the vertex, then gives the map's own words
-    const std::string report = report_of([&] { w.world.load_file(w.scene("bad.txt", c.scene)); });
+    const std::string report =
+        failure_message([&] { w.world.load_file(w.scene("bad.txt", c.scene)); });
     EXPECT_NE(report.find("bad.txt:2: camera 'A' cannot draw an edge of vertex 2 ["),
               std::string::npos)
         << report;
@@ -262,8 +263,11 @@ TEST(EdgeWalkPixels, ObjectsDrawConsecutiveLinesOfThePool) {
 // failing one are not rendered. (A load would put its previous scene back; the rendering is
 // seen here as it fails.)
 TEST(EdgeWalkPixels, ARefusedPointStopsALargePoolAtItsEdge) {
-  constexpr int segments = 70000;  // 140,000 lines: two halves walked at once when none fails
-  for (const int bad : {5000, 60000}) {  // a segment in the first half, one in the second
+  constexpr int segments = two_thread_segments;  // two halves walked at once when none fails
+  constexpr int first_half_bad = 5000, second_half_bad = 60000;
+  static_assert(first_half_bad < segments / 2 && second_half_bad > segments / 2 &&
+                second_half_bad < segments);
+  for (const int bad : {first_half_bad, second_half_bad}) {
     SCOPED_TRACE(bad);
     world_on_canvas w("c\ni A\n" "c\ni B\ns 0.5 0 1 0.5\n");
     w.world.load_file(w.scene("good.txt", random_edges(segments)));
@@ -271,11 +275,11 @@ TEST(EdgeWalkPixels, ARefusedPointStopsALargePoolAtItsEdge) {
     // the bad segment's two ends
     w.world.objects[0]->vertices.columns[2 * bad] = {0, 0, 0, 1};
     w.world.objects[0]->vertices.columns[2 * bad + 1] = {0, std::nan(""), 0, 1};
-    const std::string expected_report = report_of([&] {
+    const std::string expected_report = failure_message([&] {
       w.world.cameras[0]->window2viewport_parallel(std::numeric_limits<double>::quiet_NaN(), 0);
     });
     w.world.new_objects_are_loaded_flag = true;  // every rendering makes its pool again
-    EXPECT_EQ(report_of([&] { w.world.take_pictures(); }), expected_report);
+    EXPECT_EQ(failure_message([&] { w.world.take_pictures(); }), expected_report);
     const cl_camera& a = *w.world.cameras[0];
     const auto& vertices = w.world.objects[0]->vertices.columns;
     ASSERT_EQ(a.line_handles.size(), std::size_t{2 * segments});
@@ -301,8 +305,11 @@ TEST(EdgeWalkPixels, ARefusedPointStopsALargePoolAtItsEdge) {
 // A pool line deleted behind the camera's back fails the rendering at its edge, in either half
 // of a large pool: the lines before it move, the lines after it stay where they were.
 TEST(EdgeWalkPixels, ADeletedPoolLineStopsALargePoolAtItsEdge) {
-  constexpr int segments = 70000;
-  for (const std::size_t gone : {std::size_t{30001}, std::size_t{100001}}) {
+  constexpr int segments = two_thread_segments;
+  constexpr std::size_t first_half_line = 30001, second_half_line = 100001;  // of 2 * segments
+  static_assert(first_half_line < segments && second_half_line > segments &&
+                second_half_line < 2 * segments);
+  for (const std::size_t gone : {first_half_line, second_half_line}) {
     SCOPED_TRACE(gone);
     world_on_canvas w("c\ni A\nw -2 2 -2 2 -2 2\n");
     w.world.load_file(w.scene("random.txt", random_edges(segments)));
@@ -311,7 +318,7 @@ TEST(EdgeWalkPixels, ADeletedPoolLineStopsALargePoolAtItsEdge) {
     const item_handle deleted = a.line_handles[gone];
     w.canvas.delete_item(deleted);
     a.vrp.x += 0.25;  // every line that is shown moves
-    EXPECT_EQ(report_of([&] { w.world.take_pictures(); }),
+    EXPECT_EQ(failure_message([&] { w.world.take_pictures(); }),
               "no canvas item " + std::to_string(deleted));
     const auto& vertices = w.world.objects[0]->vertices.columns;
     for (std::size_t k = 0; k < a.line_handles.size(); ++k) {

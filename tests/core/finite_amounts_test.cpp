@@ -4,11 +4,14 @@
 #include <functional>
 #include <limits>
 
+#include "failure_message.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/numbers.h"
 #include "world_fixture.h"
 
 namespace {
+
+using test_support::failure_message;
 
 testing::AssertionResult contains(const std::string& text, const std::string& part) {
   if (text.find(part) != std::string::npos) return testing::AssertionSuccess();
@@ -22,16 +25,6 @@ struct watched_world : world_on_canvas {
   }
   hpoint vertex() const { return world.objects[0]->vertices.columns[0]; }
 };
-
-// The failure's message, or "no failure".
-std::string report_of(const std::function<void()>& command) {
-  try {
-    command();
-  } catch (const failure& e) {
-    return e.what();
-  }
-  return "no failure";
-}
 
 // Every amount field with every kind of non-finite text: the command fails naming the field,
 // prints nothing, redraws nothing and leaves the object and the camera as they were.
@@ -72,7 +65,7 @@ TEST(FiniteAmounts, NonFiniteAmountsAreRefusedBeforeAnyChange) {
       watched_world w;
       const std::uint64_t flushes = w.canvas.flush_count();
       testing::internal::CaptureStdout();
-      const std::string report = report_of([&] { f.run(w.world, text); });
+      const std::string report = failure_message([&] { f.run(w.world, text); });
       EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
       EXPECT_TRUE(contains(report, std::string(f.field) + " must be a finite number"));
       EXPECT_EQ(w.vertex(), (hpoint{1, 0, 0, 1}));
@@ -87,13 +80,13 @@ TEST(FiniteAmounts, NonFiniteAmountsAreRefusedBeforeAnyChange) {
 TEST(FiniteAmounts, EarlierFailuresKeepTheirPlace) {
   watched_world w;
   const char* zero_steps = "division by zero: the step count is 0";
-  EXPECT_EQ(report_of([&] { w.world.rotate_around_axis("nan", 0, "z"); }), zero_steps);
-  EXPECT_EQ(report_of([&] { w.world.translate("inf", 0, 0, 0); }), zero_steps);
-  EXPECT_EQ(report_of([&] { w.world.scale("nan", 1, 1, 0); }), zero_steps);
-  EXPECT_EQ(report_of([&] { w.world.fly(0, std::nan(""), 0, 0, 1, 1, 1, 0); }), zero_steps);
-  EXPECT_TRUE(contains(report_of([&] { w.world.scale("-inf", 1, 1, 4); }),
+  EXPECT_EQ(failure_message([&] { w.world.rotate_around_axis("nan", 0, "z"); }), zero_steps);
+  EXPECT_EQ(failure_message([&] { w.world.translate("inf", 0, 0, 0); }), zero_steps);
+  EXPECT_EQ(failure_message([&] { w.world.scale("nan", 1, 1, 0); }), zero_steps);
+  EXPECT_EQ(failure_message([&] { w.world.fly(0, std::nan(""), 0, 0, 1, 1, 1, 0); }), zero_steps);
+  EXPECT_TRUE(contains(failure_message([&] { w.world.scale("-inf", 1, 1, 4); }),
                        "math domain error: scale factor -inf is not positive"));
-  EXPECT_TRUE(contains(report_of([&] { w.world.scale("nan", 0, 1, 4); }),
+  EXPECT_TRUE(contains(failure_message([&] { w.world.scale("nan", 0, 1, 4); }),
                        "math domain error: scale factor 0.0 is not positive"));
   EXPECT_EQ(w.vertex(), (hpoint{1, 0, 0, 1}));
 }
@@ -103,7 +96,7 @@ TEST(FiniteAmounts, AStepThatWouldOverflowIsRefusedAndEarlierStepsStay) {
   {
     watched_world w("v 1.5e308 0 0\nf 1\n");
     const std::uint64_t flushes = w.canvas.flush_count();
-    EXPECT_TRUE(contains(report_of([&] { w.world.translate("1e308", 0, 0, 4); }),
+    EXPECT_TRUE(contains(failure_message([&] { w.world.translate("1e308", 0, 0, 4); }),
                          "Translation: this step would take a vertex beyond the range"));
     EXPECT_EQ(w.vertex(), (hpoint{1.5e308 + 0.25e308, 0, 0, 1}));  // the first of four steps
     EXPECT_EQ(w.canvas.flush_count() - flushes, 1u);
@@ -114,14 +107,15 @@ TEST(FiniteAmounts, AStepThatWouldOverflowIsRefusedAndEarlierStepsStay) {
     const hpoint scaled = w.vertex();
     ASSERT_GT(scaled.x, 1e199);
     const std::uint64_t flushes = w.canvas.flush_count();
-    EXPECT_TRUE(contains(report_of([&] { w.world.scale("1e200", 1, 1, 1); }), "Scale: this step"));
+    EXPECT_TRUE(
+        contains(failure_message([&] { w.world.scale("1e200", 1, 1, 1); }), "Scale: this step"));
     EXPECT_EQ(w.vertex(), scaled);
     EXPECT_EQ(w.canvas.flush_count(), flushes);
   }
   {
     // a finite angle whose radians overflow makes a matrix of NaNs
     watched_world w;
-    EXPECT_TRUE(contains(report_of([&] { w.world.rotate_around_axis(1e308, 1, "z"); }),
+    EXPECT_TRUE(contains(failure_message([&] { w.world.rotate_around_axis(1e308, 1, "z"); }),
                          "Rotation: this step"));
     EXPECT_EQ(w.vertex(), (hpoint{1, 0, 0, 1}));
   }
@@ -140,14 +134,14 @@ TEST(FiniteAmounts, CameraPositionsThatWouldNotBeFiniteAreRefused) {
   watched_world w;
   const std::uint64_t flushes = w.canvas.flush_count();
   // the two points are finite but too far apart for their difference to be
-  EXPECT_TRUE(contains(report_of([&] { w.world.fly(0, -1e308, 0, 0, 1e308, 0, 0, 1); }),
+  EXPECT_TRUE(contains(failure_message([&] { w.world.fly(0, -1e308, 0, 0, 1e308, 0, 0, 1); }),
                        "VRP 2: the camera's next VRP would be beyond the range"));
   EXPECT_EQ(w.world.cameras[0]->vrp, (point{0, 0, 0}));
   EXPECT_EQ(w.canvas.flush_count(), flushes);
 
   w.world.cameras[0]->vpn = {std::numeric_limits<double>::infinity(), 0, 0};
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(contains(report_of([&] { w.world.move_camera_forward(0); }), "Forward: "));
+  EXPECT_TRUE(contains(failure_message([&] { w.world.move_camera_forward(0); }), "Forward: "));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(w.world.cameras[0]->vrp, (point{0, 0, 0}));
   EXPECT_EQ(w.canvas.flush_count(), flushes);

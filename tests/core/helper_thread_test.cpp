@@ -6,7 +6,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "failure_message.h"
+
 namespace {
+
+using test_support::failure_message;
 
 TEST(HelperThread, RunsBothJobsOnTwoThreadsAgainAndAgain) {
   helper_thread helper("test helper");
@@ -23,21 +27,25 @@ TEST(HelperThread, RunsBothJobsOnTwoThreadsAgainAndAgain) {
 TEST(HelperThread, AFailureOnEitherSideIsThrownOnceBothAreDone) {
   helper_thread helper("test helper");
   bool there_ran = false;
-  try {
-    helper.run_beside([&] { there_ran = true; }, [] { throw std::runtime_error("here"); });
-    ADD_FAILURE() << "nothing thrown";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "here");
-  }
+  EXPECT_EQ(failure_message<std::runtime_error>([&] {
+              helper.run_beside([&] { there_ran = true; },
+                                [] { throw std::runtime_error("here"); });
+            }),
+            "here");
   EXPECT_TRUE(there_ran);
-  EXPECT_THROW(helper.run_beside([] { throw std::runtime_error("there"); }, [] {}),
-               std::runtime_error);
-  try {  // both fail: the caller's own failure comes first
-    helper.run_beside([] { throw std::runtime_error("there"); },
-                      [] { throw std::runtime_error("here"); });
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "here");
-  }
+  bool here_ran = false;
+  EXPECT_EQ(failure_message<std::runtime_error>([&] {
+              helper.run_beside([] { throw std::runtime_error("there"); },
+                                [&] { here_ran = true; });
+            }),
+            "there");
+  EXPECT_TRUE(here_ran);
+  // Both fail: the caller's own failure comes first.
+  EXPECT_EQ(failure_message<std::runtime_error>([&] {
+              helper.run_beside([] { throw std::runtime_error("there"); },
+                                [] { throw std::runtime_error("here"); });
+            }),
+            "here");
   bool ran = false;  // and the helper still serves
   helper.run_beside([&] { ran = true; }, [] {});
   EXPECT_TRUE(ran);

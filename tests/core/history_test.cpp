@@ -10,6 +10,7 @@
 
 #include "graphic_05/failure.h"
 #include "graphic_05/history.h"
+#include "test_support.h"
 #include "world_fixture.h"
 
 namespace {
@@ -96,14 +97,14 @@ TEST(History, UndoAndRedoGiveBackExactStatesAndShareWhatAStepLeft) {
 
   h.undo(w.world);
   EXPECT_EQ(w.world.cameras[1]->vrp.x, vrp.x);
-  EXPECT_TRUE(w.vertices() == turned);
+  EXPECT_EQ(w.vertices(), turned);
   EXPECT_EQ(h.undo_name(), "Rotate");
   EXPECT_EQ(h.redo_name(), "Fly");
   h.undo(w.world);
-  EXPECT_TRUE(w.vertices() == loaded);
+  EXPECT_EQ(w.vertices(), loaded);
   EXPECT_FALSE(h.can_undo());
   h.redo(w.world);
-  EXPECT_TRUE(w.vertices() == turned);
+  EXPECT_EQ(w.vertices(), turned);
   h.redo(w.world);
   EXPECT_EQ(w.world.cameras[1]->vrp.z, 3.0);
 
@@ -149,7 +150,7 @@ TEST(History, AFailedCommandKeepsItsStepsAsOneStep) {
   EXPECT_EQ(h.undo_name(), "Rotate");
   EXPECT_FALSE(h.recording());
   h.undo(w.world);
-  EXPECT_TRUE(w.vertices() == loaded);
+  EXPECT_EQ(w.vertices(), loaded);
 }
 
 // Each step copies the vertices once; the budget holds three copies, so the oldest go first and
@@ -171,9 +172,9 @@ TEST(History, TheOldestStepsGoOnceTheBudgetIsFull) {
     ++undone;
   }
   EXPECT_EQ(undone, h.size());
-  EXPECT_TRUE(w.vertices() == states[8 - undone]);
+  EXPECT_EQ(w.vertices(), states[8 - undone]);
   while (h.can_redo()) h.redo(w.world);
-  EXPECT_TRUE(w.vertices() == states[8]);
+  EXPECT_EQ(w.vertices(), states[8]);
 }
 
 TEST(History, WithoutRoomForAStateTheHistoryIsDroppedAndTheCommandStillRuns) {

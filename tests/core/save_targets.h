@@ -56,6 +56,11 @@ struct entry {
   bool operator==(const entry&) const = default;
 };
 
+inline void PrintTo(const entry& e, std::ostream* os) {
+  *os << "mode " << std::oct << e.mode << std::dec << ", inode " << e.inode << ", "
+      << testing::PrintToString(e.contents);
+}
+
 inline std::string contents_of(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -240,7 +245,7 @@ inline void check_every_case(const std::string& extension,
       after.erase(written);
       auto others = before;
       others.erase(written);
-      EXPECT_TRUE(after == others) << "another file changed";
+      EXPECT_EQ(after, others) << "another file changed";
     } else {
       EXPECT_FALSE(r.saved);
       EXPECT_NE(r.message.find(c.reported), std::string::npos) << r.message;
@@ -249,7 +254,7 @@ inline void check_every_case(const std::string& extension,
       EXPECT_NE(r.message.find(shown), std::string::npos) << r.message;
       EXPECT_EQ(r.message.find(".save-"), std::string::npos) << r.message;
       EXPECT_EQ(r.message.find('\x01'), std::string::npos) << r.message;
-      EXPECT_TRUE(after == before) << "the folder changed";
+      EXPECT_EQ(after, before) << "the folder changed";
     }
     for (const auto& item : fs::recursive_directory_iterator(root))  // for the clean-up
       if (item.symlink_status().type() == fs::file_type::directory)

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "failure_message.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/text_file.h"
 #include "tests/core/test_support.h"
 
 namespace {
+
+using test_support::failure_message;
 
 using test_support::face_vectors;
 using test_support::faces_t;
@@ -344,12 +347,9 @@ TEST(SceneFailures, ResolutionChangesBeforeTheFailingLineStay) {
   resolution_fields fields{0, std::nullopt};
   std::string output;
   testing::internal::CaptureStdout();
-  try {
-    parse_scene("n 3\nn 5\nv 1 2\nn 9\n", "scene.txt", fields, roomy_budget);
-    ADD_FAILURE() << "the short v record loaded";
-  } catch (const failure& f) {
-    EXPECT_EQ(std::string(f.what()), "scene.txt:3: 'v' needs 3 numbers, found 2");
-  }
+  EXPECT_EQ(failure_message(
+                [&] { parse_scene("n 3\nn 5\nv 1 2\nn 9\n", "scene.txt", fields, roomy_budget); }),
+            "scene.txt:3: 'v' needs 3 numbers, found 2");
   output = testing::internal::GetCapturedStdout();
   EXPECT_EQ(fields.resolution, 5);
   EXPECT_EQ(fields.resolution_increment, 0);

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "failure_message.h"
 #include "graphic_05/numbers.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/text_file.h"
 #include "world_fixture.h"
 
 namespace {
+
+using test_support::failure_message;
 
 std::vector<std::string> lines_of(std::string_view text) {
   std::vector<std::string> lines;
@@ -165,12 +168,7 @@ TEST(TextFile, ReportsQuoteTheFileName) {
   };
   for (const auto& [path, report] : cases) {
     SCOPED_TRACE(path);
-    try {
-      read_text_file(path);
-      ADD_FAILURE() << "read";
-    } catch (const failure& e) {
-      EXPECT_EQ(e.what(), report);
-    }
+    EXPECT_EQ(failure_message([&] { read_text_file(path); }), report);
   }
 }
 

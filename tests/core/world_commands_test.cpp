@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
@@ -39,12 +40,24 @@ TEST(WorldCommands, ObjectCommandsStepAndRedrawAfterEachStep) {
 }
 
 TEST(WorldCommands, ScaleStepsAreStepthRootsViaLogarithms) {
-  one_vertex_world w;
+  one_vertex_world w("v 1 1 1\nf 1\n");
+  std::vector<hpoint> after_step{w.vertex()};
+  w.world.between_steps = [&](std::uint64_t, std::uint64_t) {
+    after_step.push_back(w.vertex());
+    return true;
+  };
   w.world.scale(2, 1, 0.5, 4);
-  const double step = std::exp(std::log(2.0) / 4);
-  EXPECT_EQ(step, 1.189207115002721);
-  EXPECT_EQ(std::exp(std::log(0.5) / 2), 0.7071067811865476);
+  after_step.push_back(w.vertex());  // the last step is not followed by the hook
+  ASSERT_EQ(after_step.size(), 5u);
+  for (std::size_t k = 1; k < after_step.size(); ++k) {  // the same factor at every step
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(after_step[k].x / after_step[k - 1].x, 1.189207115002721, 1e-12);  // 2^(1/4)
+    EXPECT_EQ(after_step[k].y, 1.0);
+    EXPECT_NEAR(after_step[k].z / after_step[k - 1].z, 0.8408964152537145, 1e-12);  // 0.5^(1/4)
+  }
   EXPECT_NEAR(w.vertex().x, 2, 1e-12);
+  EXPECT_NEAR(w.vertex().z, 0.5, 1e-12);
+  w.world.between_steps = nullptr;
   w.world.scale(1, 1, 1, 3);
   EXPECT_NEAR(w.vertex().x, 2, 1e-12);
 }

@@ -17,6 +17,7 @@
 
 #include "assembled_window.h"
 #include "bar_test_support.h"
+#include "tests/core/test_support.h"
 #include "graphic_05/history.h"
 #include "widgets_05/cl_fly_frame.h"
 #include "widgets_05/cl_rotate_frame.h"
@@ -58,7 +59,7 @@ struct snapshot {
 
 void expect_same(const snapshot& a, const snapshot& b) {
   EXPECT_EQ(a.has_object, b.has_object);
-  EXPECT_TRUE(a.vertices == b.vertices);
+  EXPECT_EQ(a.vertices, b.vertices);
   EXPECT_EQ(a.face_index, b.face_index);
   EXPECT_EQ(a.face_offset, b.face_offset);
   EXPECT_EQ(a.edges, b.edges);
@@ -191,7 +192,7 @@ TEST_F(CommandRun, ALongCommandStopsAfterItsCurrentStepAndKeepsTheStepsDone) {
     EXPECT_TRUE(held);
     cl_object_3D expected = start;
     for (int k = 0; k < 3; ++k) expected.rotate_around_axis(360.0 / 100000, "y");
-    EXPECT_TRUE(world.objects.front()->vertices.columns == expected.vertices.columns);
+    EXPECT_EQ(world.objects.front()->vertices.columns, expected.vertices.columns);
     EXPECT_TRUE(same_point(world.cameras.front()->vrp, vrp_before));
     EXPECT_EQ(status_text(), "Rotating stopped after step 3 of 100,000");
     EXPECT_FALSE(runner().running());
@@ -202,7 +203,7 @@ TEST_F(CommandRun, ALongCommandStopsAfterItsCurrentStepAndKeepsTheStepsDone) {
     }
     EXPECT_EQ(undo_text(), "Undo Rotate");
     trigger_edit(0);
-    EXPECT_TRUE(world.objects.front()->vertices.columns == start.vertices.columns);
+    EXPECT_EQ(world.objects.front()->vertices.columns, start.vertices.columns);
   }
 }
 
@@ -229,7 +230,7 @@ TEST_F(CommandRun, ACloseRequestDuringACommandAsksAtOnce) {
     EXPECT_EQ(window.isVisible(), !ok);
     cl_object_3D expected({before}, {});
     for (int k = 0; k < (ok ? 2 : 20); ++k) expected.rotate_around_axis(30.0 / 20, "y");
-    EXPECT_TRUE(world.objects.front()->vertices.columns == expected.vertices.columns);
+    EXPECT_EQ(world.objects.front()->vertices.columns, expected.vertices.columns);
   }
 }
 
