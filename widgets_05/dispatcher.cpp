@@ -1,5 +1,6 @@
 #include "widgets_05/dispatcher.h"
 
+#include <iostream>
 #include <new>
 
 #include "graphic_05/console.h"

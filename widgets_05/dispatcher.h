@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <exception>
-#include <iostream>
 
 void report_failure(const std::exception& e);
 void report_unknown_failure();
