@@ -335,7 +335,6 @@ class scene_reader {
   template <std::size_t count>
   std::array<std::string_view, count> take_fields(field_reader& fields, char record) const;
   point point_fields(field_reader& fields, char record) const;
-  long long whole_field(std::string_view field, char record, const char* what) const;
   long long whole_part(std::string_view part, std::string_view field, char record,
                        const char* what) const;
   whole_number whole_number_field(std::string_view field, char record, const char* what) const;
@@ -491,10 +490,6 @@ point scene_reader::point_fields(field_reader& fields, char record) const {
     }
   }
   return {xyz[0], xyz[1], xyz[2]};
-}
-
-long long scene_reader::whole_field(std::string_view field, char record, const char* what) const {
-  return whole_part(field, field, record, what);
 }
 
 // Reads `part` of `field` as a whole number; a failure quotes the field as the file gives it.

@@ -246,7 +246,9 @@ TEST(EditorText, ObjCommentsAndContinuationsOnlyInObjFiles) {
       if (name[0] == 'M' && !expected.empty()) expected.replace(0, 5, "M.OBJ");
       std::vector<std::uint32_t> indices;
       EXPECT_EQ(parse_failure(c.text, name, indices), expected);
-      if (expected.empty()) EXPECT_EQ(indices, (std::vector<std::uint32_t>{0, 1, 2}));
+      if (expected.empty()) {
+        EXPECT_EQ(indices, (std::vector<std::uint32_t>{0, 1, 2}));
+      }
     }
   }
 }

@@ -193,7 +193,9 @@ TEST(LoadFailure, OnePatchAtResolution10000IsRefusedBeforeAnythingLarge) {
     return load_after_triangle(w, "n 10000\n" + flat_patch());
   });
   expect_refused_in_words(o, "scene.txt:17: a patch at resolution 10000 would need more than");
-  if (o) EXPECT_NE(o->message.find("counting every camera's lines"), std::string::npos);
+  if (o) {
+    EXPECT_NE(o->message.find("counting every camera's lines"), std::string::npos);
+  }
 }
 
 // Limits on the address space (ulimit -v) set in the case's own process.
@@ -249,8 +251,10 @@ TEST(LoadFailure, AFailedAllocationIsReportedInWords) {
     return o;
   });
   expect_refused_in_words(load, "not enough memory to load '");
-  if (load) EXPECT_NE(load->message.find("scene.txt'"), std::string::npos) << load->message;
-  if (load) EXPECT_TRUE(load->same_object);
+  if (load) {
+    EXPECT_NE(load->message.find("scene.txt'"), std::string::npos) << load->message;
+    EXPECT_TRUE(load->same_object);
+  }
   // a pool of 10^9 lines is one calloc of 16 GB, past the address space left
   const auto draw = run_isolated([] {
     world_on_canvas w;
