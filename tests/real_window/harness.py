@@ -339,14 +339,28 @@ class Session:
         return self.viewer
 
     def start_viewer(self, files, title="Wireframe Viewer", arguments=()):
+        """Launches the viewer and waits for its main window, painted and settled."""
         self.launch(files, arguments)
         self.main_window = self.window(title, timeout=30)
-        time.sleep(1)  # let the first paint reach the server
+        self._wait_for_first_paint()
         return self.viewer
+
+    def _wait_for_first_paint(self):
+        """Until the main window shows the yellow canvas and two screenshots in a row agree."""
+        rect = self.window_rect(self.main_window)
+        last = []
+
+        def settled(shot):
+            if shot.extent(rect, "FFFF00") is None:
+                return "no yellow canvas in it"
+            last.append(shot.checksum(rect))
+            return None if last[-2:] == [last[-1]] * 2 else "it is still changing"
+        self.eventually(None, settled, "the main window's first paint", timeout=10)
 
     def probe(self, canvas, *commands):
         args = [self.probe_path, str(canvas.w), str(canvas.h)] + [str(c) for c in commands]
-        done = subprocess.run(args, cwd=self.work, capture_output=True, text=True, timeout=60)
+        done = subprocess.run(args, cwd=self.work, capture_output=True, text=True, timeout=60,
+                              env=self.env)
         if done.returncode != 0:
             fail(f"scene_probe {' '.join(args[1:])} failed: {done.stderr.strip()}")
         return Picture(done.stdout)
@@ -611,7 +625,8 @@ def _root_image(display_name):
 # --- running a test
 
 def _missing_tools():
-    missing = [t for t in ("Xvfb", "xdotool", "dbus-daemon") if shutil.which(t) is None]
+    missing = [t for t in ("Xvfb", "xdotool", "dbus-daemon", "dbus-send")
+               if shutil.which(t) is None]
     if not os.path.exists(AT_SPI_LAUNCHER):
         missing.append(AT_SPI_LAUNCHER)
     for module in ("pyatspi", "Xlib", "PIL"):
@@ -650,8 +665,37 @@ def _start_buses(env, work, processes):
     processes.append(subprocess.Popen([AT_SPI_LAUNCHER, "--launch-immediately"], env=env,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
     env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    os.environ.update(env)  # this process talks to the same buses
-    time.sleep(0.5)
+    _wait_for_accessibility_bus(env)
+    _connect_accessibility(env)
+
+
+def _wait_for_accessibility_bus(env, timeout=10):
+    """Until the accessibility bus answers on the session bus."""
+    end = time.time() + timeout
+    while subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                          "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=env,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+        if time.time() > end:
+            fail("the accessibility bus did not start")
+        time.sleep(0.1)
+
+
+def _connect_accessibility(env):
+    """Connects this process to the test's accessibility bus. The library finds the bus from the
+    environment once, on first use, and keeps the connection; the test's variables are set for
+    that moment only, so the runner's own environment is left as it was."""
+    import pyatspi
+    names = ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")
+    saved = {name: os.environ.get(name) for name in names}
+    os.environ.update({name: env[name] for name in names})
+    try:
+        pyatspi.Registry.getDesktop(0).childCount
+    finally:
+        for name, value in saved.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
 
 
 def run(test, screen="1280x1024x24"):
