@@ -1,6 +1,6 @@
 """The viewer in a real X window, driven as a person drives it; shared by the real-window tests.
 
-A test is a function of one `Session`, run by `run(test, screen=...)` from its script:
+A test is a function of one `Session`, run by `run(test, screen="1280x1024x24")` from its script:
 
     import harness
     def test(s):
@@ -13,57 +13,69 @@ A test is a function of one `Session`, run by `run(test, screen=...)` from its s
 The script's arguments are VIEWER PROBE OUTPUT_FOLDER; screenshots go to OUTPUT_FOLDER/<script>,
 with the viewer's stdout.txt and stderr.txt at the end, and failure.png when a check fails.
 `run` starts Xvfb, a session bus and the accessibility bus, gives the test a private work folder,
-and ends the viewer afterwards. `fail(what)` ends a test; the report shows the viewer's output.
-A missing tool or Python module makes the test exit 77 (skipped). A new test is a script
-<name>.py here, registered by adding "<name> <seconds>" to the list in CMakeLists.txt.
-Controls and windows are awaited for up to 5 s (windows 10 s) before a failure.
+and ends the viewer afterwards; the test's environment is `Session.env`, given to every program
+it starts, and the runner's own environment is left alone. `fail(what)` raises `Failure`, which
+ends a test; the report shows the viewer's output. A missing tool or Python module makes the test
+exit 77 (`SKIP`). A new test is a script <name>.py here, registered by adding
+"<name> <seconds>" to the list in CMakeLists.txt. Controls are awaited for up to 5 s, windows
+10 s, before a failure.
 
-Session (one X display):
+front_and_perspective(front_viewport, perspective_viewport, perspective_extra="")
+                           a camera file's text: a parallel front view and a perspective from
+                           z = 4, both seeing the cube from -2 to 2, in those viewports
+Session (one X display): viewer_path, probe_path, out (screenshots), work (the viewer's folder),
+  env, viewer (the last launched), main_window (after start_viewer)
   launch(files, arguments=())  writes the files (name -> text) into the work folder and starts
                            the viewer there with those arguments; returns the Viewer at once
-  start_viewer(files, arguments=())  the same, then waits for its main window
-  control(name, role)      the control a person reads as `name` (its label or accessible name):
-                           a Control with its screen rectangle; role e.g. "push button"
-  idle_control(name, role) the same once it is enabled, i.e. no command is running (120 s)
-  field_after(label, near, role)  the first control (of `role`) after the label `label`:
-                           entries and spin boxes, named by the label a person reads beside
-                           them; `near` picks the bar that also holds a control of that name
+  start_viewer(files, title="Wireframe Viewer", arguments=())  the same, then waits (30 s) for
+                           its main window of that title, showing the canvas and settled
+  control(name, role=None, timeout=5)  the control a person reads as `name` (its label or
+                           accessible name): a Control with its screen rectangle; role e.g.
+                           "push button"
+  idle_control(name, role=None, timeout=120)  the same once it is enabled, i.e. no command is
+                           running
+  field_after(label, near=None, role=None)  the first control (of `role`) after the label
+                           `label`: entries and spin boxes, named by the label a person reads
+                           beside them; `near` picks the bar that also holds a control of that name
   controls(window)         every control of an X window, for the soak
-  window(title)            the X window id of a visible window of that title (waits 10 s);
-                           the viewer's main window is `main_window`
-  windows(), window_name(w), window_rect(w), move_window(w, x, y), focus(w)
-  resize_window(w, width, height)  asks the X server directly: with no window manager, the
-                           window's minimum size does not stop it
-  click(target, button)    a real click at a Control's centre or at an (x, y) point
-  press(x, y, button), move(x, y), release(button)   a drag, step by step
+  window(title, timeout=10)  the X window id of a visible window of that title
+  windows(), window_name(window), window_rect(window) -> Rect, move_window(window, x, y),
+  focus(window)
+  resize_window(window, width, height)  xdotool asks the X server directly: with no window
+                           manager, the window's minimum size does not stop it
+  close_request(window)    WM_DELETE_WINDOW, as a window manager sends it
+  click(target, button=1)  a real click at a Control's centre or at an (x, y) point
+  press(x, y, button=1), move(x, y), release(button=1)   a drag, step by step
   key(*names)              keys as xdotool names them ("f", "shift+Right", "ctrl+a")
   type_text(text)          typing into the focused control
-  close_request(window)    WM_DELETE_WINDOW, as a window manager sends it
   shot(name=None)          a screenshot (a Shot); kept as <name>.png when named
   canvas(shot)             the canvas widget's screen rectangle: the yellow area
-  eventually(name, check, what)  screenshots until check(shot) returns None, at most 5 s;
-                           else fails with "what: " and the reason check returned last
+  eventually(name, check, what=None, timeout=5)  screenshots until check(shot) returns None;
+                           else fails with "what: " (what defaults to name) and the reason check
+                           returned last
   log(action)              notes an action in actions.txt; a failure report shows the last 20
   probe(canvas, *commands) what the core draws for that canvas size, the camera file in the
                            work folder and the commands (see scene_probe.cpp): a Picture
-Viewer (the program's process and its two streams):
+Viewer (the program's process and its two streams): process, stdout_path, stderr_path
   expect_lines(*lines)     the next lines of standard output are exactly these (waits 5 s)
   no_new_lines(what)       nothing printed beyond the lines expected so far
-  wait_for_line(pattern, count)  waits until more than `count` lines match the regular
-                           expression; returns the last one
+  wait_for_line(pattern, count=0, timeout=5)  waits until more than `count` lines match the
+                           regular expression; returns the last one
   count_lines(pattern)     how many lines of standard output match
+  stdout_lines()           standard output so far
   error_lines()            standard error, less the toolkit's notes on its runtime folder
-  alive(), wait_exit(timeout) -> status, rss_kb()
-Shot (one screenshot, screen coordinates):
-  pixel(x, y) -> "RRGGBB";  checksum(rect);  count_dark(rect);  extent(rect, colour) -> Rect
-  entry_look(rect) -> "enabled" | "disabled" | "unclear ..."
+  alive(), wait_exit(timeout=5) -> status or None, rss_kb(), stop()
+Shot (one screenshot, screen coordinates): image, path
+  pixel(x, y) -> "RRGGBB";  crop(rect);  checksum(rect);  count_dark(rect);
+  extent(rect, colour) -> Rect or None;  entry_look(rect) -> "enabled" | "disabled" | "unclear ..."
 Picture (canvas pixels; move by the canvas's x, y for the screen):
   viewports[camera] -> Rect;  lines[camera] -> [(x1, y1, x2, y2)] drawn lines
   ends(camera) -> sorted distinct line ends;  line_extent(camera) -> Rect or None
   volumes[(viewer, owner)] -> owner's view-volume lines in viewer (after the probe's "volumes")
-Control: name role rect, arrow(up) -> the point of a spin box's arrow, inside() -> Rect of the
-  text area, text() -> the text an entry or spin box shows
-Rect: x y w h, left top right bottom (inclusive), centre(), moved(dx, dy), inset(l, t, r, b)
+Control: name role rect accessible, arrow(up) -> the point of a spin box's arrow, inside() ->
+  Rect of the text area, text() -> the text an entry or spin box shows, enabled()
+Rect(x, y, w, h), Rect.corners(left, top, right, bottom): x y w h, left top right bottom
+  (inclusive), centre(), moved(dx, dy), inset(left, top, right, bottom), ==
 """
 
 import ctypes
