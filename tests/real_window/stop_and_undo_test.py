@@ -22,6 +22,15 @@ def sensitive(control):
     return control.accessible.getState().contains(pyatspi.STATE_SENSITIVE)
 
 
+def still_turning(s, canvas, why):
+    """The canvas changes twice more: once may be a menu or a dialog closing over it, twice is the
+    rotation going on."""
+    for _ in range(2):
+        before = s.shot().checksum(canvas)
+        s.eventually(None, lambda shot: None if shot.checksum(canvas) != before
+                     else "the canvas stands still", why)
+
+
 def test(s):
     viewer = s.start_viewer({"cameras_05.txt": CAMERAS, "scene.txt": SCENE},
                             arguments=["scene.txt"])
@@ -50,11 +59,7 @@ def test(s):
     s.control("Open...", "menu item")  # the menu opened
     s.shot("menu_open")
     s.key("Escape")  # closes the menu only
-    time.sleep(0.3)
-    before = s.shot().checksum(canvas)
-    time.sleep(0.5)
-    if s.shot().checksum(canvas) == before:
-        fail("the rotation ended when Escape closed the menu")
+    still_turning(s, canvas, "the rotation ended when Escape closed the menu")
 
     s.log("close request while the rotation runs, then Cancel")
     s.close_request(s.main_window)
@@ -67,10 +72,7 @@ def test(s):
         time.sleep(0.2)
     else:
         fail("the quit question stayed after Cancel")
-    before = s.shot().checksum(canvas)
-    time.sleep(0.5)
-    if s.shot().checksum(canvas) == before:
-        fail("the rotation ended when the quit question was cancelled")
+    still_turning(s, canvas, "the rotation ended when the quit question was cancelled")
 
     s.log("Escape")
     s.focus(s.main_window)

@@ -150,13 +150,11 @@ def test(s):
     s.type_text(again)
     s.key("Return")
     deadline = time.time() + 5
-    while not os.path.exists(again):
+    while not os.path.exists(again) or open(again).read() != saved:
         if time.time() > deadline:
-            fail("Save Cameras did not write again.txt")
+            fail("the restarted cameras save to other bytes" if os.path.exists(again)
+                 else "Save Cameras did not write again.txt")
         time.sleep(0.1)
-    time.sleep(0.3)
-    if open(again).read() != saved:
-        fail("the restarted cameras save to other bytes")
 
 
 harness.run(test)
