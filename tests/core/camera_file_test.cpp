@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "failure_message.h"
 #include "graphic_05/failure.h"
 #include "world_fixture.h"
 
 namespace {
+
+using test_support::failure_message;
 
 struct camera_file_case {
   const char* name;
@@ -67,12 +70,8 @@ TEST(CameraFile, FailuresNameFileAndLine) {
     canvas_model canvas;
     cl_world world;
     world.camera_file_path = folder.write("cameras_05.txt", text);
-    try {
-      world.add_canvas(&canvas);
-      ADD_FAILURE() << "no failure";
-    } catch (const failure& f) {
-      EXPECT_NE(std::string(f.what()).find(message), std::string::npos) << f.what();
-    }
+    const std::string report = failure_message([&] { world.add_canvas(&canvas); });
+    EXPECT_NE(report.find(message), std::string::npos) << report;
   }
 }
 

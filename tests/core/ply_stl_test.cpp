@@ -16,10 +16,13 @@
 #include "graphic_05/failure.h"
 #include "graphic_05/ply_file.h"
 #include "graphic_05/stl_file.h"
+#include "tests/core/failure_message.h"
 #include "tests/core/test_support.h"
 #include "tests/core/world_fixture.h"
 
 namespace {
+
+using test_support::failure_message;
 
 using test_support::face_vectors;
 using test_support::faces_t;
@@ -417,12 +420,8 @@ TEST(PlyStl, BrokenFilesAreRefusedWithThePlaceAndTheOldSceneStays) {
     world_on_canvas w;
     const object_seen before = load(w, w.scene("old.txt", one_triangle));
     const std::string path = w.scene(c.file, c.text);
-    try {
-      w.world.load_file(path);
-      ADD_FAILURE() << "loaded";
-    } catch (const failure& f) {
-      EXPECT_EQ(std::string(f.what()).substr(0, path.size() + c.place.size()), path + c.place);
-    }
+    const std::string report = failure_message([&] { w.world.load_file(path); });
+    EXPECT_EQ(report.substr(0, path.size() + c.place.size()), path + c.place);
     expect_same(object_seen{w.world.objects.at(0)->vertices.columns,
                             face_vectors(w.world.objects.at(0)->faces), w.world.number_of_edges},
                 before);
@@ -462,14 +461,9 @@ TEST(PlyStl, AMeshBeyondTheMemoryBudgetIsRefusedBeforeItIsRead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 30));
     const std::string path = w.scene(c.file, c.text);
-    try {
-      w.world.load_file(path);
-      ADD_FAILURE() << "loaded";
-    } catch (const failure& f) {
-      EXPECT_NE(std::string(f.what()).find("more than the 200 bytes of memory a load may use"),
-                std::string::npos)
-          << f.what();
-    }
+    const std::string report = failure_message([&] { w.world.load_file(path); });
+    EXPECT_NE(report.find("more than the 200 bytes of memory a load may use"), std::string::npos)
+        << report;
   }
 }
 
