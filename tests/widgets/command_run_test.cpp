@@ -28,6 +28,15 @@
 #include "widgets_05/list_spin_box.h"
 #include "widgets_05/status_line.h"
 
+// Found by the test framework beside camera_state, so that a differing camera prints.
+static void PrintTo(const camera_state& c, std::ostream* os) {
+  *os << "camera '" << c.camera_name << "' (" << c.projection_type << ") vrp "
+      << testing::PrintToString(c.vrp) << " vpn " << testing::PrintToString(c.vpn) << " vup "
+      << testing::PrintToString(c.vup) << " prp " << testing::PrintToString(c.prp) << " u "
+      << testing::PrintToString(c.u_axis) << " w " << testing::PrintToString(c.w) << " s "
+      << testing::PrintToString(c.s);
+}
+
 namespace {
 
 const char* corner = "v 0 0 0\nv 0.5 0 0.3\nv 0 0.5 -0.2\nv 0.3 0.2 0.5\nf 1 2 3\nf 1 3 4\nf 1 4 2\n";
@@ -65,7 +74,7 @@ void expect_same(const snapshot& a, const snapshot& b) {
   EXPECT_EQ(a.edges, b.edges);
   EXPECT_EQ(a.increment, b.increment);
   EXPECT_EQ(a.resolution, b.resolution);
-  EXPECT_TRUE(a.cameras == b.cameras);
+  EXPECT_EQ(a.cameras, b.cameras);
   EXPECT_TRUE(a.picture == b.picture) << "the canvas differs";
 }
 
