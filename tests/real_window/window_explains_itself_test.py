@@ -108,6 +108,8 @@ def close_during_browse(s, viewer):
     time.sleep(0.5)
     if any(s.window_name(w) == "Quit" for w in s.windows()):
         fail("the quit question came while Browse was open")
+    # Without a window manager nothing gives the dialog the keys by itself: Escape must reach it.
+    s.focus(dialogs[0])
     s.key("Escape")
     s.window("Quit")
     s.click(s.control("Cancel", "push button"))
