@@ -108,9 +108,9 @@ def close_during_browse(s, viewer):
     time.sleep(0.5)
     if any(s.window_name(w) == "Quit" for w in s.windows()):
         fail("the quit question came while Browse was open")
-    # Without a window manager nothing gives the dialog the keys by itself: Escape must reach it.
-    s.focus(dialogs[0])
-    s.key("Escape")
+    # The dialog's own Cancel, a click that needs no keyboard focus (without a window manager a
+    # new dialog does not always have it, and an Escape would go elsewhere).
+    s.click(s.control("Cancel", "push button"))
     s.window("Quit")
     s.click(s.control("Cancel", "push button"))
     time.sleep(0.5)
