@@ -1,0 +1,156 @@
+#include "graphic_05/camera_edit.h"
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "graphic_05/cl_camera.h"
+#include "graphic_05/console.h"
+#include "graphic_05/failure.h"
+#include "graphic_05/framing.h"
+#include "graphic_05/numbers.h"
+
+namespace {
+
+// Fields split at commas and blanks, brackets around the whole dropped.
+std::vector<std::string> number_fields(const std::string& text) {
+  std::vector<std::string> fields;
+  for (const std::string& part : split_triple_text(text)) {
+    std::istringstream words(part);
+    std::string word;
+    bool any = false;
+    while (words >> word) fields.push_back(word), any = true;
+    if (!any) fields.push_back("");  // an empty field between two commas still counts
+  }
+  if (fields.size() == 1 && fields[0].empty()) fields.clear();
+  return fields;
+}
+
+std::vector<double> read_numbers(const char* label, const std::string& text, std::size_t count) {
+  const std::vector<std::string> fields = number_fields(text);
+  if (fields.size() != count) throw failure(needs_numbers(label, count, fields.size()));
+  std::vector<double> numbers;
+  for (const std::string& field : fields) {
+    double value = 0;
+    if (!parse_real(field, value))
+      throw failure(std::string(label) + ": '" + printable(field) + "' is not a number");
+    if (!std::isfinite(value))
+      throw failure(std::string(label) + ": '" + printable(field) + "' is not finite");
+    numbers.push_back(value);
+  }
+  return numbers;
+}
+
+point read_triple(const char* label, const std::string& text) {
+  const std::vector<double> n = read_numbers(label, text, 3);
+  return {n[0], n[1], n[2]};
+}
+
+bool is_zero(const point& p) { return p.x == 0 && p.y == 0 && p.z == 0; }
+
+std::string joined(std::initializer_list<double> values) {
+  std::string text;
+  for (const double v : values) text += (text.empty() ? "" : " ") + format_real(v);
+  return text;
+}
+
+// A name as a camera file reads it back: words joined by single blanks.
+std::string read_name(const std::string& text) {
+  for (const unsigned char c : text)
+    if (c < 0x20 || c == 0x7f) throw failure("Name: control characters cannot be saved");
+  std::istringstream words(text);
+  std::string word, name;
+  while (words >> word) name += (name.empty() ? "" : " ") + word;
+  if (name.empty()) throw failure("Name: a camera needs a name");
+  return name;
+}
+
+// The refusals that depend on more than one field.
+void check_camera(const camera_values& v, camera_field field) {
+  const std::string label = field_label(field);
+  if (is_zero(v.vpn)) throw failure(label + ": the VPN cannot be zero");
+  if (is_zero(cross(v.vpn, v.vup))) throw failure(label + ": the VUP cannot be parallel to the VPN");
+  if (!(v.w[0] < v.w[1] && v.w[2] < v.w[3] && v.w[4] < v.w[5]))
+    throw failure(label + ": the window needs umin < umax, vmin < vmax and nmin < nmax");
+  for (const double f : v.s)
+    if (!(f >= 0 && f <= 1)) throw failure(label + ": the viewport must lie within 0 .. 1");
+  if (!(v.s[0] < v.s[2] && v.s[1] < v.s[3]))
+    throw failure(label + ": the viewport needs xmin < xmax and ymin < ymax");
+  if (v.projection_type == "perspective") {
+    const double dmin = v.w[4] - v.prp.z, dmax = v.w[5] - v.prp.z;
+    const double back = std::max(std::abs(dmin), std::abs(dmax));
+    const double two_pn = 2 * std::abs(v.prp.z);
+    if (!(dmin * dmax > 0) || !std::isfinite(two_pn / ((v.w[1] - v.w[0]) * back)) ||
+        !std::isfinite(two_pn / ((v.w[3] - v.w[2]) * back)) || !std::isfinite(1 / back))
+      throw failure(label + ": a perspective PRP must lie in front of both n planes");
+  }
+}
+
+}  // namespace
+
+const char* field_label(camera_field field) {
+  switch (field) {
+    case camera_field::name: return "Name";
+    case camera_field::projection: return "Projection";
+    case camera_field::vrp: return "VRP";
+    case camera_field::vpn: return "VPN";
+    case camera_field::vup: return "VUP";
+    case camera_field::prp: return "PRP";
+    case camera_field::window: return "Window";
+    case camera_field::viewport: return "Viewport";
+  }
+  return "";
+}
+
+std::string field_text(const camera_values& v, camera_field field) {
+  const auto triple = [](const point& p) { return format_point(p); };
+  switch (field) {
+    case camera_field::name: return v.camera_name;
+    case camera_field::projection: return v.projection_type;
+    case camera_field::vrp: return triple(v.vrp);
+    case camera_field::vpn: return triple(v.vpn);
+    case camera_field::vup: return triple(v.vup);
+    case camera_field::prp: return triple(v.prp);
+    case camera_field::window: return joined({v.w[0], v.w[1], v.w[2], v.w[3], v.w[4], v.w[5]});
+    case camera_field::viewport: return joined({v.s[0], v.s[1], v.s[2], v.s[3]});
+  }
+  return {};
+}
+
+camera_values edited_values(const camera_values& values, camera_field field,
+                            const std::string& text) {
+  camera_values v = values;
+  const char* label = field_label(field);
+  switch (field) {
+    case camera_field::name: v.camera_name = read_name(text); break;
+    case camera_field::projection:
+      if (text != "parallel" && text != "perspective")
+        throw failure("Projection: '" + printable(text) + "' is neither parallel nor perspective");
+      v.projection_type = text;
+      break;
+    case camera_field::vrp: v.vrp = read_triple(label, text); break;
+    case camera_field::vpn: v.vpn = read_triple(label, text); break;
+    case camera_field::vup: v.vup = read_triple(label, text); break;
+    case camera_field::prp: v.prp = read_triple(label, text); break;
+    case camera_field::window: {
+      const std::vector<double> n = read_numbers(label, text, 6);
+      std::copy(n.begin(), n.end(), v.w.begin());
+      break;
+    }
+    case camera_field::viewport: {
+      const std::vector<double> n = read_numbers(label, text, 4);
+      std::copy(n.begin(), n.end(), v.s.begin());
+      break;
+    }
+  }
+  check_camera(v, field);
+  return v;
+}
+
+void edit_camera(cl_camera& camera, camera_field field, const std::string& text) {
+  const camera_values before = values_of(camera);
+  const camera_values after = edited_values(before, field, text);
+  set_camera_values(camera, after);
+  if (after.w != before.w) camera.wheel = {};
+  if (camera.text) camera.canvas->set_text(*camera.text, camera.camera_name);
+}
