@@ -61,6 +61,10 @@ class command_runner : public QObject {
   void undo();
   void redo();
 
+  // Calls `refresh` after every command, undo, redo and drag for as long as `owner` lives, so
+  // that a view of the cameras follows whatever moved them.
+  void after_each_command(QObject* owner, std::function<void()> refresh);
+
   history steps;
   QToolButton* stop_button() const { return stop_button_; }
 
@@ -98,6 +102,7 @@ class command_runner : public QObject {
 
   int drag_button_ = 0;  // the button of the drag under way, or 0
   std::vector<std::pair<point, point>> drag_start_;  // each camera's VRP and PRP at the press
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> refreshes_;
 };
 
 // Runs `body` through the runner of `from`'s window, or as it is when there is none (a bar
