@@ -168,6 +168,52 @@ TEST_F(CameraEditor, FieldsFollowTheCameraMovedByOtherMeans) {
   EXPECT_EQ(undo_text(), "Undo Move Front Forward");
 }
 
+// A new name shows in the chooser and the viewport, and undo gives both back; a projection
+// chosen in the combo applies at once.
+TEST_F(CameraEditor, NameAndProjectionApplyAndUndo) {
+  camera_editor* editor = open_editor();
+  const cl_camera& front = *world.cameras[0];
+  const auto label = [&] { return *canvas().view(*front.text).text; };
+  type(editor->entries[camera_field::name], "  Top   view ");
+  EXPECT_EQ(front.camera_name, "Top view");
+  EXPECT_EQ(label(), "Top view");
+  EXPECT_EQ(editor->chooser->itemText(0), "1: Top view");
+  capture([&] { contents->edit_menu->actions().at(0)->trigger(); });
+  EXPECT_EQ(label(), "Front");
+  EXPECT_EQ(editor->chooser->itemText(0), "1: Front");
+
+  const auto before = lines_of(canvas());
+  editor->projection->setCurrentText("perspective");
+  capture([&] { editor->projection->textActivated("perspective"); });
+  EXPECT_EQ(front.projection_type, "perspective");
+  EXPECT_EQ(undo_text(), "Undo Edit Front Projection");
+  EXPECT_EQ(lines_of(canvas()), restarted_lines(
+      "c\ni Front\nt perspective\np 0 0 5\ns 0 0 0.45 0.45\nw -2 2 -2 2 -2 2\n"
+      "c\ni Side\nt perspective\nn 1 0.3 1\np 0 0 8\nw -3 3 -3 3 -4 4\ns 0.5 0.5 1 1\n"));
+  EXPECT_NE(lines_of(canvas()), before);
+}
+
+// With view volumes shown, an edit of one camera redraws its volume in the other's viewport.
+TEST_F(CameraEditor, EditRedrawsTheOtherViewportsVolume) {
+  camera_editor* editor = open_editor();
+  capture([&] { contents->camera_menu_commands.show_view_volumes->trigger(); });
+  ASSERT_TRUE(world.view_volumes);
+  const auto in_side = [&] {  // Front's volume edges in Side's viewport
+    std::vector<std::array<int, 5>> lines;
+    const item_handle* handles = world.view_volumes->lines_of(1, 0);
+    for (int k = 0; k < 12; ++k) {
+      const canvas_model::item_view v = canvas().view(handles[k]);
+      lines.push_back({v.x1, v.y1, v.x2, v.y2, v.state == item_state::hidden});
+    }
+    return lines;
+  };
+  const auto before = in_side();
+  type(editor->entries[camera_field::window], "-1 1 -1 1 -1 1");
+  EXPECT_NE(in_side(), before);
+  capture([&] { contents->edit_menu->actions().at(0)->trigger(); });
+  EXPECT_EQ(in_side(), before);
+}
+
 // A field being typed in keeps its text when a command elsewhere refreshes the others.
 TEST_F(CameraEditor, FieldBeingTypedInKeepsItsText) {
   camera_editor* editor = open_editor();
