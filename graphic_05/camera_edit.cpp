@@ -1,14 +1,17 @@
 #include "graphic_05/camera_edit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <vector>
 
 #include "graphic_05/cl_camera.h"
+#include "graphic_05/cl_world.h"
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/framing.h"
 #include "graphic_05/numbers.h"
+#include "graphic_05/view_volume_layer.h"
 
 namespace {
 
@@ -153,4 +156,60 @@ void edit_camera(cl_camera& camera, camera_field field, const std::string& text)
   set_camera_values(camera, after);
   if (after.w != before.w) camera.wheel = {};
   if (camera.text) camera.canvas->set_text(*camera.text, camera.camera_name);
+}
+
+namespace {
+
+std::string free_camera_name(const cl_world& world) {
+  const std::vector<std::string> names = world.get_camera_list();
+  for (std::size_t n = names.size() + 1;; ++n) {
+    const std::string name = "Camera " + std::to_string(n);
+    if (std::find(names.begin(), names.end(), name) == names.end()) return name;
+  }
+}
+
+}  // namespace
+
+std::size_t add_camera_copy(cl_world& world, std::size_t index) {
+  if (index >= world.cameras.size() || world.canvases.empty())
+    throw failure("no camera " + std::to_string(index + 1) + " to copy");
+  camera_values copy = values_of(*world.cameras[index]);
+  copy.camera_name = free_camera_name(world);
+  // the view volumes hold a block of lines per pair of cameras: a new camera needs new ones
+  const bool volumes = static_cast<bool>(world.view_volumes);
+  world.view_volumes.reset();
+  world.add_camera(copy, world.canvases.front());
+  try {
+    // its line pool is made as a load makes every camera's
+    struct loaded_flag {
+      bool& flag;
+      ~loaded_flag() { flag = false; }
+    } restore{world.new_objects_are_loaded_flag = true};
+    world.cameras.back()->take_picture();
+  } catch (...) {
+    remove_camera(world, world.cameras.size() - 1);
+    if (volumes) show_view_volumes(world, true);
+    throw;
+  }
+  world.cameras_as_read.push_back(copy);
+  if (volumes) show_view_volumes(world, true);
+  return world.cameras.size() - 1;
+}
+
+void remove_camera(cl_world& world, std::size_t index) {
+  if (index >= world.cameras.size()) throw failure("no camera " + std::to_string(index + 1));
+  if (world.cameras.size() == 1) throw failure("the last camera cannot be removed");
+  const bool volumes = static_cast<bool>(world.view_volumes);
+  world.view_volumes.reset();  // its lines show this camera
+  cl_camera& camera = *world.cameras[index];
+  canvas_model& canvas = *camera.canvas;
+  for (const auto& item : {camera.viewport, camera.text, camera.temp_text})
+    if (item) canvas.delete_item(*item);
+  canvas.delete_lines(camera.line_handles);
+  world.cameras.erase(world.cameras.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index < world.cameras_as_read.size())
+    world.cameras_as_read.erase(world.cameras_as_read.begin() +
+                                static_cast<std::ptrdiff_t>(index));
+  if (volumes) show_view_volumes(world, true);
+  canvas.flush();
 }

@@ -32,3 +32,14 @@ camera_values edited_values(const camera_values& values, camera_field field,
 // Gives the camera the edited values (refused text changes nothing) and its name on the canvas;
 // a new window starts the wheel's memory afresh. The caller redraws.
 void edit_camera(cl_camera& camera, camera_field field, const std::string& text);
+
+class cl_world;
+
+// A copy of camera `index`, named "Camera N" (N its number, or the next one not taken), added
+// after the others and drawn with the scene; the view volumes, when shown, include it. Returns
+// the new camera's index. Reset Cameras keeps it as added.
+std::size_t add_camera_copy(cl_world& world, std::size_t index);
+
+// Takes camera `index` and everything it drew off the canvas; the view volumes, when shown,
+// lose it. Throws `failure` when it is the only camera or there is no such camera.
+void remove_camera(cl_world& world, std::size_t index);

@@ -9,6 +9,7 @@
 #include "graphic_05/cl_camera.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/framing.h"
+#include "graphic_05/view_volume_layer.h"
 #include "world_fixture.h"
 
 namespace {
@@ -150,4 +151,46 @@ TEST(CameraEdit, NewWindowStartsTheWheelAfresh) {
   zoom_camera(camera, -120);
   zoom_camera(camera, 120);
   EXPECT_EQ(field_text(values_of(camera), camera_field::window), "-1.0 1.0 -1.0 1.0 -1.0 1.0");
+}
+
+// An added copy, moved to a viewport of its own, and a removal draw what a camera file with
+// those cameras draws; the view volumes follow the set of cameras.
+TEST(CameraEdit, AddedAndRemovedCamerasDrawAsTheCameraFile) {
+  const std::string a = "c\ni A\np 0 0 5\ns 0 0 0.45 0.45\nw -2 2 -2 2 -2 2\n";
+  const std::string b = "c\ni B\nt perspective\np 0 0 5\ns 0.5 0.5 1 1\nw -2 2 -2 2 -2 2\n";
+  const std::string copy = "c\ni Camera 3\np 0 0 5\ns 0.5 0 1 0.45\nw -2 2 -2 2 -2 2\n";
+  const auto started = [](const std::string& cameras) {
+    auto w = std::make_unique<world_on_canvas>(cameras);
+    w->world.take_pictures();
+    w->world.load_file(w->scene("scene.txt", edit_scene));
+    return w;
+  };
+  auto edited = started(a + b);
+  show_view_volumes(edited->world, true);
+  EXPECT_EQ(add_camera_copy(edited->world, 0), 2u);
+  EXPECT_EQ(edited->world.cameras[2]->camera_name, "Camera 3");
+  EXPECT_EQ(edited->world.cameras_as_read.size(), 3u);
+  ASSERT_TRUE(edited->world.view_volumes);
+  EXPECT_NE(edited->world.view_volumes->lines_of(2, 1), nullptr);
+  edit_camera(*edited->world.cameras[2], camera_field::viewport, "0.5 0 1 0.45");
+  edited->world.take_pictures();
+  show_view_volumes(edited->world, false);
+  EXPECT_EQ(lines_of(edited->canvas), lines_of(started(a + b + copy)->canvas));
+
+  show_view_volumes(edited->world, true);
+  remove_camera(edited->world, 1);
+  ASSERT_EQ(edited->world.cameras.size(), 2u);
+  EXPECT_EQ(edited->world.get_camera_list(), (std::vector<std::string>{"A", "Camera 3"}));
+  EXPECT_NE(edited->world.view_volumes->lines_of(1, 0), nullptr);
+  show_view_volumes(edited->world, false);
+  const auto without_b = started(a + copy);
+  EXPECT_EQ(lines_of(edited->canvas), lines_of(without_b->canvas));
+  std::size_t items = 0, expected_items = 0;
+  edited->canvas.for_each_item([&](const canvas_model::item_view&) { ++items; });
+  without_b->canvas.for_each_item([&](const canvas_model::item_view&) { ++expected_items; });
+  EXPECT_EQ(items, expected_items);  // nothing of B is left on the canvas
+
+  remove_camera(edited->world, 0);
+  EXPECT_THROW(remove_camera(edited->world, 0), failure);
+  EXPECT_EQ(edited->world.cameras.size(), 1u);
 }
