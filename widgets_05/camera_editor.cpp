@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QVariant>
 
@@ -10,6 +12,7 @@
 #include "graphic_05/cl_camera.h"
 #include "graphic_05/cl_world.h"
 #include "graphic_05/failure.h"
+#include "widgets_05/cl_fly_frame.h"
 #include "widgets_05/command_run.h"
 #include "widgets_05/dispatcher.h"
 
@@ -68,6 +71,16 @@ camera_editor::camera_editor(QWidget* main_window, cl_world& world)
     widget->setToolTip(field_tip(field));
     form->addRow(field_label(field), widget);
   }
+  auto* buttons = new QHBoxLayout;
+  add_button = new QPushButton("Add Camera", this);
+  add_button->setToolTip("Add a copy of the chosen camera, named \"Camera N\"");
+  remove_button = new QPushButton("Remove Camera", this);
+  remove_button->setToolTip("Remove the chosen camera (not the last one)");
+  buttons->addWidget(add_button);
+  buttons->addWidget(remove_button);
+  form->addRow(buttons);
+  connect_guarded(add_button, &QPushButton::clicked, this, &camera_editor::add_camera);
+  connect_guarded(remove_button, &QPushButton::clicked, this, &camera_editor::remove_camera);
   QObject::connect(chooser, &QComboBox::activated, this,
                    [this](int index) { guarded([this, index] { choose(index); }); });
   if (command_runner* runner = command_runner::of(main_window)) {
@@ -113,6 +126,7 @@ void camera_editor::mark(camera_field field, bool refused) {
 void camera_editor::choose(int index) {
   chosen_ = index;
   for (const camera_field field : all_camera_fields) mark(field, false);
+  for (const auto& [field, entry] : entries) entry->setModified(false);
   refresh();
 }
 
@@ -181,5 +195,40 @@ void camera_editor::apply(camera_field field) {
   if (!accepted) return;  // another command was running: the field keeps its text
   mark(field, false);
   if (auto it = entries.find(field); it != entries.end()) it->second->setModified(false);
+  if (field == camera_field::name) cameras_changed(chosen_);
   refresh();
+}
+
+void camera_editor::cameras_changed(int chosen) {
+  for (cl_fly_dialog* dialog : parentWidget()->findChildren<cl_fly_dialog*>())
+    dialog->cameras_changed();
+  choose(chosen);
+}
+
+void camera_editor::add_camera() {
+  if (chosen_ < 0) throw failure("no camera to copy");
+  std::size_t added = 0;
+  const auto said = [this, &added] { return "Added " + world_.cameras[added]->camera_name; };
+  bool done = false;
+  run_command(this, {"Add Camera", "Adding a camera", said}, [&] {
+    added = add_camera_copy(world_, static_cast<std::size_t>(chosen_));
+    done = true;
+  });
+  if (!done) return;
+  if (command_runner* runner = command_runner::of(this)) runner->forget_history();
+  cameras_changed(static_cast<int>(added));
+}
+
+void camera_editor::remove_camera() {
+  if (chosen_ < 0) throw failure("no camera to remove");
+  const std::string name = world_.cameras[static_cast<std::size_t>(chosen_)]->camera_name;
+  bool done = false;
+  run_command(this, {"Remove Camera", "Removing " + name, [name] { return "Removed " + name; }},
+              [&] {
+                ::remove_camera(world_, static_cast<std::size_t>(chosen_));
+                done = true;
+              });
+  if (!done) return;
+  if (command_runner* runner = command_runner::of(this)) runner->forget_history();
+  cameras_changed(std::min(chosen_, static_cast<int>(world_.cameras.size()) - 1));
 }

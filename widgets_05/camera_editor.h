@@ -2,6 +2,7 @@
 // every value of a chosen camera and applies an edited field on Enter or on leaving it, each as
 // one command of the undo history. A refused value is marked on its field and leaves the camera
 // as it was. The fields follow the camera whenever a command, an undo or a drag moved it.
+// Add Camera and Remove Camera change the set of cameras.
 #pragma once
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class cl_world;
 
 class camera_editor : public QWidget {
@@ -29,15 +31,23 @@ class camera_editor : public QWidget {
   // or holding a refused value, keeps its text.
   void refresh();
   bool refused(camera_field field) const;
+  // A copy of the chosen camera, named "Camera N", chosen then; the chosen camera removed
+  // (never the last one). Each redraws the canvas and the fly dialogs' lists, and drops the
+  // undo history, whose steps are kept camera by camera.
+  void add_camera();
+  void remove_camera();
 
   QComboBox* chooser;
   QComboBox* projection;
   std::map<camera_field, QLineEdit*> entries;  // every field but the projection
+  QPushButton* add_button;
+  QPushButton* remove_button;
 
  private:
   QWidget* field_widget(camera_field field) const;
   void mark(camera_field field, bool refused);
   void show_value(camera_field field);
+  void cameras_changed(int chosen);
 
   cl_world& world_;
   int chosen_ = -1;

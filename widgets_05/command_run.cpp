@@ -245,6 +245,11 @@ void command_runner::show_history() {
     if (r.first) r.second();
 }
 
+void command_runner::forget_history() {
+  steps.clear();
+  show_history();
+}
+
 void command_runner::after_each_command(QObject* owner, std::function<void()> refresh) {
   refreshes_.emplace_back(owner, std::move(refresh));
 }

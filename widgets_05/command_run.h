@@ -60,6 +60,8 @@ class command_runner : public QObject {
   void set_history_actions(QAction* undo, QAction* redo);
   void undo();
   void redo();
+  // Drops every step: for a change the steps cannot be replayed over (a camera added or removed).
+  void forget_history();
 
   // Calls `refresh` after every command, undo, redo and drag for as long as `owner` lives, so
   // that a view of the cameras follows whatever moved them.

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <array>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "graphic_05/cl_camera.h"
 #include "graphic_05/cl_world.h"
 #include "widgets_05/camera_editor.h"
+#include "widgets_05/cl_fly_frame.h"
 #include "widgets_05/cl_widgets.h"
 #include "widgets_05/main_window.h"
 #include "widgets_05/status_line.h"
@@ -212,6 +214,47 @@ TEST_F(CameraEditor, EditRedrawsTheOtherViewportsVolume) {
   EXPECT_NE(in_side(), before);
   capture([&] { contents->edit_menu->actions().at(0)->trigger(); });
   EXPECT_EQ(in_side(), before);
+}
+
+// Add Camera copies the chosen one; Remove Camera takes one away, never the last. The canvas,
+// the fly dialog's list and the view volumes follow; the history, kept camera by camera, goes.
+TEST_F(CameraEditor, AddAndRemoveKeepTheFlyDialogAndVolumesInStep) {
+  camera_editor* editor = open_editor();
+  contents->ob_fly_frame->fly_window();
+  cl_fly_dialog* fly = contents->ob_fly_frame->top;
+  capture([&] { contents->camera_menu_commands.show_view_volumes->trigger(); });
+  editor->chooser->activated(1);
+  capture([&] { editor->add_button->click(); });
+  ASSERT_EQ(world.cameras.size(), 3u);
+  EXPECT_EQ(editor->chooser->itemText(2), "3: Camera 3");
+  EXPECT_EQ(editor->chooser->currentIndex(), 2);
+  EXPECT_EQ(editor->entries[camera_field::name]->text(), "Camera 3");
+  ASSERT_EQ(fly->camera_selector->count(), 3);
+  EXPECT_EQ(fly->camera_selector->itemText(2), "Camera 3");
+  EXPECT_NE(world.view_volumes->lines_of(0, 2), nullptr);
+  EXPECT_FALSE(contents->edit_menu->actions().at(0)->isEnabled());
+  EXPECT_EQ(status(), "Added Camera 3");
+
+  type(editor->entries[camera_field::viewport], "0 0.5 0.45 1");
+  capture([&] { contents->camera_menu_commands.show_view_volumes->trigger(); });
+  const std::string copy =
+      "c\ni Camera 3\nt perspective\nn 1 0.3 1\np 0 0 8\nw -3 3 -3 3 -4 4\ns 0 0.5 0.45 1\n";
+  EXPECT_EQ(lines_of(canvas()), restarted_lines(std::string(cameras_text) + copy));
+
+  editor->chooser->activated(0);
+  capture([&] { editor->remove_button->click(); });
+  ASSERT_EQ(world.cameras.size(), 2u);
+  EXPECT_EQ(editor->chooser->itemText(0), "1: Side");
+  EXPECT_EQ(fly->camera_selector->itemText(0), "Side");
+  EXPECT_EQ(fly->camera_selector->count(), 2);
+  EXPECT_EQ(lines_of(canvas()),
+            restarted_lines("c\ni Side\nt perspective\nn 1 0.3 1\np 0 0 8\nw -3 3 -3 3 -4 4\n"
+                            "s 0.5 0.5 1 1\n" + copy));
+  capture([&] { editor->remove_button->click(); });
+  ASSERT_EQ(world.cameras.size(), 1u);
+  capture([&] { editor->remove_button->click(); });
+  EXPECT_EQ(world.cameras.size(), 1u);
+  EXPECT_TRUE(status().contains("last camera")) << status().toStdString();
 }
 
 // A field being typed in keeps its text when a command elsewhere refreshes the others.
