@@ -68,18 +68,26 @@ std::string read_name(const std::string& text) {
   return name;
 }
 
-// The refusals that depend on more than one field.
+// The refusals that the edited field takes part in; a camera file may have given the camera
+// values that would be refused, and editing another field leaves them be.
 void check_camera(const camera_values& v, camera_field field) {
+  using f = camera_field;
   const std::string label = field_label(field);
-  if (is_zero(v.vpn)) throw failure(label + ": the VPN cannot be zero");
-  if (is_zero(cross(v.vpn, v.vup))) throw failure(label + ": the VUP cannot be parallel to the VPN");
-  if (!(v.w[0] < v.w[1] && v.w[2] < v.w[3] && v.w[4] < v.w[5]))
+  const auto is = [field](std::initializer_list<camera_field> fields) {
+    return std::find(fields.begin(), fields.end(), field) != fields.end();
+  };
+  if (is({f::vpn}) && is_zero(v.vpn)) throw failure(label + ": the VPN cannot be zero");
+  if (is({f::vpn, f::vup}) && is_zero(cross(v.vpn, v.vup)))
+    throw failure(label + ": the VUP cannot be parallel to the VPN");
+  if (is({f::window}) && !(v.w[0] < v.w[1] && v.w[2] < v.w[3] && v.w[4] < v.w[5]))
     throw failure(label + ": the window needs umin < umax, vmin < vmax and nmin < nmax");
-  for (const double f : v.s)
-    if (!(f >= 0 && f <= 1)) throw failure(label + ": the viewport must lie within 0 .. 1");
-  if (!(v.s[0] < v.s[2] && v.s[1] < v.s[3]))
-    throw failure(label + ": the viewport needs xmin < xmax and ymin < ymax");
-  if (v.projection_type == "perspective") {
+  if (is({f::viewport})) {
+    for (const double x : v.s)
+      if (!(x >= 0 && x <= 1)) throw failure(label + ": the viewport must lie within 0 .. 1");
+    if (!(v.s[0] < v.s[2] && v.s[1] < v.s[3]))
+      throw failure(label + ": the viewport needs xmin < xmax and ymin < ymax");
+  }
+  if (is({f::projection, f::prp, f::window}) && v.projection_type == "perspective") {
     const double dmin = v.w[4] - v.prp.z, dmax = v.w[5] - v.prp.z;
     const double back = std::max(std::abs(dmin), std::abs(dmax));
     const double two_pn = 2 * std::abs(v.prp.z);

@@ -149,6 +149,10 @@ void camera_editor::refresh() {
   }
   for (int i = 0; i < count; ++i)
     chooser->setItemText(i, chooser_text(i, world_.cameras[i]->camera_name));
+  // an undone rename, or an added or removed camera, reaches the fly dialogs' lists too
+  const std::vector<std::string> names = world_.get_camera_list();
+  for (cl_fly_dialog* dialog : parentWidget()->findChildren<cl_fly_dialog*>())
+    if (dialog->cameras_name != names) dialog->cameras_changed();
   if (count == 0) {
     chosen_ = -1;
     return;
@@ -195,14 +199,7 @@ void camera_editor::apply(camera_field field) {
   if (!accepted) return;  // another command was running: the field keeps its text
   mark(field, false);
   if (auto it = entries.find(field); it != entries.end()) it->second->setModified(false);
-  if (field == camera_field::name) cameras_changed(chosen_);
   refresh();
-}
-
-void camera_editor::cameras_changed(int chosen) {
-  for (cl_fly_dialog* dialog : parentWidget()->findChildren<cl_fly_dialog*>())
-    dialog->cameras_changed();
-  choose(chosen);
 }
 
 void camera_editor::add_camera() {
@@ -216,7 +213,7 @@ void camera_editor::add_camera() {
   });
   if (!done) return;
   if (command_runner* runner = command_runner::of(this)) runner->forget_history();
-  cameras_changed(static_cast<int>(added));
+  choose(static_cast<int>(added));
 }
 
 void camera_editor::remove_camera() {
@@ -230,5 +227,5 @@ void camera_editor::remove_camera() {
               });
   if (!done) return;
   if (command_runner* runner = command_runner::of(this)) runner->forget_history();
-  cameras_changed(std::min(chosen_, static_cast<int>(world_.cameras.size()) - 1));
+  choose(std::min(chosen_, static_cast<int>(world_.cameras.size()) - 1));
 }

@@ -47,7 +47,6 @@ class camera_editor : public QWidget {
   QWidget* field_widget(camera_field field) const;
   void mark(camera_field field, bool refused);
   void show_value(camera_field field);
-  void cameras_changed(int chosen);
 
   cl_world& world_;
   int chosen_ = -1;

@@ -140,6 +140,16 @@ TEST(CameraEdit, FieldTextsReadBackExactly) {
   EXPECT_EQ(field_text(v, camera_field::vrp), "[0.30000000000000004, -0.0, 1e-05]");
 }
 
+// A camera file may give values the editor would refuse; the other fields stay editable.
+TEST(CameraEdit, OtherFieldsOfACameraWithAnOddWindowStayEditable) {
+  camera_values odd;
+  odd.w = {1, -1, -1, 1, -1, 1};  // u reversed: the picture mirrored
+  const camera_values edited = edited_values(odd, camera_field::vup, "0.5 1 0");
+  EXPECT_EQ(edited.vup.x, 0.5);
+  EXPECT_EQ(edited.w, odd.w);
+  EXPECT_THROW(edited_values(odd, camera_field::window, "1 -1 -1 1 -1 1"), failure);
+}
+
 // A new window forgets the wheel's turns, so the next turn starts from the edited window.
 TEST(CameraEdit, NewWindowStartsTheWheelAfresh) {
   world_on_canvas w(base_cameras);

@@ -180,9 +180,12 @@ TEST_F(CameraEditor, NameAndProjectionApplyAndUndo) {
   EXPECT_EQ(front.camera_name, "Top view");
   EXPECT_EQ(label(), "Top view");
   EXPECT_EQ(editor->chooser->itemText(0), "1: Top view");
+  contents->ob_fly_frame->fly_window();
+  EXPECT_EQ(contents->ob_fly_frame->top->camera_selector->itemText(0), "Top view");
   capture([&] { contents->edit_menu->actions().at(0)->trigger(); });
   EXPECT_EQ(label(), "Front");
   EXPECT_EQ(editor->chooser->itemText(0), "1: Front");
+  EXPECT_EQ(contents->ob_fly_frame->top->camera_selector->itemText(0), "Front");
 
   const auto before = lines_of(canvas());
   editor->projection->setCurrentText("perspective");
