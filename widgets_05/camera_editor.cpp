@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -106,6 +107,13 @@ camera_editor* camera_editor::open(QWidget* main_window, cl_world& world) {
   editor->raise();
   editor->activateWindow();
   return editor;
+}
+
+void camera_editor::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    close();
+  else
+    QWidget::keyPressEvent(event);
 }
 
 QWidget* camera_editor::field_widget(camera_field field) const {

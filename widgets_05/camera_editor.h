@@ -11,6 +11,7 @@
 #include "graphic_05/camera_edit.h"
 
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class cl_world;
@@ -42,6 +43,9 @@ class camera_editor : public QWidget {
   std::map<camera_field, QLineEdit*> entries;  // every field but the projection
   QPushButton* add_button;
   QPushButton* remove_button;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;  // Escape closes the window, as a dialog's
 
  private:
   QWidget* field_widget(camera_field field) const;

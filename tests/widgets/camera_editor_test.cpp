@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <array>
@@ -113,6 +114,12 @@ TEST_F(CameraEditor, OpensOneWindowBesideTheMainWindowWithEveryField) {
   EXPECT_EQ(editor->projection->currentText(), "perspective");
   EXPECT_EQ(editor->entries[camera_field::vpn]->text(), "[1.0, 0.3, 1.0]");
   EXPECT_EQ(editor->entries[camera_field::window]->text(), "-3.0 3.0 -3.0 3.0 -4.0 4.0");
+
+  const QPointer<camera_editor> closing(editor);
+  QTest::keyClick(editor->entries[camera_field::vrp], Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closing.isNull());  // Escape closes it, and the window goes
+  EXPECT_EQ(world.cameras.size(), 2u);
 }
 
 // Typing a VUP and Enter redraws at once what a restart on those cameras draws; undo takes
