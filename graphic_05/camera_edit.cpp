@@ -93,7 +93,7 @@ void check_camera(const camera_values& v, camera_field field) {
     const double two_pn = 2 * std::abs(v.prp.z);
     if (!(dmin * dmax > 0) || !std::isfinite(two_pn / ((v.w[1] - v.w[0]) * back)) ||
         !std::isfinite(two_pn / ((v.w[3] - v.w[2]) * back)) || !std::isfinite(1 / back))
-      throw failure(label + ": a perspective PRP must lie in front of both n planes");
+      throw failure(label + ": a perspective PRP must lie off both n planes, on the same side of them");
   }
 }
 

@@ -25,7 +25,8 @@ std::string field_text(const camera_values& values, camera_field field);
 // optional), six for the window (umin umax vmin vmax nmin nmax), four for the viewport (xmin ymin
 // xmax ymax, fractions of the canvas). Throws `failure` naming the field when the text is not
 // such numbers or gives a camera without a picture: a zero VPN, a VUP parallel to it, a window
-// without extent, a viewport outside the canvas or empty, a perspective PRP on a clipping plane.
+// without extent, a viewport outside the canvas or empty, a perspective PRP on or between
+// the n planes.
 camera_values edited_values(const camera_values& values, camera_field field,
                             const std::string& text);
 

@@ -201,8 +201,11 @@ void camera_editor::apply(camera_field field) {
       throw;
     }
     accepted = true;
-    // other cameras' view volumes show this one's too
-    world_.take_pictures();
+    // other cameras' view volumes show this one's too; else only this camera's picture changed
+    if (world_.view_volumes)
+      world_.take_pictures();
+    else
+      camera.take_picture();
   });
   if (!accepted) return;  // another command was running: the field keeps its text
   mark(field, false);
