@@ -66,6 +66,8 @@ camera_state camera_state::of(const cl_camera& c) {
 }
 
 void camera_state::apply_to(cl_camera& c) const {
+  // a renamed camera's label on the canvas follows its name back
+  if (c.text && c.camera_name != camera_name) c.canvas->set_text(*c.text, camera_name);
   c.camera_name = camera_name;
   c.projection_type = projection_type;
   c.vrp = vrp;

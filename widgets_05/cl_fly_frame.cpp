@@ -106,6 +106,17 @@ void cl_fly_dialog::combo_selected(const QString& name) {
   }
 }
 
+void cl_fly_dialog::cameras_changed() {
+  cameras_name = world.get_camera_list();
+  const int count = static_cast<int>(cameras_name.size());
+  const int chosen = std::min(camera_number_to_fly.value_or(0), count - 1);
+  camera_selector->clear();
+  for (const std::string& name : cameras_name)
+    camera_selector->addItem(QString::fromStdString(name));
+  camera_number_to_fly.reset();
+  if (chosen >= 0) camera_selector->setCurrentIndex(*(camera_number_to_fly = chosen));
+}
+
 void cl_fly_dialog::Steps() { say({"Step size ", var_steps(), " is selected!"}); }
 
 void cl_fly_dialog::fly() {

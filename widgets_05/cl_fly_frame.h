@@ -27,6 +27,8 @@ class cl_fly_dialog : public QWidget {
   cl_fly_dialog(QWidget* main_window, cl_world& world);
 
   void combo_selected(const QString& name);  // the first camera of that name; shows its VRP
+  // The selector lists the world's cameras again, after one was added, removed or renamed.
+  void cameras_changed();
   void Steps();
   void fly();  // throws `failure` on unreadable input or without a camera, before any move
 

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "graphic_05/cl_world.h"
+#include "widgets_05/camera_editor.h"
 #include "widgets_05/cl_fly_frame.h"
 #include "widgets_05/cl_rotate_frame.h"
 #include "widgets_05/cl_scale_frame.h"
@@ -80,6 +81,9 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
   ob_command_runner->add_control(add_command(
       view_menu, "&Reset Cameras", [this] { ob_canvas_frame->reset_cameras_callback(); },
       "Bring back every camera as the camera file gave it at start-up"));
+  add_command(view_menu, "&Edit Cameras...",
+              [this] { camera_editor::open(ob_root_window, ob_world); },
+              "Open the Cameras window: every value of a camera, applied as you edit it");
   view_menu->addSeparator();
   help_menu = menu_bar->addMenu("&Help");
   add_command(help_menu, "&Keys and gestures...",

@@ -240,6 +240,18 @@ void command_runner::show_history() {
   };
   show(undo_, "&Undo", steps.can_undo(), steps.undo_name());
   show(redo_, "&Redo", steps.can_redo(), steps.redo_name());
+  std::erase_if(refreshes_, [](const auto& r) { return r.first.isNull(); });
+  for (const auto& r : std::vector(refreshes_))
+    if (r.first) r.second();
+}
+
+void command_runner::forget_history() {
+  steps.clear();
+  show_history();
+}
+
+void command_runner::after_each_command(QObject* owner, std::function<void()> refresh) {
+  refreshes_.emplace_back(owner, std::move(refresh));
 }
 
 void command_runner::undo() {

@@ -60,6 +60,12 @@ class command_runner : public QObject {
   void set_history_actions(QAction* undo, QAction* redo);
   void undo();
   void redo();
+  // Drops every step: for a change the steps cannot be replayed over (a camera added or removed).
+  void forget_history();
+
+  // Calls `refresh` after every command, undo, redo and drag for as long as `owner` lives, so
+  // that a view of the cameras follows whatever moved them.
+  void after_each_command(QObject* owner, std::function<void()> refresh);
 
   history steps;
   QToolButton* stop_button() const { return stop_button_; }
@@ -98,6 +104,7 @@ class command_runner : public QObject {
 
   int drag_button_ = 0;  // the button of the drag under way, or 0
   std::vector<std::pair<point, point>> drag_start_;  // each camera's VRP and PRP at the press
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> refreshes_;
 };
 
 // Runs `body` through the runner of `from`'s window, or as it is when there is none (a bar

@@ -30,7 +30,7 @@ TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
        {"File", "Open...", "Save Picture...", "Save Cameras...", "-", "Quit"}},
       {contents->edit_menu, {"Edit", "Undo", "Redo"}},
       {contents->view_menu,
-       {"View", "Frame Scene", "Reset Cameras", "-", "Show View Volumes"}},
+       {"View", "Frame Scene", "Reset Cameras", "Edit Cameras...", "-", "Show View Volumes"}},
       {contents->help_menu, {"Help", "Keys and gestures...", "About"}}};
   for (const auto& [menu, texts] : expected) {
     ASSERT_NE(menu, nullptr);
@@ -119,6 +119,7 @@ TEST(KeysAndGestures, NamesEveryKeyAndDrag) {
       {"Home:", "Frame Scene"},
       {"Wheel over a viewport:", "window"},
       {"View > Reset Cameras:", "start-up"},
+      {"View > Edit Cameras...:", "one step of Undo"},
   };
   for (const auto& [starts, says] : expected) {
     SCOPED_TRACE(starts.toStdString());
