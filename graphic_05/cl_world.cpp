@@ -7,6 +7,7 @@
 #include <new>
 
 #include "graphic_05/console.h"
+#include "graphic_05/counts.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/framing.h"
 #include "graphic_05/model_file.h"
@@ -35,14 +36,6 @@ template <class Body> void within_memory(const char* doing, Body&& body) {
   } catch (const std::bad_alloc&) {
     throw failure(std::string("not enough memory to ") + doing);
   }
-}
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
-}
-
-std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
-  return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
 }
 
 std::uint64_t bytes_of(const scene_data& scene) {

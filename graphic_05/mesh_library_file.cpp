@@ -16,23 +16,12 @@
 #include <unordered_set>
 #include <utility>
 
+#include "graphic_05/counts.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/isolated_read.h"
 #include "graphic_05/transforms.h"
 
 namespace {
-
-constexpr std::uint64_t u64_max = std::numeric_limits<std::uint64_t>::max();
-// Face indices are 32-bit, so a scene holds at most 2^32 vertices.
-constexpr std::uint64_t max_vertices = std::uint64_t{1} << 32;
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-  return a > u64_max - b ? u64_max : a + b;
-}
-
-std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
-  return b != 0 && a > u64_max / b ? u64_max : a * b;
-}
 
 // A mesh where one node of the tree places it.
 struct placed_mesh {

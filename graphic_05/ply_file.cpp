@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "graphic_05/counts.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/file_stream.h"
 #include "graphic_05/mesh_builder.h"
@@ -14,12 +15,6 @@
 #include "graphic_05/text_file.h"
 
 namespace {
-
-constexpr std::uint64_t u64_max = std::numeric_limits<std::uint64_t>::max();
-
-std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
-  return b != 0 && a > u64_max / b ? u64_max : a * b;
-}
 
 std::string quoted(std::string_view text) { return quoted_field(text); }
 

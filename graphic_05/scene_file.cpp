@@ -13,25 +13,15 @@
 
 #include "graphic_05/bezier.h"
 #include "graphic_05/console.h"
+#include "graphic_05/counts.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/numbers.h"
 #include "graphic_05/text_file.h"
 
 namespace {
 
-constexpr std::uint64_t u64_max = std::numeric_limits<std::uint64_t>::max();
-// Face indices are 32-bit, so a scene holds at most 2^32 vertices.
-constexpr std::uint64_t max_vertices = std::uint64_t{1} << 32;
 // The key of a face index that can never name a vertex (negative, or beyond 32 bits).
 constexpr std::uint64_t never_a_vertex = u64_max;
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-  return a > u64_max - b ? u64_max : a + b;
-}
-
-std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
-  return b != 0 && a > u64_max / b ? u64_max : a * b;
-}
 
 // What one element of each of the load's arrays costs, with what drawing it takes: a face index
 // is one edge, and so one line in every camera's pool.
