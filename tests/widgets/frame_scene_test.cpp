@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assembled_window.h"
@@ -240,9 +241,10 @@ TEST_F(FrameSceneWindow, EveryLoadSaysWhatItRead) {
     EXPECT_EQ(out.out, c.printed);
     const std::string said = c.file == far ? far_cube_said + std::string(nothing_in_view)
                                            : "8 vertices, 6 faces, 24 edges; 1 x 1 x 1";
-    const std::string loaded = c.name == "r"   ? "Reloaded '" + c.file + "' at resolution 3"
-                               : c.name == "R" ? "Reloaded '" + c.file + "' at resolution 4"
-                                               : "Loaded '" + c.file + "'";
+    const std::string_view name = c.name;
+    const std::string loaded = name == "r"   ? "Reloaded '" + c.file + "' at resolution 3"
+                               : name == "R" ? "Reloaded '" + c.file + "' at resolution 4"
+                                             : "Loaded '" + c.file + "'";
     EXPECT_EQ(status().toStdString(), loaded + ": " + said);
     EXPECT_FALSE(contents->ob_status_line->shows_failure());
   }
