@@ -30,18 +30,12 @@ double scale_step(const real_arg& factor, const step_count& steps) {
 
 // An allocation that fails inside a command becomes the command's failure, reported as any
 // other; what the command changed before it stays, as for any failure.
-template <class Body> void within_memory(const char* doing, Body&& body) {
+template <class Body> void within_memory(const std::string& doing, Body&& body) {
   try {
     body();
   } catch (const std::bad_alloc&) {
-    throw failure(std::string("not enough memory to ") + doing);
+    throw failure("not enough memory to " + doing);
   }
-}
-
-std::uint64_t bytes_of(const scene_data& scene) {
-  return saturating_add(scene.vertices.size() * sizeof(hpoint),
-                        saturating_add(scene.faces.offset.size() * sizeof(std::uint64_t),
-                                       scene.faces.index.size() * sizeof(std::uint32_t)));
 }
 
 // The two vertices of edge `edge` of the object, in edge order.
@@ -156,11 +150,7 @@ void cl_world::take_pictures() {
 }
 
 void cl_world::load_file(const std::string& filename) {
-  try {
-    read_and_show(filename);
-  } catch (const std::bad_alloc&) {
-    throw failure("not enough memory to load '" + filename + "'");
-  }
+  within_memory("load '" + filename + "'", [&] { read_and_show(filename); });
 }
 
 void cl_world::read_and_show(const std::string& filename) {
@@ -206,7 +196,8 @@ void cl_world::check_drawing_fits(const std::string& filename, const scene_data&
   const std::uint64_t needed =
       saturating_add(saturating_mul(scene.number_of_edges, cost.per_edge),
                      saturating_mul(scene.vertices.size(), cost.per_vertex));
-  const std::uint64_t held = bytes_of(scene);
+  const std::uint64_t held =
+      scene_bytes(scene.vertices.size(), scene.faces.offset.size(), scene.faces.index.size());
   const std::uint64_t left = std::min<std::uint64_t>(
       scene_memory_budget > held ? scene_memory_budget - held : 0, address_space_for_a_load());
   if (needed <= left) return;

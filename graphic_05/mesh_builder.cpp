@@ -12,16 +12,6 @@
 #include "graphic_05/counts.h"
 #include "graphic_05/failure.h"
 
-namespace {
-
-std::uint64_t bytes_of(std::uint64_t vertices, std::uint64_t offsets, std::uint64_t indices) {
-  return saturating_add(saturating_add(saturating_mul(vertices, sizeof(hpoint)),
-                                       saturating_mul(offsets, sizeof(std::uint64_t))),
-                        saturating_mul(indices, sizeof(std::uint32_t)));
-}
-
-}  // namespace
-
 void advise_huge_pages(const void* data, std::size_t bytes) {
   constexpr std::size_t worth_it = std::size_t{4} << 20;
   if (bytes < worth_it) return;
@@ -37,7 +27,7 @@ void mesh_builder::reserve(std::uint64_t vertices, std::uint64_t faces, std::uin
     refuse(what + " would need more than the " + std::to_string(max_vertices) +
            " vertices that 32-bit indices can name");
   const std::uint64_t offsets = saturating_add(faces, 1);
-  if (saturating_add(bytes_of(vertices, offsets, indices), working_) > budget_) {
+  if (saturating_add(scene_bytes(vertices, offsets, indices), working_) > budget_) {
     refuse(what + " would need more than the " + std::to_string(budget_) +
            " bytes of memory a load may use");
   }
@@ -60,7 +50,7 @@ void mesh_builder::expect_indices(std::uint64_t indices) {
 }
 
 std::uint64_t mesh_builder::bytes_held() const {
-  return saturating_add(bytes_of(data_.vertices.columns.capacity(),
+  return saturating_add(scene_bytes(data_.vertices.columns.capacity(),
                                  data_.faces.offset.capacity(), data_.faces.index.capacity()),
                         working_);
 }

@@ -156,10 +156,7 @@ void mesh_library_reader::reserve(const std::vector<placed_mesh>& placed,
          " vertices, which 32-bit indices cannot name");
   }
   const std::uint64_t offsets = saturating_add(faces, 1);
-  const std::uint64_t bytes =
-      saturating_add(saturating_add(saturating_mul(vertices, sizeof(hpoint)),
-                                    saturating_mul(offsets, sizeof(std::uint64_t))),
-                     saturating_mul(indices, sizeof(std::uint32_t)));
+  const std::uint64_t bytes = scene_bytes(vertices, offsets, indices);
   if (bytes > budget_) {
     fail("the scene would need more than the " + std::to_string(budget_) +
          " bytes of memory a load may use");

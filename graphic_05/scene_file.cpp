@@ -700,3 +700,9 @@ std::size_t address_space_left() {
   const std::uint64_t used = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGE_SIZE));
   return used >= limit.rlim_cur ? 0 : static_cast<std::size_t>(limit.rlim_cur - used);
 }
+
+std::uint64_t scene_bytes(std::uint64_t vertices, std::uint64_t offsets, std::uint64_t indices) {
+  return saturating_add(saturating_add(saturating_mul(vertices, sizeof(hpoint)),
+                                       saturating_mul(offsets, sizeof(std::uint64_t))),
+                        saturating_mul(indices, sizeof(std::uint32_t)));
+}

@@ -49,6 +49,10 @@ scene_data load_scene_file(const std::string& path, resolution_fields& resolutio
 std::optional<std::size_t> line_of_vertex(const std::string& path, long long resolution_increment,
                                           std::uint64_t index);
 
+// The bytes of a scene's arrays with this many vertex columns, face offsets and face indices,
+// saturating, so a hostile count can only fail a budget check.
+std::uint64_t scene_bytes(std::uint64_t vertices, std::uint64_t offsets, std::uint64_t indices);
+
 // The memory a load may use by default: half of the machine's physical memory.
 std::size_t default_scene_memory_budget();
 
