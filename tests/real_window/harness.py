@@ -48,6 +48,7 @@ Session (one X display): viewer_path, probe_path, out (screenshots), work (the v
   focus(window)
   resize_window(window, width, height)  xdotool asks the X server directly: with no window
                            manager, the window's minimum size does not stop it
+  give_keys(window)        focus(window), waited for until the X server gives it the keys
   dismiss(window)          Escape to a dialog once it has the keys; waits until it is gone
   close_request(window)    WM_DELETE_WINDOW, as a window manager sends it
   click(target, button=1)  a real click at a Control's centre or at an (x, y) point
@@ -574,17 +575,26 @@ class Session:
         """Gives the window the keyboard focus; a window gone meanwhile is no failure."""
         self._xdotool("windowfocus", str(window), check=False)
 
-    def dismiss(self, window, timeout=10):
-        """Escape to a dialog once it has the keys, awaited until the dialog has left the
-        screen: without a window manager a new dialog does not always get the keys at once."""
+    def give_keys(self, window, timeout=10):
+        """Gives the window the keyboard focus and waits until the X server says it has it:
+        without a window manager a new dialog does not always get the keys at once, and a key
+        sent before goes elsewhere. False when the window has left the screen meanwhile."""
         self.focus(window)
         end = time.time() + timeout
         while self._xdotool("getwindowfocus", "-f", check=False).strip() != str(window):
             if window not in self.windows():
-                return
+                return False
             if time.time() > end:
                 fail(f"the window '{self.window_name(window)}' did not get the keys")
             time.sleep(0.1)
+        return True
+
+    def dismiss(self, window, timeout=10):
+        """Escape to a dialog once it has the keys, awaited until the dialog has left the
+        screen."""
+        if not self.give_keys(window, timeout):
+            return
+        end = time.time() + timeout
         self.key("Escape")
         while window in self.windows():
             if time.time() > end:
