@@ -481,6 +481,7 @@ class Session:
                     return
                 if time.time() > end:
                     fail(f"the viewer did not answer within {timeout} s")
+                time.sleep(0.1)
 
     def popups(self):
         """The viewer's open popups: a list, menu or tip is a window that no window manager
