@@ -151,7 +151,7 @@ class Soak:
         dialog = found[-1]
         path = os.path.join(self.s.work, "patches_05.txt")
         self.s.log(f"choose {path} in '{self.s.window_name(dialog)}'")
-        self.s.focus(dialog)
+        self.s.give_keys(dialog)
         self.s.focused_control("text", timeout=10)  # the dialog's file name entry has the keys
         self.s.key("ctrl+a", "BackSpace")
         self.s.type_text(path)
@@ -170,7 +170,7 @@ class Soak:
             self.s.click(load)
         else:
             self.s.click(self.viewport_point(0))
-            self.s.focus(self.main)
+            self.s.give_keys(self.main)
             self.s.key(control_or_key)
         self.viewer.wait_for_line(RESOLUTION, before, timeout=60)
 
@@ -182,7 +182,7 @@ def answer_to_f(soak):
     pressed, reports = viewer.count_lines("f key was pressed"), len(viewer.error_lines())
     soak.s.idle_control("Load", "push button")
     soak.s.click(soak.viewport_point(3))
-    soak.s.focus(soak.main)
+    soak.s.give_keys(soak.main)
     soak.s.key("f")
     for _ in range(600):
         if viewer.count_lines("f key was pressed") > pressed or \
