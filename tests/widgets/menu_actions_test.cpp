@@ -117,7 +117,8 @@ TEST_F(WindowMenus, EveryCommandKeepsItsShortcutsTipsAndCheckMark) {
     if (c.tip_starts.isEmpty()) {
       EXPECT_EQ(command->statusTip(), "");
     } else {
-      EXPECT_TRUE(command->statusTip().startsWith(c.tip_starts)) << command->statusTip().toStdString();
+      EXPECT_TRUE(command->statusTip().startsWith(c.tip_starts))
+          << command->statusTip().toStdString();
     }
     EXPECT_EQ(command->isCheckable(), c.checkable);
     EXPECT_FALSE(command->isChecked());
