@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphic_05/camera_pipeline.h"
 #include "graphic_05/cl_world.h"
 #include "graphic_05/clipping.h"
 #include "graphic_05/console.h"
@@ -26,13 +27,13 @@ int viewport_corner(double fraction, double size) {
 
 }  // namespace
 
-cl_camera::cl_camera(std::string camera_name, std::string projection_type, point vrp, point vpn,
+cl_camera::cl_camera(std::string camera_name, projection_word projection_type, point vrp, point vpn,
                      point vup, point prp, std::array<double, 6> w, std::array<double, 4> s,
                      canvas_model* canvas)
     : camera_name(std::move(camera_name)),
       projection_type(std::move(projection_type)),
       vrp(vrp), vpn(vpn), vup(vup), prp(prp),
-      w(w), umin(w[0]), umax(w[1]), vmin(w[2]), vmax(w[3]), nmin(w[4]), nmax(w[5]),
+      w(w),
       s(s), xmin(s[0]), ymin(s[1]), xmax(s[2]), ymax(s[3]),
       u_axis(cross(vpn, vup)),
       canvas(canvas) {}
@@ -98,7 +99,7 @@ void cl_camera::rebuild_line_pool() {
 
 void cl_camera::edge_phase() {
   if (world && world->new_objects_are_loaded_flag) rebuild_line_pool();
-  if (projection_type == "perspective") {
+  if (projection_type.perspective()) {
     const auto [c, zmin] = composite_perspective();
     if (zmin <= 0) {
       say({"zmin is less than or equal to zero.  zmin=", zmin});
@@ -113,20 +114,6 @@ void cl_camera::edge_phase() {
 
 namespace {
 
-// A segment the fast map refused: the camera's own maps report why.
-template <bool perspective>
-std::array<int, 4> mapped_by_camera(const cl_camera& camera, const clipped_segment& s) {
-  std::pair<int, int> a, b;
-  if constexpr (perspective) {
-    a = camera.window2viewport_perspective(s.x1 / s.z1, s.y1 / s.z1);
-    b = camera.window2viewport_perspective(s.x2 / s.z2, s.y2 / s.z2);
-  } else {
-    a = camera.window2viewport_parallel(s.x1, s.y1);
-    b = camera.window2viewport_parallel(s.x2, s.y2);
-  }
-  return {a.first, a.second, b.first, b.second};
-}
-
 // Walks pool lines `from` up to `to` on this thread into `lines`, whose next line is `from`; a
 // refused edge is mapped by the camera's own maps, which report why.
 template <bool perspective>
@@ -138,7 +125,7 @@ void walk_serially(const cl_camera& camera, const edge_walker<perspective>& walk
     if (stop >= to) return;
     std::array<int, 4> p;
     try {
-      p = mapped_by_camera<perspective>(camera, refused);
+      p = clipped_pixels(camera, refused);
     } catch (const failure& e) {
       throw edge_failure(e.what(), camera, stop);
     }
