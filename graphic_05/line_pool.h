@@ -7,15 +7,16 @@
 // Hot-path contracts, and what guards them:
 // - walk() is inlined into the painter and pays no call per line; a run stacked in one
 //   stretch skips chunks of chunk_size lines, unchanged since the last walk, that lie wholly
-//   outside the area (paint_bench; CanvasFastPath.RunBatchesMoveTheRightLinesAndRepaint...).
+//   outside the area; any change to a line, and open(), forget its chunk's box
+//   (paint_bench's paint/1000000; LinePool.ARunWalkedInPartsGivesEveryShownLineOnce...).
 // - The chunk boxes are written by const walks, possibly two at once on different threads
-//   (shown_run::walk with parts). That is race-free by construction: a walk of part p of n
-//   reaches the boxes only through chunk_boxes::part(p, n), the chunks
-//   [size * p / n, size * (p + 1) / n), disjoint for distinct parts; a split run (stacked as
-//   several stretches) reads and writes no boxes at all; and every other change to a run
-//   happens on the canvas's own thread, never during a walk
-//   (CanvasFastPath.BatchesOverDisjointPartsOfAPoolRunOnTwoThreads under the thread sanitizer
-//   build; paint_bench's canvas_widget_paint for the two-core walk).
+//   (shown_run::walk with parts, as the canvas widget inks a large run on two cores). That is
+//   race-free by construction: a walk of part p of n reaches the boxes only through
+//   chunk_boxes::part(p, n), the chunks [size * p / n, size * (p + 1) / n), disjoint for
+//   distinct parts; a split run (stacked as several stretches) reads and writes no boxes at
+//   all; and every other change to a run happens on the canvas's own thread, never during a
+//   walk (LinePool.ARunWalkedInPartsGivesEveryShownLineOnce... walks parts on two threads;
+//   paint_bench's paint/1000000 times the two-core walk).
 #pragma once
 
 #include <algorithm>
