@@ -32,7 +32,8 @@ std::vector<line> walked(const canvas_model& canvas, const pixel_rect& area, std
           std::vector<line> mine, other;
           std::thread beside([&] {
             if (p + 1 < parts)
-              run.walk(p + 1, parts, [&](int a, int b, int c, int d) { other.push_back({a, b, c, d}); });
+              run.walk(p + 1, parts,
+                       [&](int a, int b, int c, int d) { other.push_back({a, b, c, d}); });
           });
           run.walk(p, parts, [&](int a, int b, int c, int d) { mine.push_back({a, b, c, d}); });
           beside.join();
