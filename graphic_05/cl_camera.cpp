@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphic_05/camera_pipeline.h"
 #include "graphic_05/cl_world.h"
 #include "graphic_05/clipping.h"
 #include "graphic_05/console.h"
@@ -27,13 +28,13 @@ int viewport_corner(double fraction, double size) {
 
 }  // namespace
 
-cl_camera::cl_camera(std::string camera_name, std::string projection_type, point vrp, point vpn,
+cl_camera::cl_camera(std::string camera_name, projection_word projection_type, point vrp, point vpn,
                      point vup, point prp, std::array<double, 6> w, std::array<double, 4> s,
                      canvas_model* canvas)
     : camera_name(std::move(camera_name)),
       projection_type(std::move(projection_type)),
       vrp(vrp), vpn(vpn), vup(vup), prp(prp),
-      w(w), umin(w[0]), umax(w[1]), vmin(w[2]), vmax(w[3]), nmin(w[4]), nmax(w[5]),
+      w(w),
       s(s), xmin(s[0]), ymin(s[1]), xmax(s[2]), ymax(s[3]),
       u_axis(cross(vpn, vup)),
       canvas(canvas) {}
@@ -99,7 +100,7 @@ void cl_camera::rebuild_line_pool() {
 
 void cl_camera::edge_phase() {
   if (world && world->new_objects_are_loaded_flag) rebuild_line_pool();
-  if (projection_type == "perspective") {
+  if (projection_type.perspective()) {
     const auto [c, zmin] = composite_perspective();
     if (zmin <= 0) {
       say({"zmin is less than or equal to zero.  zmin=", zmin});
@@ -111,24 +112,6 @@ void cl_camera::edge_phase() {
   }
   canvas->flush();
 }
-
-namespace {
-
-// A segment the fast map refused: the camera's own maps report why.
-template <bool perspective>
-std::array<int, 4> mapped_by_camera(const cl_camera& camera, const clipped_segment& s) {
-  std::pair<int, int> a, b;
-  if constexpr (perspective) {
-    a = camera.window2viewport_perspective(s.x1 / s.z1, s.y1 / s.z1);
-    b = camera.window2viewport_perspective(s.x2 / s.z2, s.y2 / s.z2);
-  } else {
-    a = camera.window2viewport_parallel(s.x1, s.y1);
-    b = camera.window2viewport_parallel(s.x2, s.y2);
-  }
-  return {a.first, a.second, b.first, b.second};
-}
-
-}  // namespace
 
 // The pool is walked in two parts, each with a batch of its own made here and destroyed here;
 // the schedule (edge_walk_schedule.h) decides on which threads.
@@ -150,7 +133,7 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
   // A refused edge is mapped by the camera's own maps, which report why.
   const auto slow = [this](const clipped_segment& s, std::size_t line) {
     try {
-      return mapped_by_camera<perspective>(*this, s);
+      return clipped_pixels(*this, s);
     } catch (const failure& e) {
       throw edge_failure(e.what(), *this, line);
     }
