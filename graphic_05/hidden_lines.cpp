@@ -13,6 +13,10 @@ namespace {
 // An edge passes where it is no farther than the face there, less this share of the scene's
 // depth range: rounding and the buffer's floats stay well within it.
 constexpr double depth_tolerance = 1.0 / 1024;
+// And less this share of a pixel's worth of the face's slope: the face stored at a cell is
+// the one nearest at the cell's centre, and the surface around a curved mesh's edge bends
+// away from that face's plane within a pixel of it.
+constexpr double slope_slack = 0.75;
 // Below this many edges the helper thread costs more than it saves.
 constexpr std::size_t two_thread_edges = 65536;
 constexpr float no_face = -std::numeric_limits<float>::infinity();
@@ -274,7 +278,7 @@ void add_pieces(const depth_buffer& buffer, const pixel_rect& area, const visibl
     const double ex = s.a.x + t * (s.b.x - s.a.x), ey = s.a.y + t * (s.b.y - s.a.y);
     const double key = s.a.key + t * (s.b.key - s.a.key);
     const double face = c->key + c->dx * (ex - (x + 0.5)) + c->dy * (ey - (y + 0.5));
-    return key >= face - depth_tolerance;
+    return key >= face - depth_tolerance - slope_slack * (std::fabs(c->dx) + std::fabs(c->dy));
   };
   const auto add = [&](std::int64_t first, std::int64_t last) {
     if (first == 0 && last == n) return out.push_back({s.x1, s.y1, s.x2, s.y2});
