@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "graphic_05/cl_world.h"
+#include "graphic_05/hidden_lines.h"
 #include "widgets_05/camera_editor.h"
 #include "widgets_05/cl_fly_frame.h"
 #include "widgets_05/cl_rotate_frame.h"
@@ -91,6 +92,14 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
   add_command(help_menu, "&About", [this] { show_about(ob_root_window); });
   camera_menu_commands =
       add_camera_commands(file_menu, view_menu, ob_root_window, ob_world, dialogs);
+  hide_hidden_lines = view_menu->addAction("&Hide Hidden Lines");
+  hide_hidden_lines->setCheckable(true);
+  hide_hidden_lines->setStatusTip(
+      "Draw only the parts of edges that no face covers, in every viewport and picture");
+  QObject::connect(hide_hidden_lines, &QAction::triggered, view_menu, [this](bool on) {
+    guarded([&] { show_hidden_lines(ob_world, on); });
+    hide_hidden_lines->setChecked(static_cast<bool>(ob_world.hidden_lines));
+  });
 }
 
 void cl_widgets::hold_while_commands_run() {
@@ -98,6 +107,7 @@ void cl_widgets::hold_while_commands_run() {
                        ob_translate_frame->frame, ob_fly_frame->frame})
     ob_command_runner->add_control(bar);
   ob_command_runner->add_control(camera_menu_commands.show_view_volumes);
+  ob_command_runner->add_control(hide_hidden_lines);
   ob_command_runner->watch_canvas(ob_canvas_frame->widget);
 }
 
