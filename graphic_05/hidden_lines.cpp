@@ -255,42 +255,76 @@ struct visible_segment {
 
 bool fits(const screen_point& p) { return pixel_fits(p.x) && pixel_fits(p.y); }
 
-// round(p / n) for n > 0, halves away from zero.
-std::int64_t rounded_quotient(std::int64_t p, std::int64_t n) {
-  return p >= 0 ? (2 * p + n) / (2 * n) : -((-2 * p + n) / (2 * n));
-}
+__extension__ typedef __int128 wide;
+
+// The pixels of a line from (x1, y1), n steps along its longer side: step k is at
+// (x1 + round(k dx / n), y1 + round(k dy / n)), halves away from zero, found by adding up
+// rather than dividing.
+class line_steps {
+ public:
+  line_steps(std::int64_t x1, std::int64_t y1, std::int64_t dx, std::int64_t dy, std::int64_t n,
+             std::int64_t k)
+      : x_(x1, dx, n, k), y_(y1, dy, n, k) {}
+  std::int64_t x() const { return x_.at; }
+  std::int64_t y() const { return y_.at; }
+  void next() {
+    x_.next();
+    y_.next();
+  }
+
+ private:
+  struct axis {
+    axis(std::int64_t start, std::int64_t d, std::int64_t n, std::int64_t k)
+        : step(d < 0 ? -1 : 1), add(2 * (d < 0 ? -d : d)), whole(2 * (n == 0 ? 1 : n)) {
+      rest = whole / 2;
+      at = start;
+      if (k == 0) return;
+      // (2 k |d| + n) / 2n, the quotient and its remainder; k |d| may pass 2^63
+      const wide numerator = static_cast<wide>(k) * add + whole / 2;
+      at = start + step * static_cast<std::int64_t>(numerator / whole);
+      rest = static_cast<std::int64_t>(numerator % whole);
+    }
+    void next() {
+      rest += add;
+      if (rest >= whole) rest -= whole, at += step;
+    }
+    std::int64_t step, add, whole, at = 0, rest = 0;
+  };
+  axis x_, y_;
+};
 
 // Samples the segment at every pixel of its line and adds the runs that no face covers.
 void add_pieces(const depth_buffer& buffer, const pixel_rect& area, const visible_segment& s,
                 std::vector<line_piece>& out) {
   const std::int64_t dx = std::int64_t{s.x2} - s.x1, dy = std::int64_t{s.y2} - s.y1;
   const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
-  const auto at = [&](std::int64_t k, std::int64_t& x, std::int64_t& y) {
-    x = s.x1 + (n == 0 ? 0 : rounded_quotient(k * dx, n));
-    y = s.y1 + (n == 0 ? 0 : rounded_quotient(k * dy, n));
-  };
-  const auto visible = [&](std::int64_t k) {
-    std::int64_t x, y;
-    at(k, x, y);
+  const double step = n == 0 ? 0.0 : 1.0 / static_cast<double>(n);
+  const auto visible = [&](std::int64_t k, std::int64_t x, std::int64_t y) {
     const cell* c = buffer.at(x, y);
     if (!c || c->key == no_face) return true;
-    const double t = n == 0 ? 0.0 : static_cast<double>(k) / static_cast<double>(n);
+    const double t = static_cast<double>(k) * step;
     const double ex = s.a.x + t * (s.b.x - s.a.x), ey = s.a.y + t * (s.b.y - s.a.y);
     const double key = s.a.key + t * (s.b.key - s.a.key);
     const double face = c->key + c->dx * (ex - (x + 0.5)) + c->dy * (ey - (y + 0.5));
     return key >= face - depth_tolerance - slope_slack * (std::fabs(c->dx) + std::fabs(c->dy));
   };
+  const auto point = [&](std::int64_t k, std::int64_t& x, std::int64_t& y) {
+    const line_steps at(s.x1, s.y1, dx, dy, n, k);
+    x = at.x(), y = at.y();
+  };
   const auto add = [&](std::int64_t first, std::int64_t last) {
     if (first == 0 && last == n) return out.push_back({s.x1, s.y1, s.x2, s.y2});
     std::int64_t x1, y1, x2, y2;
-    at(first, x1, y1);
-    at(last, x2, y2);
+    point(first, x1, y1);
+    point(last, x2, y2);
     out.push_back({static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1),
                    static_cast<std::int32_t>(x2), static_cast<std::int32_t>(y2)});
   };
   // Only samples near the buffer can be covered; the rest of a long line is visible as it is.
   std::int64_t low = 0, high = n;
-  if (n > 0) {
+  const bool inside = std::min(s.x1, s.x2) >= area.left && std::max(s.x1, s.x2) <= area.right &&
+                      std::min(s.y1, s.y2) >= area.top && std::max(s.y1, s.y2) <= area.bottom;
+  if (n > 0 && !inside) {
     double t0 = 0, t1 = 1;
     const auto limit = [&](double start, double delta, double lo, double hi) {
       if (delta == 0) {
@@ -308,8 +342,9 @@ void add_pieces(const depth_buffer& buffer, const pixel_rect& area, const visibl
     high = std::min<std::int64_t>(n, static_cast<std::int64_t>(std::ceil(t1 * n)) + 1);
   }
   std::int64_t start = low > 0 ? 0 : -1;
-  for (std::int64_t k = low; k <= high; ++k) {
-    const bool seen = visible(k);
+  line_steps at(s.x1, s.y1, dx, dy, n, low);
+  for (std::int64_t k = low; k <= high; ++k, at.next()) {
+    const bool seen = visible(k, at.x(), at.y());
     if (seen && start < 0) start = k;
     if (!seen && start >= 0) add(start, k - 1), start = -1;
   }
