@@ -7,19 +7,19 @@
 #include "widgets_05/dialogs.h"
 
 class QAction;
-class QMenu;
 class QWidget;
 class cl_world;
+struct menu_place;
 
 struct camera_commands {
   QAction* show_view_volumes = nullptr;
   QAction* save_cameras = nullptr;
 };
 
-// Adds Save Cameras... to the file menu just above its last separator (the one above Quit) and
-// Show View Volumes to the view menu.
-camera_commands add_camera_commands(QMenu* file_menu, QMenu* view_menu, QWidget* root,
-                                    cl_world& world, dialog_seam& dialogs);
+// Adds Save Cameras... at the bottom of `saving` (the File menu's opening and saving commands)
+// and Show View Volumes at the bottom of `showing` (the View menu's switches).
+camera_commands add_camera_commands(const menu_place& saving, const menu_place& showing,
+                                    QWidget* root, cl_world& world, dialog_seam& dialogs);
 
 // Asks where to save; writes the cameras there unless the dialog was cancelled.
 void save_cameras_callback(QWidget* root, cl_world& world, dialog_seam& dialogs);

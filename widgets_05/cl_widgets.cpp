@@ -11,8 +11,8 @@
 #include "widgets_05/cl_scale_frame.h"
 #include "widgets_05/cl_translate_frame.h"
 #include "widgets_05/command_run.h"
-#include "widgets_05/dispatcher.h"
 #include "widgets_05/help_windows.h"
+#include "widgets_05/menu_actions.h"
 #include "widgets_05/picture_export.h"
 #include "widgets_05/status_line.h"
 
@@ -21,15 +21,6 @@ namespace {
 // Every bar adds itself as the next row of the window's column.
 void ensure_column(QWidget* window) {
   if (!window->layout()) new QVBoxLayout(window);
-}
-
-// A menu command that runs through the dispatcher, as a button's does.
-template <class F>
-QAction* add_command(QMenu* menu, const QString& text, F handler, const QString& tip = {}) {
-  QAction* action = menu->addAction(text);
-  action->setStatusTip(tip);
-  QObject::connect(action, &QAction::triggered, menu, [handler] { guarded(handler); });
-  return action;
 }
 
 }  // namespace
@@ -62,44 +53,51 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
   menu_bar = new QMenuBar(ob_root_window);
   ob_root_window->layout()->setMenuBar(menu_bar);
   file_menu = menu_bar->addMenu("&File");
-  ob_command_runner->add_control(
-      add_command(file_menu, "&Open...", [this] { ob_loadfile_frame->open_callback(); }));
-  add_save_picture_action(file_menu, *ob_canvas_frame, dialogs);
-  file_menu->addSeparator();
-  add_command(file_menu, "&Quit", [this] { ob_root_window->close(); });
-  edit_menu = menu_bar->addMenu("&Edit");
-  QAction* undo = add_command(edit_menu, "&Undo", [this] { ob_command_runner->undo(); });
-  undo->setShortcut(QKeySequence::Undo);
-  QAction* redo = add_command(edit_menu, "&Redo", [this] { ob_command_runner->redo(); });
-  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                      QKeySequence(Qt::CTRL | Qt::Key_Y)});
-  ob_command_runner->set_history_actions(undo, redo);
+  const menu_place opening_and_saving = place_above_separator(file_menu);
+  ob_command_runner->add_control(add_menu_action(
+      opening_and_saving, {"&Open...", [this] { ob_loadfile_frame->open_callback(); }}));
+  add_save_picture_action(opening_and_saving, *ob_canvas_frame, dialogs);
+  add_menu_action({file_menu}, {"&Quit", [this] { ob_root_window->close(); }});
+  build_edit_menu();
   view_menu = menu_bar->addMenu("&View");
-  ob_command_runner->add_control(add_command(
-      view_menu, "&Frame Scene", [this] { ob_canvas_frame->frame_scene_callback(); },
-      "Move and scale every camera to show the whole scene as large as its viewport allows "
-      "(Home on the canvas)"));
-  ob_command_runner->add_control(add_command(
-      view_menu, "&Reset Cameras", [this] { ob_canvas_frame->reset_cameras_callback(); },
-      "Bring back every camera as the camera file gave it at start-up"));
-  add_command(view_menu, "&Edit Cameras...",
-              [this] { camera_editor::open(ob_root_window, ob_world); },
-              "Open the Cameras window: every value of a camera, applied as you edit it");
-  view_menu->addSeparator();
+  const menu_place view_commands = place_above_separator(view_menu);
+  ob_command_runner->add_control(add_menu_action(
+      view_commands,
+      {"&Frame Scene", [this] { ob_canvas_frame->frame_scene_callback(); }, {},
+       "Move and scale every camera to show the whole scene as large as its viewport allows "
+       "(Home on the canvas)"}));
+  ob_command_runner->add_control(add_menu_action(
+      view_commands, {"&Reset Cameras", [this] { ob_canvas_frame->reset_cameras_callback(); },
+                      {}, "Bring back every camera as the camera file gave it at start-up"}));
+  add_menu_action(view_commands,
+                  {"&Edit Cameras...", [this] { camera_editor::open(ob_root_window, ob_world); },
+                   {}, "Open the Cameras window: every value of a camera, applied as you edit it"});
+  build_help_menu();
+  camera_menu_commands = add_camera_commands(opening_and_saving, {view_menu}, ob_root_window,
+                                             ob_world, dialogs);
+  hide_hidden_lines = add_menu_toggle(
+      {view_menu}, {"&Hide Hidden Lines", [this](bool on) { show_hidden_lines(ob_world, on); },
+                    [this] { return static_cast<bool>(ob_world.hidden_lines); },
+                    "Draw only the parts of edges that no face covers, in every viewport and "
+                    "picture"});
+}
+
+void cl_widgets::build_edit_menu() {
+  edit_menu = menu_bar->addMenu("&Edit");
+  QAction* undo = add_menu_action(
+      {edit_menu}, {"&Undo", [this] { ob_command_runner->undo(); }, {QKeySequence::Undo}});
+  QAction* redo = add_menu_action(
+      {edit_menu}, {"&Redo", [this] { ob_command_runner->redo(); },
+                    {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                     QKeySequence(Qt::CTRL | Qt::Key_Y)}});
+  ob_command_runner->set_history_actions(undo, redo);
+}
+
+void cl_widgets::build_help_menu() {
   help_menu = menu_bar->addMenu("&Help");
-  add_command(help_menu, "&Keys and gestures...",
-              [this] { show_keys_and_gestures(ob_root_window); });
-  add_command(help_menu, "&About", [this] { show_about(ob_root_window); });
-  camera_menu_commands =
-      add_camera_commands(file_menu, view_menu, ob_root_window, ob_world, dialogs);
-  hide_hidden_lines = view_menu->addAction("&Hide Hidden Lines");
-  hide_hidden_lines->setCheckable(true);
-  hide_hidden_lines->setStatusTip(
-      "Draw only the parts of edges that no face covers, in every viewport and picture");
-  QObject::connect(hide_hidden_lines, &QAction::triggered, view_menu, [this](bool on) {
-    guarded([&] { show_hidden_lines(ob_world, on); });
-    hide_hidden_lines->setChecked(static_cast<bool>(ob_world.hidden_lines));
-  });
+  add_menu_action({help_menu}, {"&Keys and gestures...",
+                                [this] { show_keys_and_gestures(ob_root_window); }});
+  add_menu_action({help_menu}, {"&About", [this] { show_about(ob_root_window); }});
 }
 
 void cl_widgets::hold_while_commands_run() {

@@ -53,6 +53,8 @@ class cl_widgets {
 
  private:
   void build_menus(dialog_seam& dialogs);
+  void build_edit_menu();
+  void build_help_menu();
   void hold_while_commands_run();  // the controls that start commands
   void release();  // frees the bars and detaches the world from the canvas
 };

@@ -1,10 +1,8 @@
 #include "widgets_05/picture_export.h"
 
-#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QMenu>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -14,7 +12,7 @@
 #include "graphic_05/safe_save.h"
 #include "widgets_05/cl_canvas_frame.h"
 #include "widgets_05/dialogs.h"
-#include "widgets_05/dispatcher.h"
+#include "widgets_05/menu_actions.h"
 #include "widgets_05/svg_stream.h"
 
 namespace {
@@ -111,16 +109,16 @@ void save_canvas_picture(cl_canvas_frame& frame, const QString& path) {
                             std::to_string(frame.canvas.height()) + ")");
 }
 
-void add_save_picture_action(QMenu* menu, cl_canvas_frame& frame, dialog_seam& dialogs) {
-  QAction* action = menu->addAction("Save &Picture...");
-  action->setShortcut(QKeySequence::Save);
-  QObject::connect(action, &QAction::triggered, menu, [&frame, &dialogs] {
-    guarded([&] {
-      QWidget* parent = frame.widget ? frame.widget->window() : nullptr;
-      const QString path = dialogs.save_file(
-          parent, "Save Picture", QString(),
-          {"PNG picture (*.png)", "SVG drawing (*.svg)", "PDF document (*.pdf)"});
-      if (!path.isEmpty()) save_canvas_picture(frame, path);
-    });
-  });
+void add_save_picture_action(const menu_place& place, cl_canvas_frame& frame,
+                             dialog_seam& dialogs) {
+  add_menu_action(place, {"Save &Picture...",
+                          [&frame, &dialogs] {
+                            QWidget* parent = frame.widget ? frame.widget->window() : nullptr;
+                            const QString path = dialogs.save_file(
+                                parent, "Save Picture", QString(),
+                                {"PNG picture (*.png)", "SVG drawing (*.svg)",
+                                 "PDF document (*.pdf)"});
+                            if (!path.isEmpty()) save_canvas_picture(frame, path);
+                          },
+                          {QKeySequence::Save}});
 }

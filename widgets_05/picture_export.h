@@ -9,10 +9,10 @@
 #include <QString>
 #include <optional>
 
-class QMenu;
 class QWidget;
 class cl_canvas_frame;
 struct dialog_seam;
+struct menu_place;
 
 enum class picture_format { png, svg, pdf };
 
@@ -25,6 +25,7 @@ void write_picture(QWidget& canvas, QSize size, const QString& path);
 // The canvas area's picture at its nominal size: pixels (0, 0) to (width - 1, height - 1).
 void save_canvas_picture(cl_canvas_frame& frame, const QString& path);
 
-// File > Save Picture... (the platform's Save shortcut): asks for a file name and saves the
-// canvas; a cancelled dialog saves nothing.
-void add_save_picture_action(QMenu* menu, cl_canvas_frame& frame, dialog_seam& dialogs);
+// File > Save Picture... (the platform's Save shortcut), at the bottom of `place`: asks for a file
+// name and saves the canvas; a cancelled dialog saves nothing.
+void add_save_picture_action(const menu_place& place, cl_canvas_frame& frame,
+                             dialog_seam& dialogs);

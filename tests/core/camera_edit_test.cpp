@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_message.h"
 #include "graphic_05/camera_edit.h"
 #include "graphic_05/camera_file.h"
 #include "graphic_05/cl_camera.h"
@@ -112,12 +113,9 @@ TEST(CameraEdit, RefusedValuesChangeNothingAndNameTheField) {
     w.world.load_file(w.scene("scene.txt", edit_scene));
     cl_camera& camera = *w.world.cameras[c.camera];
     const std::string before = format_cameras({values_of(camera)});
-    try {
-      edit_camera(camera, c.field, c.text);
-      ADD_FAILURE() << "accepted";
-    } catch (const failure& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(field_label(c.field), 0), 0u) << e.what();
-    }
+    EXPECT_PRED2(test_support::starts_with,
+                 test_support::failure_message([&] { edit_camera(camera, c.field, c.text); }),
+                 std::string(field_label(c.field)));
     EXPECT_EQ(format_cameras({values_of(camera)}), before);
   }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_message.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/scene_file.h"
 #include "isolated_run.h"
@@ -41,7 +42,7 @@ std::string widened(const std::string& text, int width, bool big_endian, bool ma
 }
 
 struct scene_after_load {
-  std::string failure;  // empty when it loaded
+  std::string failure;  // no_failure when it loaded
   std::vector<hpoint> columns;
   std::vector<std::uint32_t> indices;
 };
@@ -51,11 +52,7 @@ scene_after_load load_after_triangle(const std::string& name, const std::string&
   world_on_canvas w;
   w.world.load_file(w.scene("previous.txt", one_triangle));
   scene_after_load after;
-  try {
-    w.world.load_file(w.scene(name, bytes));
-  } catch (const failure& e) {
-    after.failure = e.what();
-  }
+  after.failure = test_support::failure_message([&] { w.world.load_file(w.scene(name, bytes)); });
   after.columns = w.world.objects.front()->vertices.columns;
   after.indices = w.world.objects.front()->faces.index;
   return after;
@@ -99,7 +96,7 @@ TEST(EditorText, SceneFilesInEveryEncodingLoadOrAreRefusedByName) {
     SCOPED_TRACE(c.name);
     const scene_after_load after = load_after_triangle(c.file, c.bytes);
     if (c.refusal.empty()) {
-      EXPECT_EQ(after.failure, "");
+      EXPECT_EQ(after.failure, test_support::no_failure);
       EXPECT_EQ(after.columns, triangle_columns);  // the first vertex is not lost to a mark
       EXPECT_EQ(after.indices, (std::vector<std::uint32_t>{0, 1, 2}));
       continue;
@@ -135,14 +132,9 @@ TEST(EditorText, CameraFilesInEveryEncodingLoadOrAreRefusedByName) {
     canvas_model canvas;
     cl_world world;
     world.camera_file_path = folder.write("cameras_05.txt", c.bytes);
-    std::string report;
-    try {
-      world.add_canvas(&canvas);
-    } catch (const failure& e) {
-      report = e.what();
-    }
+    const std::string report = test_support::failure_message([&] { world.add_canvas(&canvas); });
     if (c.refusal.empty()) {
-      EXPECT_EQ(report, "");
+      EXPECT_EQ(report, test_support::no_failure);
       EXPECT_EQ(world.get_camera_list(), c.cameras);
     } else {
       EXPECT_NE(report.find(c.refusal), std::string::npos) << report;
@@ -204,12 +196,8 @@ struct obj_case {
 std::string parse_failure(const std::string& text, const std::string& filename,
                           std::vector<std::uint32_t>& indices) {
   resolution_fields fields;
-  try {
-    indices = parse_scene(text, filename, fields, std::size_t{1} << 24).faces.index;
-  } catch (const failure& e) {
-    return e.what();
-  }
-  return "";
+  return test_support::failure_message(
+      [&] { indices = parse_scene(text, filename, fields, std::size_t{1} << 24).faces.index; });
 }
 
 TEST(EditorText, ObjCommentsAndContinuationsOnlyInObjFiles) {
@@ -245,7 +233,8 @@ TEST(EditorText, ObjCommentsAndContinuationsOnlyInObjFiles) {
       std::string expected = obj ? c.obj : c.txt;
       if (name[0] == 'M' && !expected.empty()) expected.replace(0, 5, "M.OBJ");
       std::vector<std::uint32_t> indices;
-      EXPECT_EQ(parse_failure(c.text, name, indices), expected);
+      EXPECT_EQ(parse_failure(c.text, name, indices),
+                expected.empty() ? test_support::no_failure : expected);
       if (expected.empty()) {
         EXPECT_EQ(indices, (std::vector<std::uint32_t>{0, 1, 2}));
       }

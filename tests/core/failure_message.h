@@ -1,5 +1,7 @@
 // `failure_message(call)`: the message of the failure a call throws, or "no failure" when it
 // returns, so that EXPECT_EQ(failure_message(...), "...") shows both messages when they differ.
+// Where only part of the message is fixed, EXPECT_PRED2(starts_with, failure_message(...), "...")
+// (or `contains`) prints both sides on a mismatch as well.
 #pragma once
 
 #include <string>
@@ -18,6 +20,14 @@ template <class Failure = failure, class Call> std::string failure_message(Call&
     return e.what();
   }
   return no_failure;
+}
+
+inline bool starts_with(const std::string& message, const std::string& start) {
+  return message.starts_with(start);
+}
+
+inline bool contains(const std::string& message, const std::string& part) {
+  return message.find(part) != std::string::npos;
 }
 
 }  // namespace test_support

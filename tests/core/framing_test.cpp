@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "failure_message.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/framing.h"
 #include "test_support.h"
@@ -180,12 +181,8 @@ TEST(FrameScene, NothingToFrameFailsAndLeavesTheCameras) {
     if (e.text) w.load(e.text);
     const auto before = picture(w.canvas);
     const camera_values values = values_of(*w.world.cameras[0]);
-    try {
-      w.world.frame_scene();
-      ADD_FAILURE() << "framed nothing";
-    } catch (const failure& f) {
-      EXPECT_NE(std::string(f.what()).find("nothing to frame"), std::string::npos) << f.what();
-    }
+    EXPECT_PRED2(test_support::contains,
+                 test_support::failure_message([&] { w.world.frame_scene(); }), "nothing to frame");
     EXPECT_EQ(picture(w.canvas), before);
     EXPECT_EQ(values_of(*w.world.cameras[0]).vrp, values.vrp);
   }
@@ -199,14 +196,9 @@ TEST(FrameScene, ACameraWithoutAShapeIsNamedAndLeftAsItWas) {
       "c\ni fine\nt parallel\ns 0.5 0 1 0.5\n");
   w.world.load_file(w.scene("cube.txt", box_scene({500, -300, 20}, {100, 100, 100})));
   const camera_values two_sided = values_of(*w.world.cameras[0]);
-  try {
-    w.world.frame_scene();
-    ADD_FAILURE() << "no failure";
-  } catch (const failure& f) {
-    const std::string what = f.what();
-    EXPECT_NE(what.find("camera 'two sided' cannot be framed"), std::string::npos) << what;
-    EXPECT_EQ(what.find("'fine'"), std::string::npos) << what;
-  }
+  const std::string what = test_support::failure_message([&] { w.world.frame_scene(); });
+  EXPECT_PRED2(test_support::contains, what, "camera 'two sided' cannot be framed");
+  EXPECT_FALSE(test_support::contains(what, "'fine'")) << what;
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(values_of(*w.world.cameras[0]).vrp, two_sided.vrp);
   EXPECT_EQ(values_of(*w.world.cameras[0]).w, two_sided.w);

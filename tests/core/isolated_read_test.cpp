@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_message.h"
 #include "graphic_05/failure.h"
 #include "tests/core/test_support.h"
 
@@ -15,12 +16,7 @@ namespace {
 constexpr std::size_t budget = std::size_t{256} << 20;
 
 std::string failure_of(const std::function<scene_data()>& read) {
-  try {
-    read_in_child_process("x.dae", budget, read);
-  } catch (const failure& e) {
-    return e.what();
-  }
-  return "";
+  return test_support::failure_message([&] { read_in_child_process("x.dae", budget, read); });
 }
 
 // A scene large enough to need several pipe buffers comes back exactly.

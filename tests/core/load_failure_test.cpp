@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "failure_message.h"
 #include "graphic_05/failure.h"
 #include "isolated_run.h"
 #include "world_fixture.h"
@@ -98,12 +99,7 @@ TEST(LoadFailure, AFailedDrawingLeavesEveryViewportOnThePreviousScene) {
     ASSERT_EQ(before[0].size(), 24u);
     const std::string path = w.scene(c.file, c.text);
     testing::internal::CaptureStdout();  // "Resolution =" lines
-    std::string report;
-    try {
-      w.world.load_file(path);
-    } catch (const failure& e) {
-      report = e.what();
-    }
+    const std::string report = test_support::failure_message([&] { w.world.load_file(path); });
     testing::internal::GetCapturedStdout();
     const std::string folder = path.substr(0, path.size() - std::string(c.file).size());
     EXPECT_EQ(report.substr(0, folder.size() + c.where.size()), folder + c.where) << report;
@@ -136,15 +132,11 @@ TEST(LoadFailure, TheBudgetCountsEveryCamerasLines) {
     w.world.load_file(w.scene("previous.txt", one_triangle));
     w.world.scene_memory_budget = c.budget;
     testing::internal::CaptureStdout();
-    std::string report;
-    try {
-      w.world.load_file(w.scene("scene.txt", patch));
-    } catch (const failure& e) {
-      report = e.what();
-    }
+    const std::string report =
+        test_support::failure_message([&] { w.world.load_file(w.scene("scene.txt", patch)); });
     testing::internal::GetCapturedStdout();
     if (c.loads) {
-      EXPECT_EQ(report, "");
+      EXPECT_EQ(report, test_support::no_failure);
       EXPECT_EQ(w.world.number_of_edges, 60000u);
       EXPECT_EQ(w.world.cameras[1]->line_handles.size(), 60000u);
       continue;

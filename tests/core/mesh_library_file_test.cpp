@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_message.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/model_file.h"
 #include "tests/core/test_support.h"
@@ -197,12 +198,7 @@ TEST(MeshLibraryFile, GltfPlacesAMeshOncePerNodeInTreeOrder) {
 }
 
 std::string failure_of(const std::string& path, std::size_t budget) {
-  try {
-    read_quietly(path, budget);
-  } catch (const failure& e) {
-    return e.what();
-  }
-  return "";
+  return test_support::failure_message([&] { read_quietly(path, budget); });
 }
 
 // The file itself must fit, and then the arrays: bytes of vertex columns, face offsets and face
@@ -217,7 +213,7 @@ TEST(MeshLibraryFile, RefusesAScenePastTheMemoryBudgetBeforeBuildingIt) {
   const std::size_t file_bytes = std::filesystem::file_size(path);
   ASSERT_GT(needed, file_bytes);
 
-  EXPECT_EQ(failure_of(path, needed), "");
+  EXPECT_EQ(failure_of(path, needed), test_support::no_failure);
   EXPECT_EQ(failure_of(path, needed - 1),
             "cannot read '" + path + "': the scene would need more than the " +
                 std::to_string(needed - 1) + " bytes of memory a load may use");
@@ -276,12 +272,7 @@ TEST(MeshLibraryFile, BrokenFilesAreRefusedWithTheirNameAndTheSceneStays) {
     const std::string path = w.scene(broken.name, broken.contents);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    std::string message;
-    try {
-      w.world.load_file(path);
-    } catch (const failure& e) {
-      message = e.what();
-    }
+    const std::string message = test_support::failure_message([&] { w.world.load_file(path); });
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     const std::string prefix = "cannot read '" + path + "': ";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_message.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/scene_file.h"
 #include "world_fixture.h"
@@ -38,12 +39,7 @@ scene_data parse(const std::string& text) {
 }
 
 std::string failure_of(const std::string& text) {
-  try {
-    parse(text);
-  } catch (const failure& f) {
-    return f.what();
-  }
-  return "";
+  return test_support::failure_message([&] { parse(text); });
 }
 
 // A square pyramid: the apex, then the base corners; four triangles and the base quadrilateral.

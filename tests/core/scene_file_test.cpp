@@ -16,6 +16,7 @@
 namespace {
 
 using test_support::failure_message;
+using test_support::no_failure;
 
 using test_support::face_vectors;
 using test_support::faces_t;
@@ -59,15 +60,10 @@ parsed parse(const std::string& text) {
   return parse(text, fields);
 }
 
-// The message of the failure that parsing `text` throws, or "" when it loads.
+// The message of the failure that parsing `text` throws, or no_failure when it loads.
 std::string failure_of(const std::string& text, resolution_fields& fields,
                        std::size_t budget = roomy_budget) {
-  try {
-    parse(text, fields, budget);
-  } catch (const failure& f) {
-    return f.what();
-  }
-  return "";
+  return failure_message([&] { parse(text, fields, budget); });
 }
 
 std::string failure_of(const std::string& text, std::size_t budget = roomy_budget) {
@@ -356,7 +352,7 @@ TEST(SceneFailures, ResolutionChangesBeforeTheFailingLineStay) {
   EXPECT_EQ(output, "Resolution =  3\nResolution =  5\n");
 
   resolution_fields raised{-5, std::nullopt};
-  EXPECT_NE(failure_of("n 4\nf x\n", raised), "");
+  EXPECT_NE(failure_of("n 4\nf x\n", raised), no_failure);
   EXPECT_EQ(raised.resolution_increment, -3);
   EXPECT_EQ(raised.resolution, 1);
 }
@@ -427,16 +423,18 @@ TEST(SceneMemory, TheBudgetCoversTheWholeLoad) {
   EXPECT_EQ(failure_of(two_patches, 10000),
             "scene.txt:33: a patch at resolution 10 would need more than the 10000 bytes of "
             "memory a load may use");
-  EXPECT_EQ(failure_of(two_patches, 15752), "");
+  EXPECT_EQ(failure_of(two_patches, 15752), no_failure);
 
   // Mesh records: 31 vertices and the first face offset fill 1000 bytes exactly.
   const std::string hundred_vertices = repeat("v 0 0 0\n", 100);
   EXPECT_EQ(failure_of(hundred_vertices, 1000),
             "scene.txt:32: the scene would need more than the 1000 bytes of memory a load may use");
-  EXPECT_EQ(failure_of(repeat("v 0 0 0\n", 31), 1000), "");
-  EXPECT_EQ(failure_of(hundred_vertices, 3208), "");
-  EXPECT_EQ(failure_of("v 0 0 0\n" + repeat("f 1 1 1 1\n", 100), 32 + 8 * 101 + 4 * 400), "");
-  EXPECT_NE(failure_of("v 0 0 0\n" + repeat("f 1 1 1 1\n", 100), 32 + 8 * 101 + 4 * 399), "");
+  EXPECT_EQ(failure_of(repeat("v 0 0 0\n", 31), 1000), no_failure);
+  EXPECT_EQ(failure_of(hundred_vertices, 3208), no_failure);
+  EXPECT_EQ(failure_of("v 0 0 0\n" + repeat("f 1 1 1 1\n", 100), 32 + 8 * 101 + 4 * 400),
+            no_failure);
+  EXPECT_NE(failure_of("v 0 0 0\n" + repeat("f 1 1 1 1\n", 100), 32 + 8 * 101 + 4 * 399),
+            no_failure);
 }
 
 TEST(SceneMemory, DefaultBudgetIsAFairShareOfTheMachine) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "failure_message.h"
 #include "graphic_05/cl_camera.h"
 #include "graphic_05/failure.h"
 #include "tests/core/test_support.h"
@@ -227,17 +228,13 @@ TEST(ViewingFailure, ZeroExtentsFailWithDivisionByZero) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     const test_camera camera(k.camera);
+    // A case that must not fail shows the message it failed with; one that must, what it said.
     const auto expect_failure = [](auto composite, bool fails) {
-      if (!fails) {
-        EXPECT_NO_THROW(composite());
-        return;
-      }
-      try {
-        composite();
-        ADD_FAILURE() << "no failure";
-      } catch (const failure& e) {
-        EXPECT_NE(std::string(e.what()).find("division by zero"), std::string::npos) << e.what();
-      }
+      const std::string message = test_support::failure_message([&] { composite(); });
+      if (fails)
+        EXPECT_NE(message.find("division by zero"), std::string::npos) << message;
+      else
+        EXPECT_EQ(message, test_support::no_failure);
     };
     expect_failure([&] { camera.composite_parallel(); }, k.parallel_fails);
     expect_failure([&] { camera.composite_perspective(); }, k.perspective_fails);

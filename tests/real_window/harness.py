@@ -34,6 +34,11 @@ Session (one X display): viewer_path, probe_path, out (screenshots), work (the v
                            "push button"
   idle_control(name, role=None, timeout=120)  the same once it is enabled, i.e. no command is
                            running
+  focused_control(role=None, timeout=5)  the control that has the keys, waited for
+  settle()                 waits until the viewer has handled the input sent so far (its main
+                           thread answers the accessibility bus); click() ends with it
+  popups(), close_popups()  the viewer's open lists, menus and tips (override-redirect X
+                           windows); closing them with Escape, each awaited until it is gone
   field_after(label, near=None, role=None)  the first control (of `role`) after the label
                            `label`: entries and spin boxes, named by the label a person reads
                            beside them; `near` picks the bar that also holds a control of that name
@@ -43,6 +48,8 @@ Session (one X display): viewer_path, probe_path, out (screenshots), work (the v
   focus(window)
   resize_window(window, width, height)  xdotool asks the X server directly: with no window
                            manager, the window's minimum size does not stop it
+  give_keys(window)        focus(window), waited for until the X server gives it the keys
+  dismiss(window)          Escape to a dialog once it has the keys; waits until it is gone
   close_request(window)    WM_DELETE_WINDOW, as a window manager sends it
   click(target, button=1)  a real click at a Control's centre or at an (x, y) point
   press(x, y, button=1), move(x, y), release(button=1)   a drag, step by step
@@ -287,7 +294,7 @@ class Viewer:
         self.seen += len(lines)
 
     def no_new_lines(self, what):
-        time.sleep(0.3)
+        self.session.settle()
         extra = self.stdout_lines()[self.seen:]
         if extra:
             fail(f"{what} printed: {extra}")
@@ -443,6 +450,71 @@ class Session:
                            f"enabled {role or 'control'} named '{name}'", timeout)
         return self._control(found[0])
 
+    def focused_control(self, role=None, timeout=5):
+        """The control (of `role`) that has the keyboard focus, waited for."""
+        import pyatspi
+        found = self._find(lambda n: (role is None or n.getRoleName() == role)
+                           and n.getState().contains(pyatspi.STATE_FOCUSED),
+                           f"focused {role or 'control'}", timeout)
+        return self._control(found[0])
+
+    def settle(self, timeout=60):
+        """Until the viewer has handled the input sent so far: its main thread answers the
+        accessibility bus only between events, and xdotool returns once the X server has
+        passed the input on. A viewer that has ended has nothing left to handle."""
+        if self.viewer is None or not self.viewer.alive():
+            return
+        end = time.time() + timeout
+        while True:
+            try:
+                app = self._application()
+                app.clear_cache()
+                app.childCount  # a question the viewer itself answers
+                return
+            except Failure:
+                if not self.viewer.alive():
+                    return
+                raise
+            except Exception:
+                # The bus's own limit on one call passed while the viewer was busy.
+                if not self.viewer.alive():
+                    return
+                if time.time() > end:
+                    fail(f"the viewer did not answer within {timeout} s")
+                time.sleep(0.1)
+
+    def popups(self):
+        """The viewer's open popups: a list, menu or tip is a window that no window manager
+        would frame (override-redirect), and the main window's controls get no click while
+        one is open (the click only closes it)."""
+        from Xlib import X
+        d = self._x()
+        pid_atom = d.intern_atom("_NET_WM_PID")
+        found = []
+        for w in d.screen().root.query_tree().children:
+            try:
+                a = w.get_attributes()
+                if a.map_state != X.IsViewable or not a.override_redirect:
+                    continue
+                pid = w.get_full_property(pid_atom, X.AnyPropertyType)
+            except Exception:
+                continue  # gone meanwhile
+            if pid and self.viewer and list(pid.value) == [self.viewer.process.pid]:
+                found.append(w.id)
+        return found
+
+    def close_popups(self, timeout=5):
+        """Closes the viewer's open popups with Escape (a popup has the keys), each awaited
+        until it has left the screen."""
+        for popup in self.popups():
+            self.log(f"close popup {popup}")
+            self.key("Escape")
+            end = time.time() + timeout
+            while popup in self.popups():
+                if time.time() > end:
+                    fail(f"the popup {popup} stayed open after Escape")
+                time.sleep(0.1)
+
     def field_after(self, label, near=None, role=None):
         """The first control (of `role`) after the label `label` in its bar, the bar that also
         holds a control named `near` when given."""
@@ -504,6 +576,32 @@ class Session:
         """Gives the window the keyboard focus; a window gone meanwhile is no failure."""
         self._xdotool("windowfocus", str(window), check=False)
 
+    def give_keys(self, window, timeout=10):
+        """Gives the window the keyboard focus and waits until the X server says it has it:
+        without a window manager a new dialog does not always get the keys at once, and a key
+        sent before goes elsewhere. False when the window has left the screen meanwhile."""
+        self.focus(window)
+        end = time.time() + timeout
+        while self._xdotool("getwindowfocus", "-f", check=False).strip() != str(window):
+            if window not in self.windows():
+                return False
+            if time.time() > end:
+                fail(f"the window '{self.window_name(window)}' did not get the keys")
+            time.sleep(0.1)
+        return True
+
+    def dismiss(self, window, timeout=10):
+        """Escape to a dialog once it has the keys, awaited until the dialog has left the
+        screen."""
+        if not self.give_keys(window, timeout):
+            return
+        end = time.time() + timeout
+        self.key("Escape")
+        while window in self.windows():
+            if time.time() > end:
+                fail(f"Escape did not close the window '{self.window_name(window)}'")
+            time.sleep(0.1)
+
     def move_window(self, window, x, y):
         self._xdotool("windowmove", "--sync", str(window), str(x), str(y), check=False)
 
@@ -535,7 +633,7 @@ class Session:
     def click(self, target, button=1):
         x, y = self._point(target)
         self._xdotool("mousemove", str(x), str(y), "click", str(button))
-        time.sleep(0.15)
+        self.settle()
 
     def press(self, x, y, button=1):
         self._xdotool("mousemove", str(x), str(y), "mousedown", str(button))

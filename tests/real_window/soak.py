@@ -64,7 +64,7 @@ class Soak:
             if name == "Select Camera":
                 slot = len(self.dialogs) % 4
                 self.s.move_window(w, self.main_width + 20, 20 + slot * 90)
-                time.sleep(0.3)
+                # controls() waits until the dialog is known at its new place.
                 self.dialogs[w] = [(c, w) for c in self.s.controls(w)]
                 self.s.log(f"dialog {w} in slot {slot}")
             elif name:
@@ -131,24 +131,37 @@ class Soak:
         return True
 
     def browse_for_scene(self):
-        """A cancelled Browse empties the file that r and R reload: choose the scene again."""
+        """A cancelled Browse empties the file that r and R reload: choose the scene again.
+        A list the round left open (a camera selector's) would take the click on Browse."""
+        self.s.close_popups()
+        # A dialog still open (a file dialog, a report) would keep the click from Browse.
+        for w in self.other_windows():
+            if self.s.window_name(w):
+                self.s.log(f"dismiss '{self.s.window_name(w)}' ({w}) before Browse")
+                self.s.dismiss(w)
+        before = set(self.other_windows())
         self.s.click(self.s.idle_control("Browse", "push button"))
         found = []
-        for _ in range(100):
-            found = [w for w in self.other_windows() if self.s.window_name(w)]
-            if found:
-                break
+        end = time.time() + 30
+        while not found:
+            found = [w for w in set(self.other_windows()) - before if self.s.window_name(w)]
+            if not found and time.time() > end:
+                fail("Browse opened no file dialog")
             time.sleep(0.1)
-        if not found:
-            fail("Browse opened no file dialog")
-        time.sleep(0.5)
+        dialog = found[-1]
         path = os.path.join(self.s.work, "patches_05.txt")
-        self.s.log(f"choose {path} in '{self.s.window_name(found[-1])}'")
-        self.s.focus(found[-1])
+        self.s.log(f"choose {path} in '{self.s.window_name(dialog)}'")
+        self.s.give_keys(dialog)
+        self.s.focused_control("text", timeout=10)  # the dialog's file name entry has the keys
         self.s.key("ctrl+a", "BackSpace")
         self.s.type_text(path)
         self.s.key("Return")
-        time.sleep(0.5)
+        entry = self.s.control("Filename", "text")
+        end = time.time() + 10
+        while dialog in self.s.windows() or entry.text() != path:
+            if time.time() > end:
+                fail(f"choosing {path} left the entry at '{entry.text()}'")
+            time.sleep(0.1)
 
     def load(self, control_or_key):
         before = self.viewer.count_lines(RESOLUTION)
@@ -157,7 +170,7 @@ class Soak:
             self.s.click(load)
         else:
             self.s.click(self.viewport_point(0))
-            self.s.focus(self.main)
+            self.s.give_keys(self.main)
             self.s.key(control_or_key)
         self.viewer.wait_for_line(RESOLUTION, before, timeout=60)
 
@@ -169,7 +182,7 @@ def answer_to_f(soak):
     pressed, reports = viewer.count_lines("f key was pressed"), len(viewer.error_lines())
     soak.s.idle_control("Load", "push button")
     soak.s.click(soak.viewport_point(3))
-    soak.s.focus(soak.main)
+    soak.s.give_keys(soak.main)
     soak.s.key("f")
     for _ in range(600):
         if viewer.count_lines("f key was pressed") > pressed or \
@@ -178,11 +191,12 @@ def answer_to_f(soak):
         if not viewer.alive():
             fail("the viewer died")
         time.sleep(0.1)
-    time.sleep(0.5)
     lines = viewer.stdout_lines()
     if viewer.count_lines("f key was pressed") > pressed:
-        if not re.fullmatch(r"\[.+, .+, .+\]", lines[-2]):
-            fail(f"f printed no VRP after the soak: {lines[-2:]}")
+        # The VRP comes just before the line that names the key.
+        last = max(i for i, line in enumerate(lines) if "f key was pressed" in line)
+        if last == 0 or not re.fullmatch(r"\[.+, .+, .+\]", lines[last - 1]):
+            fail(f"f printed no VRP after the soak: {lines[max(last - 1, 0):last + 1]}")
     elif len(viewer.error_lines()) > reports:
         print(f"f was answered by: {viewer.error_lines()[-1]}")
     else:
@@ -197,7 +211,8 @@ def test(s):
     viewer = soak.viewer
     rss_start = viewer.rss_kb()
     soak.load("Load")
-    time.sleep(1)
+    s.idle_control("Load", "push button")  # the load has ended and the scene is drawn
+    s.settle()
     start_resolution = soak.resolution()
     scene_kb = viewer.rss_kb() - rss_start
     print(f"memory: {rss_start} kB at start, {rss_start + scene_kb} kB with the scene at "

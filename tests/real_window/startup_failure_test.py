@@ -31,7 +31,7 @@ def test(s):
     s.shot("message box")
     if viewer.wait_exit(1) is not None:
         fail("the viewer ended before its box was dismissed")
-    s.focus(box)
+    s.give_keys(box)
     s.key("Return")
     status = viewer.wait_exit(30)
     if status != 1:

@@ -64,7 +64,7 @@ def test(s):
     s.log("close request while the rotation runs, then Cancel")
     s.close_request(s.main_window)
     question = s.window("Quit", timeout=5)  # asked at once, not after 100,000 steps
-    s.focus(question)
+    s.give_keys(question)
     s.key("Escape")
     for _ in range(25):
         if "Quit" not in (s.window_name(w) for w in s.windows()):
@@ -75,13 +75,16 @@ def test(s):
     still_turning(s, canvas, "the rotation ended when the quit question was cancelled")
 
     s.log("Escape")
-    s.focus(s.main_window)
+    s.give_keys(s.main_window)
     s.key("Escape")
-
-    def still(shot):
-        time.sleep(0.3)
-        return None if s.shot().checksum(canvas) == shot.checksum(canvas) else "still turning"
-    stopped = s.eventually("stopped", still, "the canvas after Escape")
+    # Stopped is the command's end, which enables Rotate again; a slow step can leave the
+    # canvas unchanged for a while without the rotation having stopped.
+    end = time.time() + 30
+    while not sensitive(s.control("Rotate", "push button")):
+        if time.time() > end:
+            fail("Escape did not stop the rotation within 30 s")
+        time.sleep(0.1)
+    stopped = s.shot("stopped")
     if stopped.checksum(canvas) == start_sum:
         fail("the rotation kept none of its steps")
     if not sensitive(s.control("Rotate", "push button")):

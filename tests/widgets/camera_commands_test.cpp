@@ -12,6 +12,7 @@
 
 #include "bar_test_support.h"
 #include "file_folder.h"
+#include "image_print.h"
 #include "graphic_05/camera_file.h"
 #include "graphic_05/cl_world.h"
 #include "graphic_05/text_file.h"

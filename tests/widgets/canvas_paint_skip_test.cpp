@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "image_print.h"
 #include "graphic_05/line_batch.h"
 #include "widgets_05/canvas_widget.h"
 

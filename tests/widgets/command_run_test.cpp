@@ -17,6 +17,7 @@
 
 #include "assembled_window.h"
 #include "bar_test_support.h"
+#include "image_print.h"
 #include "tests/core/test_support.h"
 #include "graphic_05/history.h"
 #include "widgets_05/cl_fly_frame.h"
@@ -75,7 +76,7 @@ void expect_same(const snapshot& a, const snapshot& b) {
   EXPECT_EQ(a.increment, b.increment);
   EXPECT_EQ(a.resolution, b.resolution);
   EXPECT_EQ(a.cameras, b.cameras);
-  EXPECT_TRUE(a.picture == b.picture) << "the canvas differs";
+  EXPECT_EQ(a.picture, b.picture) << "the canvas differs";
 }
 
 struct command_fixture : assembled_window {
@@ -333,7 +334,7 @@ TEST_F(CommandRun, UndoAndRedoGiveBackEachKindOfStepExactly) {
     QCoreApplication::processEvents();
     const snapshot after = take();
     EXPECT_EQ(status_text(), c.said);
-    EXPECT_FALSE(after.picture == before.picture) << "the command changed nothing to see";
+    EXPECT_NE(after.picture, before.picture) << "the command changed nothing to see";
     EXPECT_EQ(undo_text(), "Undo " + c.undo_name);
     EXPECT_EQ(redo_text(), "Redo");
     EXPECT_FALSE(contents->edit_menu->actions().at(1)->isEnabled());

@@ -15,6 +15,7 @@
 
 #include "assembled_window.h"
 #include "bar_test_support.h"
+#include "image_print.h"
 #include "graphic_05/framing.h"
 #include "widgets_05/cl_rotate_frame.h"
 #include "widgets_05/command_line.h"
@@ -118,16 +119,16 @@ TEST_F(FrameSceneWindow, FrameAndHomeBringAFarModelInAndResetTakesItBack) {
   expect_every_camera_shows_lines();
   EXPECT_EQ(status(), "Framed the scene in every camera");
   const QImage by_menu = canvas_pixels();
-  EXPECT_FALSE(by_menu == start);
+  EXPECT_NE(by_menu, start);
 
   const console_output reset = view_command("Reset Cameras");
   EXPECT_EQ(reset.out + reset.err, "");
-  EXPECT_TRUE(canvas_pixels() == start);
+  EXPECT_EQ(canvas_pixels(), start);
   EXPECT_EQ(status(), "The cameras are as the camera file gave them");
 
   const console_output home = capture([&] { QTest::keyClick(canvas_view(), Qt::Key_Home); });
   EXPECT_EQ(home.out + home.err, "");
-  EXPECT_TRUE(canvas_pixels() == by_menu);
+  EXPECT_EQ(canvas_pixels(), by_menu);
   EXPECT_EQ(status(), "Framed the scene in every camera");
 }
 
@@ -138,7 +139,7 @@ TEST_F(FrameSceneWindow, NothingToFrameIsReportedAndChangesNothing) {
   EXPECT_EQ(framed.err,
             "Error: Frame Scene: there is nothing to frame; load a scene with vertices first\n");
   EXPECT_TRUE(contents->ob_status_line->shows_failure());
-  EXPECT_TRUE(canvas_pixels() == before);
+  EXPECT_EQ(canvas_pixels(), before);
 }
 
 // The wheel over a viewport zooms that camera alone, redrawing only it; turning back gives the
@@ -182,7 +183,7 @@ TEST_F(FrameSceneWindow, TheWheelZoomsTheCameraUnderThePointerAndTurnsBack) {
       for (std::size_t i = 1; i < t.units.size(); ++i)
         wheel(centre_of(camera), t.units[i], t.inverted);
       EXPECT_EQ(camera.w, windows[k]);
-      EXPECT_TRUE(canvas_pixels() == before);
+      EXPECT_EQ(canvas_pixels(), before);
     }
   }
 }
@@ -197,7 +198,7 @@ TEST_F(FrameSceneWindow, TheWheelOutsideEveryViewportDoesNothing) {
   const console_output out = capture([&] { wheel(QPoint(20, 20), 120); });
   EXPECT_EQ(out.out + out.err, "");
   EXPECT_EQ(area().canvas.flush_count(), flushes);
-  EXPECT_TRUE(canvas_pixels() == before);
+  EXPECT_EQ(canvas_pixels(), before);
   wheel(centre_of(*world.cameras[0]), 120);
   EXPECT_NE(world.cameras[0]->w, (std::array<double, 6>{-1, 1, -1, 1, -1, 1}));
 }
@@ -285,8 +286,8 @@ TEST_F(FrameSceneWindow, TheFrameOptionFramesAtStartAndInAPicture) {
        QString::fromStdString(far)});
   ASSERT_TRUE(options.frame);
   EXPECT_EQ(render_picture(options), 0);
-  EXPECT_TRUE(QImage(out).convertToFormat(QImage::Format_RGB32) ==
-              canvas_pixels().convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(QImage(out).convertToFormat(QImage::Format_RGB32),
+            canvas_pixels().convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace

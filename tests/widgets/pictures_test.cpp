@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "image_print.h"
 #include "graphic_05/cl_world.h"
 #include "widgets_05/cl_widgets.h"
 #include "widgets_05/command_line.h"
@@ -100,14 +101,14 @@ TEST_F(pictures, RenderedPngIsTheWindowsCanvas) {
   const QSize size = shown.nominal();
   const QImage picture = rendered(size);
   ASSERT_EQ(picture.size(), size);
-  EXPECT_TRUE(picture == shown.canvas_pixels());
+  EXPECT_EQ(picture, shown.canvas_pixels());
   EXPECT_EQ(picture.pixelColor(0, 0), QColor("yellow"));
   EXPECT_EQ(picture.pixelColor(size.width() - 1, size.height() - 1), QColor("yellow"));
 
   // At another size the window's canvas shows the same once its nominal size is that size.
   shown.set_nominal({400, 300});
   ASSERT_EQ(shown.nominal(), QSize(400, 300));
-  EXPECT_TRUE(rendered({400, 300}) == shown.canvas_pixels());
+  EXPECT_EQ(rendered({400, 300}), shown.canvas_pixels());
 }
 
 TEST_F(pictures, SvgHoldsOneLinePerVisibleEdgeWithTheViewportsAndNames) {
@@ -214,11 +215,11 @@ TEST_F(pictures, SavePictureWritesTheCanvasAsShown) {
   save_answer = folder.filePath("by_key.png");
   shown.frame().canvas.focus_set();
   QTest::keyClick(shown.frame().widget, Qt::Key_S, Qt::ControlModifier);
-  EXPECT_TRUE(QImage(save_answer).convertToFormat(QImage::Format_RGB32) == shown.canvas_pixels());
+  EXPECT_EQ(QImage(save_answer).convertToFormat(QImage::Format_RGB32), shown.canvas_pixels());
 
   save_answer = folder.filePath("saved.png");
   save->trigger();
-  EXPECT_TRUE(QImage(save_answer).convertToFormat(QImage::Format_RGB32) == shown.canvas_pixels());
+  EXPECT_EQ(QImage(save_answer).convertToFormat(QImage::Format_RGB32), shown.canvas_pixels());
   save_answer = folder.filePath("saved.svg");
   save->trigger();
   EXPECT_TRUE(contents_of(save_answer).contains("<polyline"));
