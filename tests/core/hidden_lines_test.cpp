@@ -5,6 +5,7 @@
 #include <set>
 
 #include "graphic_05/console.h"
+#include "graphic_05/helper_thread.h"
 #include "graphic_05/hidden_lines.h"
 #include "world_fixture.h"
 
@@ -300,6 +301,36 @@ TEST(HiddenLines, AConvexMeshShowsItsFrontEdgesWholeAndNoneOfItsBack) {
                             [&](const seen& line) { return near_line(line, mx, my); });
     }
     EXPECT_EQ(stray, 0u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A large scene is split between the helper thread and this one: the pieces are the same, in
+// the same order, as one thread finds them.
+TEST(HiddenLines, TwoThreadsFindWhatOneFinds) {
+  const sphere_mesh sphere = make_sphere(100, 200);  // about 120,000 edges
+  hidden_world w("c\ni oblique\nn 1 0.5 1\np 0.3 0.2 4\nw -1.5 1.5 -1.5 1.5 -2 2\ns 0 0 1 1\n",
+                 sphere.text);
+  const cl_camera& camera = *w.world.cameras[0];
+  hidden_line_view view{camera.composite_parallel(), false, 0, true,
+                        viewport_pixels{double(camera.viewportLeft), double(camera.viewportTop),
+                                        double(camera.viewportRight),
+                                        double(camera.viewportBottom)},
+                        {0, 0, w.canvas.width() - 1, w.canvas.height() - 1}};
+  ASSERT_GT(w.world.number_of_edges, 100000u);
+  hidden_line_finder one, two;
+  helper_thread helper("test");
+  const std::vector<line_piece>& alone = one.find(view, w.world.objects, w.world.number_of_edges);
+  const std::vector<line_piece>& shared =
+      two.find(view, w.world.objects, w.world.number_of_edges, &helper);
+  ASSERT_EQ(alone.size(), shared.size());
+  EXPECT_LT(alone.size(), w.world.number_of_edges);  // the back half is gone
+  for (std::size_t k = 0; k < alone.size(); ++k) {
+    const line_piece &a = alone[k], &b = shared[k];
+    ASSERT_TRUE(a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2) << k;
   }
 }
 
