@@ -1,7 +1,8 @@
 // One step with hidden lines hidden against the same step drawn plainly, in the same binary on
 // the same scene: the 1,008,600-edge patch scene of bench/whole_step (100 patches at
-// resolution 41) seen by its four cameras on a canvas of 800 x 540. A step turns the object
-// and every camera renders and flushes into the canvas widget, which repaints what changed.
+// resolution 41) seen by its four cameras on a canvas of 800 x 540. A step turns the object by
+// 4 degrees, one way and then back, and every camera renders and flushes into the canvas
+// widget, which repaints what changed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -39,7 +40,12 @@ struct step_scene {
     w.world.take_pictures();  // the first size report wires the viewports
     w.world.load_file(scene_file.path());
   }
-  void step() { w.world.rotate_around_axis(4, 1, "z"); }
+  // An arrow key's turn, back and forth, so that the view stays the one the scene loads in.
+  void step() {
+    turn = -turn;
+    w.world.rotate_around_axis(turn, 1, "y");
+  }
+  double turn = -4;
 };
 
 std::unique_ptr<step_scene> held;  // built on first use; it must go before the application

@@ -15,25 +15,26 @@ std::array<handler_id, 6> gestures_of(const canvas_model& canvas, line_range poo
   return handlers;
 }
 
-// Room for the pieces: twice the pool, so that a run made at a load is seldom made again (a
-// new run would end a drag that pressed on one of the old run's lines).
+// Room for the pieces: a quarter more than the pool, so that a run made at a load is seldom
+// made again (a new run would end a drag that pressed on one of the old run's lines).
 void make_room(canvas_model& canvas, hidden_line_pieces& own, line_range pool,
                std::size_t pieces) {
   if (own.pool == pool && pieces <= own.lines.size()) return;
   canvas.delete_lines(own.lines);
   own = {};
-  const std::size_t room = std::max(2 * pool.size() + 16, pieces + pieces / 4);
+  const std::size_t room = std::max(pool.size() + pool.size() / 4, pieces + pieces / 4) + 16;
   own.lines = canvas.create_lines(room, item_state::hidden, gestures_of(canvas, pool));
   own.pool = pool;
 }
 
 void write_pieces(canvas_model& canvas, hidden_line_pieces& own,
-                  const std::vector<line_piece>& pieces) {
+                  const hidden_line_finder::pieces& pieces) {
   line_batch lines(canvas, own.lines, own.extent);
-  const std::size_t rest = own.lines.size() - pieces.size();
+  const std::size_t rest = own.lines.size() - pieces[0].size() - pieces[1].size();
   lines.write([&](line_batch::cursor& line) {
-    for (const line_piece& p : pieces)
-      if (!line.show(p.x1, p.y1, p.x2, p.y2)) return false;
+    for (const std::vector<line_piece>& part : pieces)
+      for (const line_piece& p : part)
+        if (!line.show(p.x1, p.y1, p.x2, p.y2)) return false;
     for (std::size_t k = 0; k < rest; ++k)
       if (!line.hide()) return false;
     return true;
@@ -65,9 +66,10 @@ void draw_hidden_lines(cl_camera& camera, const matrix& c, double zmin, bool per
   view.cells = {std::max(camera.viewportLeft, 0), std::max(camera.viewportTop, 0),
                 std::min(camera.viewportRight, canvas.width() - 1),
                 std::min(camera.viewportBottom, canvas.height() - 1)};
-  const std::vector<line_piece>& pieces = world->hidden_lines->find(
+  const hidden_line_finder::pieces& pieces = world->hidden_lines->find(
       view, world->objects, camera.line_handles.size(), &world->edge_walk.helper);
-  make_room(canvas, camera.hidden_pieces, camera.line_handles, pieces.size());
+  make_room(canvas, camera.hidden_pieces, camera.line_handles,
+            pieces[0].size() + pieces[1].size());
   write_pieces(canvas, camera.hidden_pieces, pieces);
   hide_pool(canvas, camera.line_handles);
 }

@@ -43,10 +43,10 @@ struct screen_point {
 
 struct hidden_line_finder::workspace {
   std::vector<vertex_mark> marks;
+  std::vector<std::int8_t> seen;  // per vertex: 1 passes, 0 covered, -1 outside the volume
   std::vector<std::size_t> first_vertex;  // per object, into marks
   std::array<std::vector<cell>, 2> buffers;
-  std::array<std::vector<line_piece>, 2> pieces;
-  std::vector<line_piece> all;
+  hidden_line_finder::pieces pieces;
 };
 
 namespace {
@@ -251,7 +251,32 @@ void merge(std::vector<cell>& into, const std::vector<cell>& other) {
 struct visible_segment {
   std::int32_t x1, y1, x2, y2;
   screen_point a, b;
+  std::int8_t seen_a = -1, seen_b = -1;  // whether the ends pass, when already known
 };
+
+// Whether the point at real pixel (ex, ey) with depth key `key`, on pixel (x, y), lies no
+// farther than the face nearest at that pixel.
+bool passes(const depth_buffer& buffer, std::int64_t x, std::int64_t y, double ex, double ey,
+            double key) {
+  const cell* c = buffer.at(x, y);
+  if (!c || c->key == no_face) return true;
+  const double face = c->key + c->dx * (ex - (x + 0.5)) + c->dy * (ey - (y + 0.5));
+  return key >= face - depth_tolerance - slope_slack * (std::fabs(c->dx) + std::fabs(c->dy));
+}
+
+// Each vertex inside the volume, tested once on its own pixel: the ends of most edges.
+void test_vertices(const view_math& m, const std::vector<vertex_mark>& marks,
+                   const depth_buffer& buffer, std::vector<std::int8_t>& seen) {
+  seen.resize(marks.size());
+  for (std::size_t j = 0; j < marks.size(); ++j) {
+    const vertex_mark& v = marks[j];
+    seen[j] = -1;
+    if (v.code != 0 || !pixel_fits(v.x) || !pixel_fits(v.y)) continue;
+    const screen_point p = screen_of(m, v);
+    seen[j] = passes(buffer, static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y), p.x,
+                     p.y, p.key);
+  }
+}
 
 bool fits(const screen_point& p) { return pixel_fits(p.x) && pixel_fits(p.y); }
 
@@ -299,14 +324,13 @@ void add_pieces(const depth_buffer& buffer, const pixel_rect& area, const visibl
   const std::int64_t dx = std::int64_t{s.x2} - s.x1, dy = std::int64_t{s.y2} - s.y1;
   const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
   const double step = n == 0 ? 0.0 : 1.0 / static_cast<double>(n);
+  // the ends are the segment's own ends exactly
   const auto visible = [&](std::int64_t k, std::int64_t x, std::int64_t y) {
-    const cell* c = buffer.at(x, y);
-    if (!c || c->key == no_face) return true;
+    if (k == 0) return s.seen_a >= 0 ? s.seen_a == 1 : passes(buffer, x, y, s.a.x, s.a.y, s.a.key);
+    if (k == n) return s.seen_b >= 0 ? s.seen_b == 1 : passes(buffer, x, y, s.b.x, s.b.y, s.b.key);
     const double t = static_cast<double>(k) * step;
-    const double ex = s.a.x + t * (s.b.x - s.a.x), ey = s.a.y + t * (s.b.y - s.a.y);
-    const double key = s.a.key + t * (s.b.key - s.a.key);
-    const double face = c->key + c->dx * (ex - (x + 0.5)) + c->dy * (ey - (y + 0.5));
-    return key >= face - depth_tolerance - slope_slack * (std::fabs(c->dx) + std::fabs(c->dy));
+    return passes(buffer, x, y, s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y),
+                  s.a.key + t * (s.b.key - s.a.key));
   };
   const auto point = [&](std::int64_t k, std::int64_t& x, std::int64_t& y) {
     const line_steps at(s.x1, s.y1, dx, dy, n, k);
@@ -355,12 +379,14 @@ void add_pieces(const depth_buffer& buffer, const pixel_rect& area, const visibl
 // The clipped, mapped segment of edge a-b of an object, as the camera's edge walk makes it;
 // false for an edge the camera does not draw.
 bool segment_of(const view_math& m, const cl_object_3D& object, const vertex_mark* mark,
-                std::uint32_t a, std::uint32_t b, visible_segment& s) {
+                const std::int8_t* seen, std::uint32_t a, std::uint32_t b, visible_segment& s) {
   const vertex_mark &p = mark[a], &q = mark[b];
   if ((p.code | q.code) == 0) {
     s.a = screen_of(m, p);
     s.b = screen_of(m, q);
+    s.seen_a = seen[a], s.seen_b = seen[b];
   } else {
+    s.seen_a = s.seen_b = -1;
     if ((p.code & q.code) != 0) return false;
     const hpoint from = m.view.c * object.vertices.columns[a];
     const hpoint to = m.view.c * object.vertices.columns[b];
@@ -378,8 +404,8 @@ bool segment_of(const view_math& m, const cl_object_3D& object, const vertex_mar
 
 // The pieces of edges [from, to) in edge order.
 void find_pieces(const view_math& m, const scene_ref& scene, const std::vector<vertex_mark>& marks,
-                 const depth_buffer& buffer, std::size_t from, std::size_t to,
-                 std::vector<line_piece>& out) {
+                 const std::vector<std::int8_t>& seen, const depth_buffer& buffer,
+                 std::size_t from, std::size_t to, std::vector<line_piece>& out) {
   std::size_t edge_base = 0;
   for (std::size_t o = 0; o < scene.objects.size() && edge_base < to; ++o) {
     const cl_object_3D& object = *scene.objects[o];
@@ -388,6 +414,7 @@ void find_pieces(const view_math& m, const scene_ref& scene, const std::vector<v
     const std::uint64_t first = std::max<std::uint64_t>(from, edge_base) - edge_base;
     const std::uint64_t end = std::min<std::uint64_t>(to, edge_base + count) - edge_base;
     const vertex_mark* mark = marks.data() + scene.first_vertex[o];
+    const std::int8_t* seen_here = seen.data() + scene.first_vertex[o];
     if (first < end) {
       const std::uint64_t* offset = faces.offset.data();
       const std::uint64_t k0 = faces.offset.front() + first, k1 = faces.offset.front() + end;
@@ -398,7 +425,7 @@ void find_pieces(const view_math& m, const scene_ref& scene, const std::vector<v
         for (; k < std::min(last, k1); ++k) {
           visible_segment s;
           const std::uint32_t b = faces.index[k + 1 < last ? k + 1 : face_first];
-          if (segment_of(m, object, mark, faces.index[k], b, s))
+          if (segment_of(m, object, mark, seen_here, faces.index[k], b, s))
             add_pieces(buffer, m.view.cells, s, out);
         }
       }
@@ -426,11 +453,10 @@ std::array<double, 2> volume_keys(const hidden_line_view& view) {
 hidden_line_finder::hidden_line_finder() : work_(std::make_unique<workspace>()) {}
 hidden_line_finder::~hidden_line_finder() = default;
 
-const std::vector<line_piece>& hidden_line_finder::find(
+const hidden_line_finder::pieces& hidden_line_finder::find(
     const hidden_line_view& view, const std::vector<std::unique_ptr<cl_object_3D>>& objects,
     std::size_t edge_count, helper_thread* helper) {
   workspace& w = *work_;
-  w.all.clear();
   w.first_vertex.clear();
   std::size_t vertices = 0, faces = 0;
   for (const auto& object : objects) {
@@ -468,12 +494,11 @@ const std::vector<line_piece>& hidden_line_finder::find(
     });
     if (parts == 2) merge(w.buffers[0], w.buffers[1]);
   }
+  test_vertices(m, w.marks, buffers[0], w.seen);
   in_two_parts(helper, [&](std::size_t part) {
     w.pieces[part].clear();
-    find_pieces(m, scene, w.marks, buffers[0], edge_count * part / 2,
+    find_pieces(m, scene, w.marks, w.seen, buffers[0], edge_count * part / 2,
                 edge_count * (part + 1) / 2, w.pieces[part]);
   });
-  w.all.insert(w.all.end(), w.pieces[0].begin(), w.pieces[0].end());
-  w.all.insert(w.all.end(), w.pieces[1].begin(), w.pieces[1].end());
-  return w.all;
+  return w.pieces;
 }

@@ -7,6 +7,7 @@
 // that pass come back as pixel segments on that line: a wholly visible edge gives its line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,8 +46,10 @@ class hidden_line_finder {
   hidden_line_finder& operator=(const hidden_line_finder&) = delete;
 
   // The visible pieces of the first `edge_count` edges of `objects` in edge order, each
-  // edge's pieces in order from its start. `helper`, when given, takes half of the work.
-  const std::vector<line_piece>& find(const hidden_line_view& view,
+  // edge's pieces in order from its start: the first part's, then the second's. `helper`,
+  // when given, takes half of the work.
+  using pieces = std::array<std::vector<line_piece>, 2>;
+  const pieces& find(const hidden_line_view& view,
                                       const std::vector<std::unique_ptr<cl_object_3D>>& objects,
                                       std::size_t edge_count, helper_thread* helper = nullptr);
 

@@ -247,13 +247,14 @@ sphere_mesh make_sphere(int rings, int segments) {
       v.push_back({std::sin(a) * std::cos(b), std::cos(a), std::sin(a) * std::sin(b)});
     }
   for (const point& p : v)
-    s.text += "v " + format_real(p.x) + ' ' + format_real(p.y) + ' ' + format_real(p.z) + '\n';
+    s.text.append("v ").append(format_real(p.x)).append(" ").append(format_real(p.y))
+        .append(" ").append(format_real(p.z)).append("\n");
   const auto id = [&](int r, int k) { return r * segments + (k % segments); };
   const auto face = [&](std::initializer_list<int> f) {
     s.text += "f";
     const std::vector<int> c(f);
     for (std::size_t i = 0; i < c.size(); ++i) {
-      s.text += ' ' + std::to_string(c[i] + 1);
+      s.text.append(" ").append(std::to_string(c[i] + 1));
       const point &a = v[c[i]], &b = v[c[(i + 1) % c.size()]];
       s.middles.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
     }
@@ -323,9 +324,15 @@ TEST(HiddenLines, TwoThreadsFindWhatOneFinds) {
   ASSERT_GT(w.world.number_of_edges, 100000u);
   hidden_line_finder one, two;
   helper_thread helper("test");
-  const std::vector<line_piece>& alone = one.find(view, w.world.objects, w.world.number_of_edges);
-  const std::vector<line_piece>& shared =
-      two.find(view, w.world.objects, w.world.number_of_edges, &helper);
+  const auto in_order = [](const hidden_line_finder::pieces& parts) {
+    std::vector<line_piece> all = parts[0];
+    all.insert(all.end(), parts[1].begin(), parts[1].end());
+    return all;
+  };
+  const std::vector<line_piece> alone =
+      in_order(one.find(view, w.world.objects, w.world.number_of_edges));
+  const std::vector<line_piece> shared =
+      in_order(two.find(view, w.world.objects, w.world.number_of_edges, &helper));
   ASSERT_EQ(alone.size(), shared.size());
   EXPECT_LT(alone.size(), w.world.number_of_edges);  // the back half is gone
   for (std::size_t k = 0; k < alone.size(); ++k) {
