@@ -87,7 +87,7 @@ void check_camera(const camera_values& v, camera_field field) {
     if (!(v.s[0] < v.s[2] && v.s[1] < v.s[3]))
       throw failure(label + ": the viewport needs xmin < xmax and ymin < ymax");
   }
-  if (is({f::projection, f::prp, f::window}) && v.projection_type == "perspective") {
+  if (is({f::projection, f::prp, f::window}) && v.projection_type.perspective()) {
     const double dmin = v.w[4] - v.prp.z, dmax = v.w[5] - v.prp.z;
     const double back = std::max(std::abs(dmin), std::abs(dmax));
     const double two_pn = 2 * std::abs(v.prp.z);
@@ -117,7 +117,7 @@ std::string field_text(const camera_values& v, camera_field field) {
   const auto triple = [](const point& p) { return format_point(p); };
   switch (field) {
     case camera_field::name: return v.camera_name;
-    case camera_field::projection: return v.projection_type;
+    case camera_field::projection: return v.projection_type.word();
     case camera_field::vrp: return triple(v.vrp);
     case camera_field::vpn: return triple(v.vpn);
     case camera_field::vup: return triple(v.vup);

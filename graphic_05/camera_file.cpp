@@ -116,7 +116,7 @@ camera_values values_of(const cl_camera& camera) {
   v.camera_name = camera.camera_name;
   v.projection_type = camera.projection_type;
   v.vrp = camera.vrp, v.vpn = camera.vpn, v.vup = camera.vup, v.prp = camera.prp;
-  v.w = {camera.umin, camera.umax, camera.vmin, camera.vmax, camera.nmin, camera.nmax};
+  v.w = camera.w;
   v.s = {camera.xmin, camera.ymin, camera.xmax, camera.ymax};
   return v;
 }
@@ -136,7 +136,7 @@ std::string format_cameras(const std::vector<camera_values>& cameras) {
   for (const camera_values& c : cameras) {
     text += "c\n";
     text += c.camera_name.empty() ? "i\n" : "i " + c.camera_name + '\n';
-    text += "t " + c.projection_type + '\n';
+    text += "t " + c.projection_type.word() + '\n';
     append_reals(text, "r", {c.vrp.x, c.vrp.y, c.vrp.z});
     append_reals(text, "n", {c.vpn.x, c.vpn.y, c.vpn.z});
     append_reals(text, "u", {c.vup.x, c.vup.y, c.vup.z});

@@ -7,12 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "graphic_05/projection.h"
 #include "graphic_05/transforms.h"
 
 // The values of one camera, starting from the defaults of a fresh "c" record.
 struct camera_values {
   std::string camera_name;
-  std::string projection_type = "parallel";
+  projection_word projection_type;  // "parallel" in a fresh record
   point vrp{0, 0, 0}, vpn{0, 0, 1}, vup{0, 1, 0}, prp{0, 0, 1};
   std::array<double, 6> w{-1, 1, -1, 1, -1, 1};
   std::array<double, 4> s{0.1, 0.1, 0.4, 0.4};

@@ -1,24 +1,9 @@
 #include "graphic_05/canvas_model.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "graphic_05/failure.h"
-
-namespace {
-
-std::size_t kind_index(pointer_event_kind kind) { return static_cast<std::size_t>(kind); }
-
-double distance_to_segment(double px, double py, double x1, double y1, double x2, double y2) {
-  const double dx = x2 - x1, dy = y2 - y1;
-  const double length2 = dx * dx + dy * dy;
-  double t = length2 > 0 ? ((px - x1) * dx + (py - y1) * dy) / length2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(px - (x1 + t * dx), py - (y1 + t * dy));
-}
-
-}  // namespace
 
 void pixel_rect::unite(const pixel_rect& r) {
   if (r.empty()) return;
@@ -87,14 +72,18 @@ void canvas_model::give_back_handles(item_handle first, std::uint64_t count) {
 
 // A single item on top of the stack.
 item_handle canvas_model::push(slot s) {
-  if (slots_.size() - live_slots_ > std::max<std::size_t>(live_slots_, 1024)) compact();
+  compact_if_sparse();
   s.handle = take_handles(1);
-  owners_[s.handle] = {1, static_cast<std::uint32_t>(slots_.size()), false};
+  singles_[s.handle] = static_cast<std::uint32_t>(slots_.size());
   slots_.push_back(s);
   ++live_slots_;
   ++live_count_;
   touch(slots_.back());
   return s.handle;
+}
+
+void canvas_model::compact_if_sparse() {
+  if (slots_.size() - live_slots_ > std::max<std::size_t>(live_slots_, 1024)) compact();
 }
 
 // Drops deleted slots, keeping the stacking order of the rest.
@@ -103,8 +92,8 @@ void canvas_model::compact() {
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     if (!slots_[i].alive()) continue;
     slots_[kept] = slots_[i];
-    if (slots_[kept].kind != run_lines)
-      owners_.at(slots_[kept].handle).index = static_cast<std::uint32_t>(kept);
+    if (!slots_[kept].is_stretch())
+      singles_.at(slots_[kept].handle) = static_cast<std::uint32_t>(kept);
     ++kept;
   }
   slots_.resize(kept);
@@ -123,16 +112,16 @@ std::uint32_t canvas_model::new_extra(extra_data data) {
 
 item_handle canvas_model::create_rectangle(int x1, int y1, int x2, int y2, const std::string& fill) {
   return push({x1, y1, x2, y2, new_extra({fill, {}, text_anchor::top_left}), 0, 0,
-               item_kind::rectangle, item_state::normal});
+               slot_kind::rectangle, item_state::normal});
 }
 
 item_handle canvas_model::create_text(int x, int y, text_anchor anchor, const std::string& text) {
-  return push({x, y, x, y, new_extra({{}, text, anchor}), 0, 0, item_kind::text,
+  return push({x, y, x, y, new_extra({{}, text, anchor}), 0, 0, slot_kind::text,
                item_state::normal});
 }
 
 item_handle canvas_model::create_line(int x1, int y1, int x2, int y2, item_state state) {
-  return push({x1, y1, x2, y2, 0, 0, 0, item_kind::line, state});
+  return push({x1, y1, x2, y2, 0, 0, 0, slot_kind::line, state});
 }
 
 // The slot position of `item`; when it is a run's line with more of that stretch above it,
@@ -140,20 +129,21 @@ item_handle canvas_model::create_line(int x1, int y1, int x2, int y2, item_state
 std::size_t canvas_model::slot_position_of(item_handle item) {
   const place p = place_of(item);
   if (p.single) return static_cast<std::size_t>(p.single - slots_.data());
-  const std::uint32_t index = static_cast<std::uint32_t>(p.lines - runs_.data());
+  const line_pool::line_ref l = *p.line;
   const auto in_stretch = [&](const slot& s) {
-    return s.alive() && s.kind == run_lines && s.extra == index &&
-           static_cast<std::uint32_t>(s.x1) <= p.k && p.k < static_cast<std::uint32_t>(s.x2);
+    if (!s.alive() || !s.is_stretch()) return false;
+    const line_pool::stretch st = s.stretch();
+    return st.run == l.run && st.from <= l.k && l.k < st.to;
   };
   const std::size_t at = static_cast<std::size_t>(
       std::find_if(slots_.begin(), slots_.end(), in_stretch) - slots_.begin());
-  if (static_cast<std::uint32_t>(slots_[at].x2) == p.k + 1) return at;
-  slot upper = slots_[at];
-  upper.x1 = static_cast<std::int32_t>(p.k + 1);
-  slots_[at].x2 = upper.x1;
+  const line_pool::stretch whole = slots_[at].stretch();
+  if (whole.to == l.k + 1) return at;
+  const slot upper = slot::of_stretch({l.run, l.k + 1, whole.to}, slots_[at].handle);
+  slots_[at] = slot::of_stretch({l.run, whole.from, l.k + 1}, slots_[at].handle);
   slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at) + 1, upper);
   ++live_slots_;
-  p.lines->split = true;
+  pool_.mark_split(l.run);
   return at;
 }
 
@@ -166,124 +156,93 @@ std::vector<item_handle> canvas_model::create_lines_above(item_handle below, std
   for (std::size_t k = 0; k < count; ++k) {
     lines[k] = take_handles(1);
     inserted[k] = slot{0, 0, 0, 0, new_extra({colour, {}, text_anchor::top_left}), lines[k], 0,
-                       item_kind::coloured_line, item_state::hidden};
-    owners_[lines[k]] = {1, 0, false};
+                       slot_kind::coloured_line, item_state::hidden};
+    singles_[lines[k]] = 0;
   }
   slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(),
                 inserted.end());
   for (std::size_t i = at; i < slots_.size(); ++i)  // everything above moved up by `count`
-    if (slots_[i].alive() && slots_[i].kind != run_lines)
-      owners_.at(slots_[i].handle).index = static_cast<std::uint32_t>(i);
+    if (slots_[i].alive() && !slots_[i].is_stretch())
+      singles_.at(slots_[i].handle) = static_cast<std::uint32_t>(i);
   live_slots_ += count;
   live_count_ += count;
   return lines;
 }
 
-// One allocation each for the ends and the states: the ends come zeroed from calloc, which
-// for a large pool means fresh pages that cost nothing until a line is drawn.
 line_range canvas_model::create_lines(std::size_t count, item_state state,
                                       const std::array<handler_id, 6>& handlers) {
   if (count == 0) return {};
   if (count >= std::size_t{dead}) throw failure("too many canvas items");
-  run r;
-  r.count = r.live = static_cast<std::uint32_t>(count);
-  r.binding = binding_of(handlers);
-  r.ends.reset(static_cast<line_ends*>(std::calloc(count, sizeof(line_ends))));
-  r.states.reset(static_cast<line_state*>(std::malloc(count * sizeof(line_state))));
-  if (!r.ends || !r.states) throw std::bad_alloc();
-  std::fill_n(r.states.get(), count, static_cast<line_state>(state));
-  r.chunks.resize((count + chunk_size - 1) / chunk_size);
-  r.first = take_handles(count);
-  std::uint32_t index;
-  if (free_runs_.empty()) {
-    index = static_cast<std::uint32_t>(runs_.size());
-    runs_.push_back(std::move(r));
-  } else {
-    index = free_runs_.back();
-    free_runs_.pop_back();
-    runs_[index] = std::move(r);
-  }
-  const run& made = runs_[index];
-  owners_[made.first] = {made.count, index, true};
-  if (slots_.size() - live_slots_ > std::max<std::size_t>(live_slots_, 1024)) compact();
-  slots_.push_back({0, 0, static_cast<std::int32_t>(count), 0, index, made.first, 0, run_lines,
-                    item_state::normal});
+  const std::uint16_t set = binding_of(handlers);
+  const line_pool::run_id run =
+      pool_.make(count, state, set, [&] { return take_handles(count); });
+  const item_handle first = pool_.lines_of(run).first;
+  compact_if_sparse();
+  const auto lines = static_cast<std::uint32_t>(count);
+  slots_.push_back(slot::of_stretch({run, 0, lines}, first));
   ++live_slots_;
   live_count_ += count;
-  touch(made, 0);  // every new line covers the same point
-  return {made.first, made.count};
+  touch(line_pool::line_ref{run, 0});  // every new line covers the same point
+  return {first, lines};
 }
 
 canvas_model::place canvas_model::find(item_handle item) const {
-  auto it = owners_.upper_bound(item);
-  if (it == owners_.begin()) return {};
-  --it;
-  const owner& o = it->second;
-  if (item - it->first >= o.count) return {};
+  if (const auto line = pool_.find(item)) return {nullptr, line};
+  const auto it = singles_.find(item);
+  if (it == singles_.end()) return {};
   auto* self = const_cast<canvas_model*>(this);  // one lookup for the const and other callers
-  if (!o.is_run) return {&self->slots_[o.index], nullptr, 0};
-  run& r = self->runs_[o.index];
-  const std::uint32_t k = item - r.first;
-  if (r.states[k] == gone) return {};
-  return {nullptr, &r, k};
+  return {&self->slots_[it->second], std::nullopt};
 }
 
 canvas_model::place canvas_model::place_of(item_handle item) const {
   const place p = find(item);
-  if (!p.single && !p.lines) throw failure("no canvas item " + std::to_string(item));
+  if (!p.single && !p.line) throw failure("no canvas item " + std::to_string(item));
   return p;
 }
 
 bool canvas_model::exists(item_handle item) const {
   const place p = find(item);
-  return p.single || p.lines;
+  return p.single || p.line;
 }
 
 void canvas_model::delete_item(item_handle item) {
   const place p = place_of(item);
   if (grab_ && grab_->item == item) grab_->item_alive = false;
   --live_count_;
-  if (p.lines) {
-    touch(*p.lines, p.k);
-    p.lines->states[p.k] = gone;
-    if (--p.lines->live == 0) forget_run(static_cast<std::uint32_t>(p.lines - runs_.data()));
+  if (p.line) {
+    touch(*p.line);
+    if (pool_.erase(*p.line)) forget_run(p.line->run);
     return;
   }
   slot& s = *p.single;
   touch(s);
-  if (s.kind != item_kind::line) {
+  if (s.kind != slot_kind::line) {
     extras_[s.extra] = {};
     free_extras_.push_back(s.extra);
   }
-  owners_.erase(item);
+  singles_.erase(item);
   give_back_handles(item, 1);
   s.handle = dead;
   --live_slots_;
 }
 
 // A run whose last line went: its stretches, memory and handles are given back.
-void canvas_model::forget_run(std::uint32_t index) {
-  run& r = runs_[index];
+void canvas_model::forget_run(line_pool::run_id run) {
   for (slot& s : slots_)
-    if (s.alive() && s.kind == run_lines && s.extra == index) {
+    if (s.alive() && s.is_stretch() && s.stretch().run == run) {
       s.handle = dead;
       --live_slots_;
     }
-  owners_.erase(r.first);
-  give_back_handles(r.first, r.count);
-  r = run{};
-  free_runs_.push_back(index);
+  const line_range handles = pool_.forget(run);
+  give_back_handles(handles.first, handles.count);
 }
 
 void canvas_model::delete_lines(line_range lines) {
-  const place p = find(lines.first);
-  if (!lines.empty() && p.lines && p.lines->first == lines.first &&
-      p.lines->count == lines.count) {
-    const run& r = *p.lines;
-    for (std::uint32_t k = 0; k < r.count; ++k) touch(r, k);
+  if (const auto run = pool_.whole_run(lines)) {
+    for (std::uint32_t k = 0; k < lines.count; ++k) touch(line_pool::line_ref{*run, k});
     if (grab_ && grab_->item - lines.first < lines.count) grab_->item_alive = false;
-    live_count_ -= r.live;
-    forget_run(static_cast<std::uint32_t>(p.lines - runs_.data()));
+    live_count_ -= pool_.live(*run);
+    forget_run(*run);
     return;
   }
   for (item_handle line : lines)
@@ -292,10 +251,11 @@ void canvas_model::delete_lines(line_range lines) {
 
 void canvas_model::move(item_handle item, int x1, int y1, int x2, int y2) {
   const place p = place_of(item);
-  if (p.lines) {
-    touch(*p.lines, p.k);
-    p.lines->ends[p.k] = {x1, y1, x2, y2};
-    return touch(*p.lines, p.k);
+  if (p.line) {
+    touch(*p.line);
+    pool_.move(*p.line, {x1, y1, x2, y2});
+    touch(*p.line);
+    return;
   }
   slot& s = *p.single;
   touch(s);
@@ -307,12 +267,12 @@ void canvas_model::move_to(item_handle item, int x, int y) { move(item, x, y, x,
 
 void canvas_model::set_state(item_handle item, item_state state) {
   const place p = place_of(item);
-  if (p.lines) {
-    line_state& byte = p.lines->states[p.k];
-    if (byte == static_cast<line_state>(state)) return;
-    touch(*p.lines, p.k);
-    byte = static_cast<line_state>(state);
-    return touch(*p.lines, p.k);
+  if (p.line) {
+    const pixel_rect before = pool_.area(*p.line);
+    if (!pool_.set_state(*p.line, state)) return;
+    dirty_.unite(before);
+    touch(*p.line);
+    return;
   }
   slot& s = *p.single;
   if (s.state == state) return;
@@ -323,73 +283,21 @@ void canvas_model::set_state(item_handle item, item_state state) {
 
 void canvas_model::set_fill(item_handle item, const std::string& fill) {
   const place p = place_of(item);
-  if (p.lines || p.single->kind == item_kind::line) return;
+  if (p.line || p.single->kind == slot_kind::line) return;
   extras_[p.single->extra].fill = fill;
   touch(*p.single);
 }
 
 void canvas_model::set_text(item_handle item, const std::string& text) {
   const place p = place_of(item);
-  if (p.lines || p.single->kind != item_kind::text) return;
+  if (p.line || p.single->kind != slot_kind::text) return;
   touch(*p.single);
   extras_[p.single->extra].text = text;
   touch(*p.single);
 }
 
-handler_id canvas_model::register_handler(pointer_handler handler) {
-  handlers_.push_back(std::move(handler));
-  return static_cast<handler_id>(handlers_.size() - 1);
-}
-
-// A run's lines share its set of handlers; a line given another set keeps it apart.
-void canvas_model::attach(item_handle item, pointer_event_kind kind, handler_id handler) {
-  const place p = place_of(item);
-  if (p.single) {
-    p.single->binding = static_cast<std::uint16_t>(bind_transition(p.single->binding, kind,
-                                                                   handler));
-    return;
-  }
-  run& r = *p.lines;
-  const auto to = static_cast<std::uint16_t>(bind_transition(r.binding_of_line(p.k), kind,
-                                                             handler));
-  if (to == r.binding) r.own_bindings.erase(p.k);
-  else r.own_bindings[p.k] = to;
-}
-
-// Bindings are shared six-handler sets; an item moves from one set to another on each attach.
-std::uint32_t canvas_model::bind_transition(std::uint32_t from, pointer_event_kind kind,
-                                            handler_id h) {
-  transition_memo& memo = memo_[kind_index(kind)];
-  if (memo.from == from && memo.handler == h) return memo.to;
-  binding wanted = bindings_[from];
-  wanted[kind_index(kind)] = h;
-  const std::uint32_t to = binding_of(wanted);
-  memo = {from, to, h};
-  return to;
-}
-
-// A slot or run names its set in 16 bits; a program attaches a handful of sets, never thousands.
-std::uint16_t canvas_model::binding_of(const binding& handlers) {
-  const auto found = std::find(bindings_.begin(), bindings_.end(), handlers);
-  if (found != bindings_.end()) return static_cast<std::uint16_t>(found - bindings_.begin());
-  if (bindings_.size() > std::numeric_limits<std::uint16_t>::max())
-    throw failure("too many different sets of pointer handlers");
-  bindings_.push_back(handlers);
-  return static_cast<std::uint16_t>(bindings_.size() - 1);
-}
-
-handler_id canvas_model::handler_of(item_handle item, pointer_event_kind kind) const {
-  const place p = place_of(item);
-  const std::uint16_t set = p.single ? p.single->binding : p.lines->binding_of_line(p.k);
-  return bindings_[set][kind_index(kind)];
-}
-
-void canvas_model::set_canvas_left_press(std::function<void(const pointer_event&)> handler) {
-  canvas_left_press_ = std::move(handler);
-}
-
 pixel_rect canvas_model::bounds(const slot& s) const {
-  if (s.kind == item_kind::text) {
+  if (s.kind == slot_kind::text) {
     const auto [w, h] = text_extent(extras_[s.extra].text);
     const int left = extras_[s.extra].anchor == text_anchor::top_left ? s.x1 : s.x1 - w;
     return {left, s.y1, left + w, s.y1 + h};
@@ -402,17 +310,9 @@ void canvas_model::touch(const slot& s) {
   if (s.state != item_state::hidden) dirty_.unite(bounds(s));
 }
 
-void canvas_model::touch(const run& r, std::uint32_t k) {
-  r.chunks[k / chunk_size].known = false;
-  if (r.states[k] >= hidden_state) return;
-  const line_ends& e = r.ends[k];
-  dirty_.unite({std::min(e.x1, e.x2), std::min(e.y1, e.y2), std::max(e.x1, e.x2),
-                std::max(e.y1, e.y2)});
-}
-
 bool canvas_model::hit(const slot& s, int x, int y) const {
-  if (s.kind == item_kind::line || s.kind == item_kind::coloured_line)
-    return distance_to_segment(x, y, s.x1, s.y1, s.x2, s.y2) <= 1.5;
+  if (s.kind == slot_kind::line || s.kind == slot_kind::coloured_line)
+    return near_segment(x, y, s.x1, s.y1, s.x2, s.y2);
   const pixel_rect r = bounds(s);
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
@@ -420,123 +320,18 @@ bool canvas_model::hit(const slot& s, int x, int y) const {
 std::optional<item_handle> canvas_model::item_at(int x, int y) const {
   for (auto it = slots_.rbegin(); it != slots_.rend(); ++it) {
     if (!it->alive()) continue;
-    if (it->kind != run_lines) {
-      if (it->state == item_state::normal && hit(*it, x, y)) return it->handle;
+    if (it->is_stretch()) {
+      if (const auto line = pool_.line_at(it->stretch(), x, y)) return line;
       continue;
     }
-    const run& r = runs_[it->extra];
-    constexpr auto normal = line_state::normal;
-    for (std::uint32_t k = static_cast<std::uint32_t>(it->x2);
-         k-- > static_cast<std::uint32_t>(it->x1);) {
-      const line_ends& e = r.ends[k];
-      if (r.states[k] == normal && distance_to_segment(x, y, e.x1, e.y1, e.x2, e.y2) <= 1.5)
-        return r.first + k;
-    }
+    if (it->state == item_state::normal && hit(*it, x, y)) return it->handle;
   }
   return std::nullopt;
 }
 
-void canvas_model::call(item_handle item, pointer_event_kind kind, const pointer_event& e) {
-  if (!exists(item)) return;
-  const handler_id id = handler_of(item, kind);
-  if (id != 0) handlers_[id](e);
-}
-
-namespace {
-
-pointer_event_kind press_kind(mouse_button b) {
-  return b == mouse_button::left ? pointer_event_kind::left_press : pointer_event_kind::right_press;
-}
-
-pointer_event_kind release_kind(mouse_button b) {
-  return b == mouse_button::left ? pointer_event_kind::left_release
-                                 : pointer_event_kind::right_release;
-}
-
-}  // namespace
-
-void canvas_model::press(mouse_button button, int x, int y) {
-  if (grab_) {  // the other button joins the gesture: its events go to the grabbing item too
-    if (button == grab_->button || grab_->other_button_down) return;
-    grab_->other_button_down = true;
-    if (button == mouse_button::left && canvas_left_press_) canvas_left_press_({x, y});
-    if (grab_ && grab_->item_alive) call(grab_->item, press_kind(button), {x, y});
-    return;
-  }
-  const std::optional<item_handle> item = item_at(x, y);
-  grab_ = grab_state{button, item.value_or(0), item.has_value()};
-  if (button == mouse_button::left && canvas_left_press_) canvas_left_press_({x, y});
-  if (item) call(*item, press_kind(button), {x, y});
-}
-
-void canvas_model::drag(int x, int y) {
-  if (!grab_ || !grab_->item_alive) return;
-  call(grab_->item, grab_->button == mouse_button::left ? pointer_event_kind::left_drag
-                                                        : pointer_event_kind::right_drag, {x, y});
-}
-
-void canvas_model::release(mouse_button button, int x, int y) {
-  if (!grab_) return;
-  if (button != grab_->button) {
-    if (!grab_->other_button_down) return;
-    grab_->other_button_down = false;
-    if (grab_->item_alive) call(grab_->item, release_kind(button), {x, y});
-    return;
-  }
-  const grab_state ended = *grab_;
-  grab_.reset();
-  if (ended.item_alive) call(ended.item, release_kind(button), {x, y});
-}
-
-void canvas_model::bind_key(const std::string& key_name, std::function<void()> handler) {
-  key_bindings_[key_name] = std::move(handler);
-}
-
-void canvas_model::bind_char(const std::string& character, std::function<void()> handler) {
-  char_bindings_[character] = std::move(handler);
-}
-
-bool canvas_model::deliver_key(const std::string& key_name, const std::string& character) {
-  if (auto it = key_bindings_.find(key_name); !key_name.empty() && it != key_bindings_.end()) {
-    it->second();
-    return true;
-  }
-  if (auto it = char_bindings_.find(character); !character.empty() && it != char_bindings_.end()) {
-    it->second();
-    return true;
-  }
-  return false;
-}
-
-void canvas_model::focus_set() {
-  if (focus_hook) focus_hook();
-}
-
-void canvas_model::flush() {
-  ++flush_count_;
-  const pixel_rect changed = take_dirty();
-  if (flush_hook) flush_hook(changed);
-}
-
-pixel_rect canvas_model::take_dirty() {
-  const pixel_rect r = dirty_;
-  dirty_ = {};
-  return r;
-}
-
 bool canvas_model::any_line_in_state(line_range lines, item_state state) const {
   if (lines.empty()) return false;
-  auto it = owners_.upper_bound(lines.first);
-  if (it != owners_.begin()) {
-    --it;
-    const owner& o = it->second;
-    if (o.is_run && std::uint64_t{lines.first} - it->first + lines.count <= o.count) {
-      const run& r = runs_[o.index];
-      const line_state* first = r.states.get() + (lines.first - r.first);
-      return std::find(first, first + lines.count, static_cast<line_state>(state)) !=
-             first + lines.count;
-    }
-  }
+  if (const auto in_one_run = pool_.any_in_state(lines, state)) return *in_one_run;
   for (const item_handle line : lines)
     if (exists(line) && view(line).state == state) return true;
   return false;
@@ -544,25 +339,13 @@ bool canvas_model::any_line_in_state(line_range lines, item_state state) const {
 
 canvas_model::item_view canvas_model::view(item_handle item) const {
   const place p = place_of(item);
-  return p.single ? view_of(*p.single) : view_of(*p.lines, p.k);
+  return p.single ? view_of(*p.single) : view_of(*p.line);
 }
 
 // A run line costs its 16 bytes of ends and its state byte; the rest is per item or per run.
 std::size_t canvas_model::bytes_per_item_estimate() const {
   constexpr std::size_t map_node = 48;  // a std::map node holding a small pair, with its header
-  std::size_t bytes = slots_.capacity() * sizeof(slot) + runs_.capacity() * sizeof(run) +
-                      (owners_.size() + free_handles_.size()) * map_node;
-  for (const run& r : runs_)
-    bytes += std::size_t{r.count} * (sizeof(line_ends) + 1) + r.chunks.capacity() * sizeof(chunk) +
-             r.own_bindings.size() * map_node;
+  const std::size_t bytes = slots_.capacity() * sizeof(slot) +
+                            (singles_.size() + free_handles_.size()) * map_node + pool_.bytes();
   return bytes / std::max<std::size_t>(live_count_, 1);
-}
-
-canvas_model::run* canvas_model::run_holding(item_handle first, std::size_t count) {
-  auto it = owners_.upper_bound(first);
-  if (it == owners_.begin()) return nullptr;
-  --it;
-  const owner& o = it->second;
-  if (!o.is_run || std::uint64_t{first} - it->first + count > o.count) return nullptr;
-  return &runs_[o.index];
 }

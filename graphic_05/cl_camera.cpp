@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphic_05/camera_pipeline.h"
 #include "graphic_05/cl_world.h"
 #include "graphic_05/clipping.h"
 #include "graphic_05/console.h"
 #include "graphic_05/failure.h"
+#include "graphic_05/edge_walk_schedule.h"
 #include "graphic_05/edge_walker.h"
 #include "graphic_05/line_batch.h"
 
@@ -26,13 +28,13 @@ int viewport_corner(double fraction, double size) {
 
 }  // namespace
 
-cl_camera::cl_camera(std::string camera_name, std::string projection_type, point vrp, point vpn,
+cl_camera::cl_camera(std::string camera_name, projection_word projection_type, point vrp, point vpn,
                      point vup, point prp, std::array<double, 6> w, std::array<double, 4> s,
                      canvas_model* canvas)
     : camera_name(std::move(camera_name)),
       projection_type(std::move(projection_type)),
       vrp(vrp), vpn(vpn), vup(vup), prp(prp),
-      w(w), umin(w[0]), umax(w[1]), vmin(w[2]), vmax(w[3]), nmin(w[4]), nmax(w[5]),
+      w(w),
       s(s), xmin(s[0]), ymin(s[1]), xmax(s[2]), ymax(s[3]),
       u_axis(cross(vpn, vup)),
       canvas(canvas) {}
@@ -99,7 +101,7 @@ void cl_camera::rebuild_line_pool() {
 
 void cl_camera::edge_phase() {
   if (world && world->new_objects_are_loaded_flag) rebuild_line_pool();
-  if (projection_type == "perspective") {
+  if (projection_type.perspective()) {
     const auto [c, zmin] = composite_perspective();
     if (zmin <= 0) {
       say({"zmin is less than or equal to zero.  zmin=", zmin});
@@ -115,104 +117,8 @@ void cl_camera::edge_phase() {
   canvas->flush();
 }
 
-namespace {
-
-// A segment the fast map refused: the camera's own maps report why.
-template <bool perspective>
-std::array<int, 4> mapped_by_camera(const cl_camera& camera, const clipped_segment& s) {
-  std::pair<int, int> a, b;
-  if constexpr (perspective) {
-    a = camera.window2viewport_perspective(s.x1 / s.z1, s.y1 / s.z1);
-    b = camera.window2viewport_perspective(s.x2 / s.z2, s.y2 / s.z2);
-  } else {
-    a = camera.window2viewport_parallel(s.x1, s.y1);
-    b = camera.window2viewport_parallel(s.x2, s.y2);
-  }
-  return {a.first, a.second, b.first, b.second};
-}
-
-// Walks pool lines `from` up to `to` on this thread into `lines`, whose next line is `from`; a
-// refused edge is mapped by the camera's own maps, which report why.
-template <bool perspective>
-void walk_serially(const cl_camera& camera, const edge_walker<perspective>& walker,
-                   std::size_t from, std::size_t to, line_batch& lines) {
-  for (;;) {
-    clipped_segment refused{};
-    const std::size_t stop = walker.walk(from, to, lines, refused);
-    if (stop >= to) return;
-    std::array<int, 4> p;
-    try {
-      p = mapped_by_camera<perspective>(camera, refused);
-    } catch (const failure& e) {
-      throw edge_failure(e.what(), camera, stop);
-    }
-    lines.show(p[0], p[1], p[2], p[3]);
-    from = stop + 1;
-  }
-}
-
-// Whether the fast map takes every edge of pool lines `from` up to `to`, seen from what marking
-// found. With every vertex inside, no edge crosses the volume. In parallel projection, with
-// every coordinate finite and moderate, clipping cannot give a point the map refuses: a segment
-// is moved onto a plane its other end lies inside of, so the division's numerator is no larger
-// than its denominator and neither is zero (both are differences of coordinates on either side
-// of the plane, and rounding keeps their order); the new point stays on the segment, finite,
-// and what is accepted lies in the unit cube, or, from the fallback by parameter, within
-// rounding of it. The frustum's side planes divide by a difference of differences, which
-// rounding can make zero, so in perspective the crossing edges are clipped here to see.
-template <bool perspective>
-bool maps_every_edge(const edge_walker<perspective>& walker,
-                     const typename edge_walker<perspective>::marked& found, std::size_t from,
-                     std::size_t to) {
-  if (found.inside) return true;
-  if (!perspective && found.moderate) return true;
-  return walker.maps_every_edge(from, to);
-}
-
-// Marks every vertex, half of them on the helper thread for a pool of two large parts, and
-// says whether the helper may walk the second part while this thread walks the first: no line
-// of the first part is deleted, and no edge of it can fail the fast map, so the first part
-// cannot stop the rendering before the second part's lines.
-template <bool perspective>
-bool mark_vertices(helper_thread& helper, const edge_walker<perspective>& walker,
-                   std::size_t vertex_count, const line_batch& first, std::size_t middle) {
-  if (middle < two_thread_pool_lines / 2) {
-    walker.mark_vertices(0, vertex_count);
-    return false;
-  }
-  using marked = typename edge_walker<perspective>::marked;
-  marked found, second_half;
-  helper.run_beside(
-      [&] { second_half = walker.mark_vertices(vertex_count / 2, vertex_count); },
-      [&] { found = walker.mark_vertices(0, vertex_count / 2); });
-  found.inside = found.inside && second_half.inside;
-  found.moderate = found.moderate && second_half.moderate;
-  return !first.any_gone() && maps_every_edge(walker, found, 0, middle);
-}
-
-// The second part on the helper thread, the first on this one. The helper stops at an edge the
-// fast map refuses, and this thread goes on from there after the first part, as one thread
-// would; a deleted line of the second part fails the helper's part, and so the rendering, once
-// the first part is done.
-template <bool perspective>
-void walk_on_two_threads(const cl_camera& camera, helper_thread& helper,
-                         const edge_walker<perspective>& walker, line_batch& first,
-                         line_batch& second, std::size_t middle, std::size_t pool_size) {
-  std::size_t stop = pool_size;
-  helper.run_beside(
-      [&] {
-        clipped_segment refused;
-        stop = walker.walk(middle, pool_size, second, refused);
-      },
-      [&] { walk_serially(camera, walker, 0, middle, first); });
-  walk_serially(camera, walker, stop, pool_size, second);
-}
-
-}  // namespace
-
-// The pool is walked in two parts, each with a batch of its own made here and destroyed here,
-// on two threads when the order cannot show: nothing of the first part touches what the
-// second part touches, or stops the rendering early.
+// The pool is walked in two parts, each with a batch of its own made here and destroyed here;
+// the schedule (edge_walk_schedule.h) decides on which threads.
 template <bool perspective> void cl_camera::walk_edges(const matrix& c, double zmin) {
   if (!world) return;
   edge_walk_workspace& workspace = world->edge_walk;
@@ -228,12 +134,16 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
   const std::size_t middle = pool_size / 2;
   line_batch first(*canvas, line_handles, 0, middle, lines_extent_[0]);
   line_batch second(*canvas, line_handles, middle, pool_size, lines_extent_[1]);
-  if (mark_vertices(workspace.helper, walker, vertex_count, first, middle)) {
-    walk_on_two_threads(*this, workspace.helper, walker, first, second, middle, pool_size);
-  } else {
-    walk_serially(*this, walker, 0, middle, first);
-    walk_serially(*this, walker, middle, pool_size, second);
-  }
+  // A refused edge is mapped by the camera's own maps, which report why.
+  const auto slow = [this](const clipped_segment& s, std::size_t line) {
+    try {
+      return clipped_pixels(*this, s);
+    } catch (const failure& e) {
+      throw edge_failure(e.what(), *this, line);
+    }
+  };
+  edge_walk_schedule::walk_pool(workspace.helper, walker, vertex_count, first, second, middle,
+                                pool_size, slow);
 }
 
 void cl_camera::left_mouse_click_callback(const pointer_event& e) {

@@ -11,6 +11,7 @@
 #include "graphic_05/canvas_model.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/hidden_lines.h"
+#include "graphic_05/projection.h"
 #include "graphic_05/transforms.h"
 
 class cl_world;
@@ -35,7 +36,7 @@ struct wheel_turn {
 
 class cl_camera {
  public:
-  cl_camera(std::string camera_name, std::string projection_type, point vrp, point vpn,
+  cl_camera(std::string camera_name, projection_word projection_type, point vrp, point vpn,
             point vup, point prp, std::array<double, 6> w, std::array<double, 4> s,
             canvas_model* canvas);
   cl_camera(const cl_camera&) = delete;
@@ -58,10 +59,15 @@ class cl_camera {
   void right_mouse_down_motion_callback(const pointer_event& e);
 
   std::string camera_name;
-  std::string projection_type;
+  projection_word projection_type;
   point vrp, vpn, vup, prp;
-  std::array<double, 6> w;
-  double umin, umax, vmin, vmax, nmin, nmax;
+  std::array<double, 6> w;  // the window, as its file gives it: umin umax vmin vmax nmin nmax
+  double umin() const { return w[0]; }
+  double umax() const { return w[1]; }
+  double vmin() const { return w[2]; }
+  double vmax() const { return w[3]; }
+  double nmin() const { return w[4]; }
+  double nmax() const { return w[5]; }
   std::array<double, 4> s;
   double xmin, ymin, xmax, ymax;
   point u_axis;

@@ -49,8 +49,8 @@ std::pair<std::uint32_t, std::uint32_t> ends_of_edge(const face_list& faces, std
 // How far the camera's composite takes the vertex: its largest coordinate, or an infinity for
 // one that is not finite. Of an edge's two ends, the farther is the one to blame.
 double distance_in_view(const cl_camera& camera, const hpoint& vertex) {
-  const matrix c = camera.projection_type == "perspective" ? camera.composite_perspective().first
-                                                           : camera.composite_parallel();
+  const matrix c = camera.projection_type.perspective() ? camera.composite_perspective().first
+                                                        : camera.composite_parallel();
   const hpoint p = c * vertex;
   double largest = 0;
   for (const double v : {p.x, p.y, p.z, p.w})
@@ -108,7 +108,7 @@ void cl_world::add_canvas(canvas_model* canvas) {
   load_cameras_file();
 }
 
-void cl_world::add_camera(const std::string& camera_name, const std::string& projection_type,
+void cl_world::add_camera(const std::string& camera_name, const projection_word& projection_type,
                           point vrp, point vpn, point vup, point prp, std::array<double, 6> w,
                           std::array<double, 4> s, canvas_model* canvas) {
   cameras.push_back(std::make_unique<cl_camera>(camera_name, projection_type, vrp, vpn, vup, prp,

@@ -28,7 +28,7 @@ class cl_world {
   cl_world& operator=(const cl_world&) = delete;
 
   void add_canvas(canvas_model* canvas);
-  void add_camera(const std::string& camera_name, const std::string& projection_type, point vrp,
+  void add_camera(const std::string& camera_name, const projection_word& projection_type, point vrp,
                   point vpn, point vup, point prp, std::array<double, 6> w,
                   std::array<double, 4> s, canvas_model* canvas);
   void add_camera(const camera_values& values, canvas_model* canvas);

@@ -1,6 +1,12 @@
 // One camera's edge walk over the pool of lines its world's objects draw: which pool lines
 // each object's edges draw, and a walker that marks every vertex once (outcode and pixel) and
-// then moves any range of the pool's lines through a line batch.
+// then moves any range of the pool's lines through a line batch. How a rendering schedules
+// it on one or two threads is in edge_walk_schedule.h.
+//
+// Hot-path contract: walk's loop calls nothing, so that the batch's cursor stays in registers;
+// an edge that crosses the volume leaves the loop to be clipped (edge_phase_bench's
+// edge_phase_minimal_paired compares it with a minimal loop; EdgeWalkPixels.* check the
+// pixels against the camera's plain pipeline).
 #pragma once
 
 #include <algorithm>
@@ -58,7 +64,7 @@ inline std::size_t vertices_before(const std::vector<object_span>& spans) {
 // same products, so the same numbers) and goes through the clip functions.
 template <bool perspective>
 struct edge_walker {
-  const matrix& c;
+  const matrix& composite;  // world to the camera's view volume
   double zmin;
   viewport_pixels vp;
   const std::vector<object_span>& spans;
@@ -79,9 +85,9 @@ struct edge_walker {
   // Both ends in pixels, or false when a coordinate would fail the camera's own maps.
   bool map(const clipped_segment& s, std::array<int, 4>& out) const {
     const auto [a, b] = pixel(s.x1, s.y1, s.z1);
-    const auto [c2, d] = pixel(s.x2, s.y2, s.z2);
-    if (!(pixel_fits(a) && pixel_fits(b) && pixel_fits(c2) && pixel_fits(d))) return false;
-    out = {static_cast<int>(a), static_cast<int>(b), static_cast<int>(c2), static_cast<int>(d)};
+    const auto [c, d] = pixel(s.x2, s.y2, s.z2);
+    if (!(pixel_fits(a) && pixel_fits(b) && pixel_fits(c) && pixel_fits(d))) return false;
+    out = {static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), static_cast<int>(d)};
     return true;  // the casts truncate toward zero, as the camera's maps do
   }
 
@@ -101,7 +107,7 @@ struct edge_walker {
       const std::size_t first = std::max(from, span.first_vertex);
       const std::size_t end = std::min(to, span.first_vertex + vertices.size());
       for (std::size_t j = first; j < end; ++j) {
-        const hpoint p = c * vertices[j - span.first_vertex];
+        const hpoint p = composite * vertices[j - span.first_vertex];
         std::uint8_t k = static_cast<std::uint8_t>(outcode(p));
         if (k == 0) {
           const auto [x, y] = pixel(p.x, p.y, p.z);
@@ -120,8 +126,8 @@ struct edge_walker {
   }
 
   std::optional<clipped_segment> clip(const hpoint& from, const hpoint& to) const {
-    if constexpr (perspective) return clip_perspective(c * from, c * to, zmin);
-    else return clip_parallel(c * from, c * to);
+    if constexpr (perspective) return clip_perspective(composite * from, composite * to, zmin);
+    else return clip_parallel(composite * from, composite * to);
   }
 
   // One object's vertices as an edge sees them: their marks, and the object.
@@ -194,9 +200,14 @@ struct edge_walker {
       const std::vector<hpoint>& vertices = crossing.span->object->vertices.columns;
       const std::optional<clipped_segment> s = clip(vertices[crossing.a], vertices[crossing.b]);
       std::array<int, 4> p;
-      if (!s) lines.hide();
-      else if (map(*s, p)) lines.show(p[0], p[1], p[2], p[3]);
-      else return refused = *s, stop;
+      if (!s) {
+        lines.hide();
+      } else if (map(*s, p)) {
+        lines.show(p[0], p[1], p[2], p[3]);
+      } else {
+        refused = *s;
+        return stop;
+      }
       from = stop + 1;
     }
   }

@@ -43,10 +43,6 @@ struct range {
   double mid() const { return low / 2 + high / 2; }  // halves first: no overflow
 };
 
-std::array<double, 6> window_of(const cl_camera& c) {
-  return {c.umin, c.umax, c.vmin, c.vmax, c.nmin, c.nmax};
-}
-
 // World directions to view directions: Az * Ay * Ax, as the composites build them.
 matrix view_rotation(const cl_camera& c) {
   const auto xyz = [](const hpoint& p) { return point{p.x, p.y, p.z}; };
@@ -68,8 +64,8 @@ struct shear_factors {
 
 shear_factors shear_of(const cl_camera& c) {
   if (c.prp.z == 0.0) return {};
-  return {-(c.prp.x - (c.umin + c.umax) / 2) / c.prp.z,
-          -(c.prp.y - (c.vmin + c.vmax) / 2) / c.prp.z};
+  return {-(c.prp.x - (c.umin() + c.umax()) / 2) / c.prp.z,
+          -(c.prp.y - (c.vmin() + c.vmax()) / 2) / c.prp.z};
 }
 
 // What a camera is fitted to: every finite vertex, or, when they all coincide, the corners of
@@ -125,18 +121,18 @@ camera_values framed_parallel(const cl_camera& c, const fit_points& points) {
     n.add(q.z);
   });
   const double least = points.diagonal() * least_part;
-  const double k = margin * std::max(std::max(a.size(), least) / std::abs(c.umax - c.umin),
-                                     std::max(b.size(), least) / std::abs(c.vmax - c.vmin));
+  const double k = margin * std::max(std::max(a.size(), least) / std::abs(c.umax() - c.umin()),
+                                     std::max(b.size(), least) / std::abs(c.vmax() - c.vmin()));
   // n shows nothing in parallel projection: the depth only has to hold the scene
   const double kn =
-      std::max(k, margin * std::max(n.size(), least) / std::abs(c.nmax - c.nmin));
+      std::max(k, margin * std::max(n.size(), least) / std::abs(c.nmax() - c.nmin()));
   camera_values v = values_of(c);
-  v.w = {k * c.umin, k * c.umax, k * c.vmin, k * c.vmax, kn * c.nmin, kn * c.nmax};
+  v.w = {k * c.umin(), k * c.umax(), k * c.vmin(), k * c.vmax(), kn * c.nmin(), kn * c.nmax()};
   v.prp = k * c.prp;  // the shear, and so the direction of projection, stays
   // the middle of the scene goes to the middle of the window
-  const double tn = n.mid() - kn * ((c.nmin + c.nmax) / 2);
-  const point t{a.mid() - k * ((c.umin + c.umax) / 2) - sh.u * tn,
-                b.mid() - k * ((c.vmin + c.vmax) / 2) - sh.v * tn, tn};
+  const double tn = n.mid() - kn * ((c.nmin() + c.nmax()) / 2);
+  const point t{a.mid() - k * ((c.umin() + c.umax()) / 2) - sh.u * tn,
+                b.mid() - k * ((c.vmin() + c.vmax()) / 2) - sh.v * tn, tn};
   v.vrp = c.vrp + turned(transpose(r), t);
   return v;
 }
@@ -145,15 +141,15 @@ camera_values framed_parallel(const cl_camera& c, const fit_points& points) {
 // is n and with w the depth along it, the volume is |x| <= alpha w, |y| <= beta w between two
 // depths. The nearest centre from which every point lies inside is found per pair of sides.
 camera_values framed_perspective(const cl_camera& c, const fit_points& points) {
-  const double pn = c.prp.z, dmax = c.nmax - pn, dmin = c.nmin - pn;
+  const double pn = c.prp.z, dmax = c.nmax() - pn, dmin = c.nmin() - pn;
   if (pn == 0) throw cannot_frame(c, "its PRP lies in the view plane, so it has no field of view");
   if (dmax * dmin < 0) throw cannot_frame(c, "its n planes lie on both sides of its PRP");
   const bool back_is_max = std::abs(dmax) > std::abs(dmin);
   const double back = back_is_max ? dmax : dmin, front = back_is_max ? dmin : dmax;
   if (back == 0) throw cannot_frame(c, "both its n planes pass through its PRP");
   const double sigma = back > 0 ? 1 : -1;
-  const double alpha = std::abs(c.umax - c.umin) / (2 * std::abs(pn)) / margin;
-  const double beta = std::abs(c.vmax - c.vmin) / (2 * std::abs(pn)) / margin;
+  const double alpha = std::abs(c.umax() - c.umin()) / (2 * std::abs(pn)) / margin;
+  const double beta = std::abs(c.vmax() - c.vmin()) / (2 * std::abs(pn)) / margin;
   const matrix r = view_rotation(c);
   const shear_factors sh = shear_of(c);
   range lx, rx, ly, ry, depth;  // lx.low and rx.high bound the centre's x, and so on
@@ -182,7 +178,7 @@ camera_values framed_perspective(const cl_camera& c, const fit_points& points) {
   v.prp = k * c.prp;
   v.vrp = c.vrp + turned(transpose(r), centre - v.prp);
   const double n_back = v.prp.z + k * back, n_front = v.prp.z + sigma * front_distance;
-  v.w = {k * c.umin, k * c.umax, k * c.vmin, k * c.vmax, back_is_max ? n_front : n_back,
+  v.w = {k * c.umin(), k * c.umax(), k * c.vmin(), k * c.vmax(), back_is_max ? n_front : n_back,
          back_is_max ? n_back : n_front};
   return v;
 }
@@ -202,8 +198,8 @@ bool draws(const camera_values& v) {
   const cl_camera c(v.camera_name, v.projection_type, v.vrp, v.vpn, v.vup, v.prp, v.w, v.s,
                     nullptr);
   try {
-    if (c.projection_type != "perspective") return finite(c.composite_parallel());
-    if ((c.nmax - c.prp.z) * (c.nmin - c.prp.z) < 0) return false;
+    if (!c.projection_type.perspective()) return finite(c.composite_parallel());
+    if ((c.nmax() - c.prp.z) * (c.nmin() - c.prp.z) < 0) return false;
     const auto [m, zmin] = c.composite_perspective();
     return finite(m) && zmin > 0 && zmin <= 1;
   } catch (const failure&) {
@@ -237,9 +233,10 @@ extent_box view_extent(const cl_camera& camera, const extent_box& world_box) {
 
 void frame_camera(cl_camera& camera, const object_list& objects) {
   const fit_points points(objects);
-  if (camera.umax == camera.umin || camera.vmax == camera.vmin || camera.nmax == camera.nmin)
+  if (camera.umax() == camera.umin() || camera.vmax() == camera.vmin() ||
+      camera.nmax() == camera.nmin())
     throw cannot_frame(camera, "its window has no extent on some axis");
-  const camera_values framed = camera.projection_type == "perspective"
+  const camera_values framed = camera.projection_type.perspective()
                                    ? framed_perspective(camera, points)
                                    : framed_parallel(camera, points);
   if (!draws(framed)) throw cannot_frame(camera, "the scene is too large or too far away");
@@ -251,8 +248,6 @@ void set_camera_values(cl_camera& camera, const camera_values& v) {
   camera.projection_type = v.projection_type;
   camera.vrp = v.vrp, camera.vpn = v.vpn, camera.vup = v.vup, camera.prp = v.prp;
   camera.w = v.w;
-  camera.umin = v.w[0], camera.umax = v.w[1], camera.vmin = v.w[2], camera.vmax = v.w[3];
-  camera.nmin = v.w[4], camera.nmax = v.w[5];
   camera.s = v.s;
   camera.xmin = v.s[0], camera.ymin = v.s[1], camera.xmax = v.s[2], camera.ymax = v.s[3];
   camera.u_axis = cross(v.vpn, v.vup);
@@ -274,7 +269,7 @@ cl_camera* camera_at_pixel(cl_world& world, int x, int y) {
 
 void zoom_camera(cl_camera& camera, long long units) {
   wheel_turn turn = camera.wheel;
-  const std::array<double, 6> now = window_of(camera);
+  const std::array<double, 6> now = camera.w;
   if (turn.units == 0 || now != turn.left) turn = {now, now, 0};
   turn.units += units;
   std::array<double, 6> w = turn.start;

@@ -55,7 +55,8 @@ bool same_state(const world_state& a, const world_state& b) {
 // What a state holds beyond its shared buffers.
 std::size_t own_bytes(const world_state& s) {
   std::size_t bytes = sizeof(world_state) + s.cameras.size() * sizeof(camera_state);
-  for (const camera_state& c : s.cameras) bytes += c.camera_name.size() + c.projection_type.size();
+  for (const camera_state& c : s.cameras)
+    bytes += c.camera_name.size() + c.projection_type.word().size();
   return bytes;
 }
 
@@ -76,7 +77,6 @@ void camera_state::apply_to(cl_camera& c) const {
   c.prp = prp;
   c.u_axis = u_axis;
   c.w = w;
-  c.umin = w[0], c.umax = w[1], c.vmin = w[2], c.vmax = w[3], c.nmin = w[4], c.nmax = w[5];
   c.s = s;
   c.xmin = s[0], c.ymin = s[1], c.xmax = s[2], c.ymax = s[3];
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "graphic_05/cl_object_3D.h"
+#include "graphic_05/projection.h"
 #include "graphic_05/transforms.h"
 
 class cl_world;
@@ -23,7 +24,8 @@ class cl_camera;
 
 // Every value of a camera that a command may change.
 struct camera_state {
-  std::string camera_name, projection_type;
+  std::string camera_name;
+  projection_word projection_type;
   point vrp, vpn, vup, prp, u_axis;
   std::array<double, 6> w;
   std::array<double, 4> s;

@@ -3,6 +3,19 @@
 // by itself whether every line was visited; what it changed joins the canvas's dirty area when
 // it goes. Its show and hide throw at a deleted line; for a hot loop, write(body) hands body a
 // copy of the cursor whose show and hide return false there instead, and throws afterwards.
+// It reaches the lines through the canvas's open_lines and hands back what changed through
+// repaint.
+//
+// Hot-path contracts, and what guards them:
+// - write(body) keeps the cursor in registers only when body is inlined and its loop calls
+//   nothing: the edge walker's loop clips crossing edges outside it (edge_phase_bench's
+//   camera_against_minimal_loop; EdgeWalkPixels.* for the pixels).
+// - show and hide return false, changing nothing, at a deleted line or past the end, and
+//   record that in the cursor (refused_), which write reads after body returns to fail as the
+//   batch's own show and hide would (CanvasFastPath.BatchesRefuseWhatIsNotARunOfLiveLines,
+//   EdgeWalkPixels.ADeletedPoolLineStopsALargePoolAtItsEdge).
+// - Batches over disjoint ranges of one pool may run on two threads at once
+//   (CanvasFastPath.BatchesOverDisjointPartsOfAPoolRunOnTwoThreads).
 #pragma once
 
 #include <algorithm>
@@ -27,20 +40,22 @@ class line_batch {
     // calls would.
     [[nodiscard]] bool show(int x1, int y1, int x2, int y2) {
       const std::size_t k = visited_;
-      if (blocked(k)) return false;
+      refused_ = blocked(k);
+      if (refused_) return false;
       ++visited_;
       const four_ints ends = {x1, y1, x2, y2};
       std::memcpy(&ends_[k], &ends, sizeof ends);
-      states_[k] = canvas_model::line_state::normal;
+      states_[k] = line_pool::line_state::normal;
       add(ends);
       return true;
     }
     // The next line is hidden; its old place is in the extent already. False as for show.
     [[nodiscard]] bool hide() {
       const std::size_t k = visited_;
-      if (blocked(k)) return false;
+      refused_ = blocked(k);
+      if (refused_) return false;
       ++visited_;
-      states_[k] = canvas_model::line_state::hidden;
+      states_[k] = line_pool::line_state::hidden;
       return true;
     }
 
@@ -53,9 +68,9 @@ class line_batch {
 
     using four_ints = std::int32_t __attribute__((vector_size(16)));
 
-    bool blocked(std::size_t k) {
-      refused_ = k == count_ || states_[k] == canvas_model::gone;
-      return refused_;
+    // Whether line k cannot be changed: past the end, or deleted.
+    bool blocked(std::size_t k) const {
+      return k == count_ || states_[k] == line_pool::line_state::gone;
     }
 
     [[noreturn, gnu::cold, gnu::noinline]] void refuse() const {
@@ -70,8 +85,8 @@ class line_batch {
       high_ = (ends & higher) | (high_ & ~higher);
     }
 
-    canvas_model::line_ends* ends_ = nullptr;
-    canvas_model::line_state* states_ = nullptr;
+    line_pool::line_ends* ends_ = nullptr;
+    line_pool::line_state* states_ = nullptr;
     item_handle first_ = 0;
     std::size_t count_ = 0;
     std::size_t visited_ = 0;
@@ -98,15 +113,9 @@ class line_batch {
     at_.count_ = end - begin;
     if (at_.count_ == 0) return;
     at_.first_ = pool[begin];
-    canvas_model::run* const r = canvas.run_holding(at_.first_, at_.count_);
-    if (!r) throw failure("no canvas item " + std::to_string(at_.first_));
-    const std::size_t offset = at_.first_ - r->first;
-    at_.ends_ = r->ends.get() + offset;
-    at_.states_ = r->states.get() + offset;
-    // The painter forgets the lines' stretches once here rather than one line at a time.
-    for (std::size_t c = offset / canvas_model::chunk_size;
-         c * canvas_model::chunk_size < offset + at_.count_; ++c)
-      r->chunks[c].known = false;
+    const line_pool::writable_lines lines = canvas.open_lines(at_.first_, at_.count_);
+    at_.ends_ = lines.ends;
+    at_.states_ = lines.states;
   }
   line_batch(canvas_model& canvas, line_range pool, pixel_rect& extent)
       : line_batch(canvas, pool, 0, pool.size(), extent) {}
@@ -122,7 +131,7 @@ class line_batch {
     if (visited_all()) extent_ = changed;
     else extent_.unite(changed);
     changed.unite(before);
-    canvas_.dirty_.unite(changed);
+    canvas_.repaint(changed);
   }
 
   // The next line is shown or hidden; a deleted line or one past the end fails.
@@ -157,7 +166,7 @@ class line_batch {
   bool visited_all() const { return at_.visited_ == at_.count_; }
   // Whether a line of the range was deleted, so that visiting it would fail.
   bool any_gone() const {
-    return std::find(at_.states_, at_.states_ + at_.count_, canvas_model::gone) !=
+    return std::find(at_.states_, at_.states_ + at_.count_, line_pool::line_state::gone) !=
            at_.states_ + at_.count_;
   }
 

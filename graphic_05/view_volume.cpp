@@ -3,33 +3,8 @@
 #include <cmath>
 
 #include "graphic_05/cl_camera.h"
-#include "graphic_05/clipping.h"
-#include "graphic_05/failure.h"
 
 namespace {
-
-struct normalising {
-  matrix c;
-  double zmin;
-};
-
-bool is_perspective(const cl_camera& camera) { return camera.projection_type == "perspective"; }
-
-bool two_sided(const cl_camera& camera) {
-  return (camera.nmax - camera.prp.z) * (camera.nmin - camera.prp.z) < 0;
-}
-
-// The camera's composite as its edge phase gets it, without the two-sided message.
-std::optional<normalising> composite_of(const cl_camera& camera) {
-  try {
-    if (!is_perspective(camera)) return normalising{camera.composite_parallel(), 0};
-    if (two_sided(camera)) return normalising{identity_matrix(), 0.5};
-    const auto [c, zmin] = camera.composite_perspective();
-    return normalising{c, zmin};
-  } catch (const failure&) {
-    return std::nullopt;
-  }
-}
 
 point world_point(const matrix& inverse, double x, double y, double z) {
   const hpoint p = inverse * hpoint{x, y, z, 1};
@@ -80,15 +55,15 @@ std::optional<matrix> inverse_affine(const matrix& m) {
 }
 
 std::vector<world_segment> view_volume_segments(const cl_camera& camera) {
-  const bool perspective = is_perspective(camera);
-  if (perspective && two_sided(camera)) return {};
-  const std::optional<normalising> n = composite_of(camera);
-  if (!n || (perspective && !(n->zmin > 0))) return {};
-  const std::optional<matrix> inverse = inverse_affine(n->c);
+  const bool perspective = camera.projection_type.perspective();
+  if (perspective && two_sided_volume(camera)) return {};
+  const std::optional<camera_pipeline> pipeline = camera_pipeline::of(camera);
+  if (!pipeline) return {};
+  const std::optional<matrix> inverse = inverse_affine(pipeline->composite());
   if (!inverse) return {};
   // the canonical volume's faces: the unit cube's z = 0 and z = 1, or the frustum's z = zmin
   // and z = 1 with -z <= x, y <= z
-  const double front_z = perspective ? n->zmin : 0, low = perspective ? -1 : 0;
+  const double front_z = perspective ? pipeline->zmin() : 0, low = perspective ? -1 : 0;
   const double square[4][2] = {{low, low}, {1, low}, {1, 1}, {low, 1}};
   std::array<point, 4> front, back;
   for (int k = 0; k < 4; ++k) {
@@ -107,32 +82,4 @@ std::vector<world_segment> view_volume_segments(const cl_camera& camera) {
   add_cross(out, camera.vrp, half);
   if (perspective) add_cross(out, world_point(*inverse, 0, 0, 0), half);
   return out;
-}
-
-std::optional<camera_pipeline> camera_pipeline::of(const cl_camera& camera) {
-  const std::optional<normalising> n = composite_of(camera);
-  const bool perspective = is_perspective(camera);
-  if (!n || (perspective && !(n->zmin > 0))) return std::nullopt;
-  return camera_pipeline(camera, n->c, n->zmin, perspective);
-}
-
-std::optional<std::array<int, 4>> camera_pipeline::pixels(const world_segment& s) const {
-  const hpoint a = c_ * hpoint{s.a.x, s.a.y, s.a.z, 1};
-  const hpoint b = c_ * hpoint{s.b.x, s.b.y, s.b.z, 1};
-  const std::optional<clipped_segment> seg =
-      perspective_ ? clip_perspective(a, b, zmin_) : clip_parallel(a, b);
-  if (!seg) return std::nullopt;
-  try {
-    std::pair<int, int> p, q;
-    if (perspective_) {
-      p = camera_->window2viewport_perspective(seg->x1 / seg->z1, seg->y1 / seg->z1);
-      q = camera_->window2viewport_perspective(seg->x2 / seg->z2, seg->y2 / seg->z2);
-    } else {
-      p = camera_->window2viewport_parallel(seg->x1, seg->y1);
-      q = camera_->window2viewport_parallel(seg->x2, seg->y2);
-    }
-    return std::array<int, 4>{p.first, p.second, q.first, q.second};
-  } catch (const failure&) {
-    return std::nullopt;
-  }
 }

@@ -60,36 +60,37 @@ void require_finite(double x, double y) {
 }  // namespace
 
 matrix cl_camera::composite_parallel() const {
-  require_extent(umin, umax, "u");
-  require_extent(vmin, vmax, "v");
-  require_extent(nmin, nmax, "n");
-  const matrix sh = centre_shear(prp, (umin + umax) / 2, (vmin + vmax) / 2);
-  const matrix t2 =
-      translation_matrix(-std::min(umin, umax), -std::min(vmin, vmax), -std::min(nmin, nmax));
-  const matrix s = scaling_matrix(1 / std::abs(umax - umin), 1 / std::abs(vmax - vmin),
-                                  1 / std::abs(nmax - nmin));
+  require_extent(umin(), umax(), "u");
+  require_extent(vmin(), vmax(), "v");
+  require_extent(nmin(), nmax(), "n");
+  const matrix sh = centre_shear(prp, (umin() + umax()) / 2, (vmin() + vmax()) / 2);
+  const matrix t2 = translation_matrix(-std::min(umin(), umax()), -std::min(vmin(), vmax()),
+                                       -std::min(nmin(), nmax()));
+  const matrix s = scaling_matrix(1 / std::abs(umax() - umin()), 1 / std::abs(vmax() - vmin()),
+                                  1 / std::abs(nmax() - nmin()));
   // S * T2 * Sh * Az * Ay * Ax * T1: world to the unit cube
   return s * (t2 * (sh * world_to_view(vrp, vpn, vup)));
 }
 
 std::pair<matrix, double> cl_camera::composite_perspective() const {
-  const double dmax = nmax - prp.z, dmin = nmin - prp.z;
+  const double dmax = nmax() - prp.z, dmin = nmin() - prp.z;
   if (dmax * dmin < 0) {
     say({"Error: two sided volume"});
     return {identity_matrix(), 0.5};
   }
-  require_extent(umin, umax, "u");
-  require_extent(vmin, vmax, "v");
+  require_extent(umin(), umax(), "u");
+  require_extent(vmin(), vmax(), "v");
   // The back plane is the window plane farther from the PRP; a tie goes to nmin.
   const bool back_is_max = std::abs(dmax) > std::abs(dmin);
   const double back = back_is_max ? dmax : dmin, front = back_is_max ? dmin : dmax;
   if (back == 0.0)
     throw failure("division by zero: both camera window n planes pass through the PRP");
   const double two_pn = 2 * std::abs(prp.z);
-  const matrix s = scaling_matrix(perspective_scale(two_pn, std::abs(umax - umin) * back, "u"),
-                                  perspective_scale(two_pn, std::abs(vmax - vmin) * back, "v"),
+  const double width = std::abs(umax() - umin()), height = std::abs(vmax() - vmin());
+  const matrix s = scaling_matrix(perspective_scale(two_pn, width * back, "u"),
+                                  perspective_scale(two_pn, height * back, "v"),
                                   perspective_scale(1, back, "n"));
-  const matrix sh = centre_shear(prp, (umin + umax) / 2, (vmin + vmax) / 2);
+  const matrix sh = centre_shear(prp, (umin() + umax()) / 2, (vmin() + vmax()) / 2);
   const matrix t2 = translation_matrix(-prp.x, -prp.y, -prp.z);
   // S * Sh * T2 * Az * Ay * Ax * T1: world to the frustum with the PRP at the origin
   return {s * (sh * (t2 * world_to_view(vrp, vpn, vup))), front / back};

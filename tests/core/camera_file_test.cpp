@@ -42,7 +42,7 @@ TEST(CameraFile, ValuesResetAtEachCAndExtraFieldsIgnored) {
   EXPECT_EQ(a.u_axis, (point{-6, 0, 0}));  // not normalised
   EXPECT_EQ(a.prp, (point{0, 0, 5}));
   EXPECT_EQ(a.w, (std::array<double, 6>{-2, 2, -3, 3, -4, 4}));
-  EXPECT_EQ(a.vmax, 3);
+  EXPECT_EQ(a.vmax(), 3);
   EXPECT_EQ(a.s, (std::array<double, 4>{0, 0, 1, 1}));
   const cl_camera& b = *w.world.cameras[1];
   EXPECT_EQ(b.camera_name, "A");

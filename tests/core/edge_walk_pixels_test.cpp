@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "failure_message.h"
-#include "graphic_05/clipping.h"
+#include "graphic_05/camera_pipeline.h"
 #include "graphic_05/edge_walk.h"
 #include "graphic_05/failure.h"
 #include "world_fixture.h"
@@ -37,23 +37,11 @@ std::string random_edges(int count) {
   return text.str();
 }
 
-// Where the pipeline puts edge `from`-`to`: its two pixel ends, or nothing when rejected.
+// Where the camera's plain pipeline puts edge `from`-`to`: its two pixel ends, or nothing when
+// rejected; it throws the report of an end that has no pixel.
 std::optional<std::array<int, 4>> expected_line(const cl_camera& camera, const hpoint& from,
                                                 const hpoint& to) {
-  if (camera.projection_type == "perspective") {
-    const auto [c, zmin] = camera.composite_perspective();
-    const auto s = clip_perspective(c * from, c * to, zmin);
-    if (!s) return std::nullopt;
-    const auto a = camera.window2viewport_perspective(s->x1 / s->z1, s->y1 / s->z1);
-    const auto b = camera.window2viewport_perspective(s->x2 / s->z2, s->y2 / s->z2);
-    return std::array{a.first, a.second, b.first, b.second};
-  }
-  const matrix c = camera.composite_parallel();
-  const auto s = clip_parallel(c * from, c * to);
-  if (!s) return std::nullopt;
-  const auto a = camera.window2viewport_parallel(s->x1, s->y1);
-  const auto b = camera.window2viewport_parallel(s->x2, s->y2);
-  return std::array{a.first, a.second, b.first, b.second};
+  return camera_pipeline::of(camera).value().mapped(from, to);
 }
 
 // How many of this process's threads are edge-walk helpers now.

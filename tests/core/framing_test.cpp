@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "failure_message.h"
+#include "graphic_05/camera_pipeline.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/framing.h"
 #include "test_support.h"
@@ -78,21 +79,19 @@ struct pixel_box {
 // returns the pixel box of the vertices.
 pixel_box expect_every_vertex_inside(const cl_camera& c, const vertex_matrix& vertices) {
   pixel_box box;
-  const bool perspective = c.projection_type == "perspective";
-  const auto [m, zmin] = perspective ? c.composite_perspective()
-                                     : std::pair{c.composite_parallel(), 0.0};
+  const bool perspective = c.projection_type.perspective();
+  const camera_pipeline pipeline = camera_pipeline::of(c).value();
+  const double zmin = pipeline.zmin();
   for (const hpoint& v : vertices.columns) {
-    const hpoint p = m * v;
-    std::pair<int, int> pixel;
+    const hpoint p = pipeline.composite() * v;
     if (perspective) {
       EXPECT_TRUE(p.z >= zmin && p.z <= 1 && std::abs(p.x) <= p.z && std::abs(p.y) <= p.z)
           << "outside the frustum: " << test_support::show(p);
-      pixel = c.window2viewport_perspective(p.x / p.z, p.y / p.z);
     } else {
       EXPECT_TRUE(p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1 && p.z >= 0 && p.z <= 1)
           << "outside the unit cube: " << test_support::show(p);
-      pixel = c.window2viewport_parallel(p.x, p.y);
     }
+    const std::pair<int, int> pixel = canonical_pixel(c, p);
     EXPECT_TRUE(pixel.first >= c.viewportLeft && pixel.first <= c.viewportRight &&
                 pixel.second >= c.viewportTop && pixel.second <= c.viewportBottom)
         << "pixel " << pixel.first << ", " << pixel.second;
@@ -110,10 +109,10 @@ bool every_line_shown(const cl_camera& c) {
 // The shape of the volume: the window's proportions, the direction of projection (the
 // shear) and, in perspective, the field of view.
 std::array<double, 4> shape_of(const cl_camera& c) {
-  const double width = c.umax - c.umin, height = c.vmax - c.vmin;
-  const double cu = (c.umin + c.umax) / 2, cv = (c.vmin + c.vmax) / 2;
+  const double width = c.umax() - c.umin(), height = c.vmax() - c.vmin();
+  const double cu = (c.umin() + c.umax()) / 2, cv = (c.vmin() + c.vmax()) / 2;
   return {width / height, (cu - c.prp.x) / c.prp.z, (cv - c.prp.y) / c.prp.z,
-          c.projection_type == "perspective" ? width / std::abs(c.prp.z) : 0.0};
+          c.projection_type.perspective() ? width / std::abs(c.prp.z) : 0.0};
 }
 
 TEST(FrameScene, EveryVertexInsideEveryViewportAndTheSceneFillsIt) {
@@ -282,12 +281,12 @@ TEST(WheelZoom, ANotchUpEnlargesAboutTheCentre) {
     const auto shape = shape_of(c);
     zoom_camera(c, 120);
     EXPECT_EQ(c.prp, before.prp);
-    EXPECT_EQ(c.nmin, before.w[4]);
-    EXPECT_EQ(c.nmax, before.w[5]);
-    EXPECT_NEAR((c.umax - c.umin) * 1.1, before.w[1] - before.w[0], 1e-12);
-    EXPECT_NEAR((c.vmax - c.vmin) * 1.1, before.w[3] - before.w[2], 1e-12);
-    EXPECT_NEAR(c.umin + c.umax, before.w[0] + before.w[1], 1e-12);
-    EXPECT_NEAR(c.vmin + c.vmax, before.w[2] + before.w[3], 1e-12);
+    EXPECT_EQ(c.nmin(), before.w[4]);
+    EXPECT_EQ(c.nmax(), before.w[5]);
+    EXPECT_NEAR((c.umax() - c.umin()) * 1.1, before.w[1] - before.w[0], 1e-12);
+    EXPECT_NEAR((c.vmax() - c.vmin()) * 1.1, before.w[3] - before.w[2], 1e-12);
+    EXPECT_NEAR(c.umin() + c.umax(), before.w[0] + before.w[1], 1e-12);
+    EXPECT_NEAR(c.vmin() + c.vmax(), before.w[2] + before.w[3], 1e-12);
     EXPECT_NEAR(shape_of(c)[1], shape[1], 1e-12);
     EXPECT_NEAR(shape_of(c)[2], shape[2], 1e-12);
   }

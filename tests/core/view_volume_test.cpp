@@ -33,15 +33,9 @@ std::string one_camera(const char* record) {
 
 // The canonical point's pixel in the camera's own viewport.
 std::pair<int, int> own_pixel(const cl_camera& camera, const point& world, double* zmin_out) {
-  const hpoint w{world.x, world.y, world.z, 1};
-  if (camera.projection_type == "perspective") {
-    const auto [c, zmin] = camera.composite_perspective();
-    *zmin_out = zmin;
-    const hpoint p = c * w;
-    return camera.window2viewport_perspective(p.x / p.z, p.y / p.z);
-  }
-  const hpoint p = camera.composite_parallel() * w;
-  return camera.window2viewport_parallel(p.x, p.y);
+  const camera_pipeline pipeline = camera_pipeline::of(camera).value();
+  *zmin_out = pipeline.zmin();
+  return canonical_pixel(camera, pipeline.composite() * hpoint{world.x, world.y, world.z, 1});
 }
 
 TEST(ViewVolume, FrontAndBackCornersMapToTheOwnViewportCorners) {
@@ -50,7 +44,7 @@ TEST(ViewVolume, FrontAndBackCornersMapToTheOwnViewportCorners) {
     world_on_canvas w(one_camera(c.record));
     const cl_camera& camera = *w.world.cameras[0];
     const std::vector<world_segment> volume = view_volume_segments(camera);
-    const bool perspective = camera.projection_type == "perspective";
+    const bool perspective = camera.projection_type.perspective();
     ASSERT_EQ(volume.size(), perspective ? 18u : 15u);
     // corner k of a face: left-bottom, right-bottom, right-top, left-top of the viewport
     const int corner_x[] = {camera.viewportLeft, camera.viewportRight, camera.viewportRight,

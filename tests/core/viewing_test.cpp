@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "failure_message.h"
+#include "graphic_05/camera_pipeline.h"
 #include "graphic_05/cl_camera.h"
 #include "graphic_05/failure.h"
 #include "tests/core/test_support.h"
@@ -43,7 +44,7 @@ using pixel = std::pair<int, int>;
 
 // The perspective picture of a canonical point: divide by z, then map.
 pixel perspective_pixel(const cl_camera& camera, const hpoint& p) {
-  return camera.window2viewport_perspective(p.x / p.z, p.y / p.z);
+  return canonical_pixel(camera, p);
 }
 
 TEST(ViewingParallel, ReferenceCameraMapsTheWindowOntoTheUnitCube) {

@@ -165,7 +165,7 @@ TEST_F(FrameSceneWindow, TheWheelZoomsTheCameraUnderThePointerAndTurnsBack) {
       const QImage before = canvas_pixels();
       std::vector<std::array<double, 6>> windows;
       for (const auto& c : world.cameras) windows.push_back(c->w);
-      const double width = camera.umax - camera.umin;
+      const double width = camera.umax() - camera.umin();
 
       const std::uint64_t flushes = area().canvas.flush_count();
       const console_output first =
@@ -173,7 +173,7 @@ TEST_F(FrameSceneWindow, TheWheelZoomsTheCameraUnderThePointerAndTurnsBack) {
       EXPECT_EQ(first.out + first.err, "");
       EXPECT_EQ(area().canvas.flush_count(), flushes + 1);  // this camera's picture alone
       const double turned = t.units.front() * (t.inverted ? -1 : 1);
-      EXPECT_EQ(camera.umax - camera.umin < width, turned > 0);  // away from the user: nearer
+      EXPECT_EQ(camera.umax() - camera.umin() < width, turned > 0);  // away from the user: nearer
       for (std::size_t j = 0; j < world.cameras.size(); ++j) {
         if (j != k) {
           EXPECT_EQ(world.cameras[j]->w, windows[j]);

@@ -1,0 +1,156 @@
+#include "graphic_05/line_pool.h"
+
+#include <cmath>
+#include <new>
+#include <string>
+
+#include "graphic_05/failure.h"
+
+bool near_segment(int x, int y, int x1, int y1, int x2, int y2) {
+  const double px = x, py = y, dx = double(x2) - x1, dy = double(y2) - y1;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0 ? ((px - x1) * dx + (py - y1) * dy) / length2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(px - (x1 + t * dx), py - (y1 + t * dy)) <= 1.5;
+}
+
+// One allocation each for the ends and the states: the ends come zeroed from calloc, which
+// for a large pool means fresh pages that cost nothing until a line is drawn.
+line_pool::run_id line_pool::make(std::size_t count, item_state state, std::uint16_t binding,
+                                  const std::function<item_handle()>& take_handles) {
+  run r;
+  r.count = r.live = static_cast<std::uint32_t>(count);
+  r.binding = binding;
+  r.ends.reset(static_cast<line_ends*>(std::calloc(count, sizeof(line_ends))));
+  r.states.reset(static_cast<line_state*>(std::malloc(count * sizeof(line_state))));
+  if (!r.ends || !r.states) throw std::bad_alloc();
+  std::fill_n(r.states.get(), count, static_cast<line_state>(state));
+  r.chunks.resize((count + chunk_size - 1) / chunk_size);
+  r.first = take_handles();
+  run_id id;
+  if (free_runs_.empty()) {
+    id = static_cast<run_id>(runs_.size());
+    runs_.push_back(std::move(r));
+  } else {
+    id = free_runs_.back();
+    free_runs_.pop_back();
+    runs_[id] = std::move(r);
+  }
+  by_first_[runs_[id].first] = id;
+  return id;
+}
+
+line_range line_pool::forget(run_id id) {
+  const line_range lines = lines_of(id);
+  by_first_.erase(lines.first);
+  runs_[id] = run{};
+  free_runs_.push_back(id);
+  return lines;
+}
+
+std::optional<line_pool::line_ref> line_pool::find(item_handle line) const {
+  auto it = by_first_.upper_bound(line);
+  if (it == by_first_.begin()) return std::nullopt;
+  --it;
+  const run& r = runs_[it->second];
+  const std::uint32_t k = line - r.first;
+  if (k >= r.count || r.states[k] == gone) return std::nullopt;
+  return line_ref{it->second, k};
+}
+
+std::optional<line_pool::run_id> line_pool::whole_run(line_range lines) const {
+  const auto it = by_first_.find(lines.first);
+  if (lines.empty() || it == by_first_.end() || runs_[it->second].count != lines.count)
+    return std::nullopt;
+  return it->second;
+}
+
+const line_pool::run* line_pool::run_holding(item_handle first, std::size_t count) const {
+  auto it = by_first_.upper_bound(first);
+  if (it == by_first_.begin()) return nullptr;
+  --it;
+  const run& r = runs_[it->second];
+  if (std::uint64_t{first} - r.first + count > r.count) return nullptr;
+  return &r;
+}
+
+line_pool::writable_lines line_pool::open(item_handle first, std::size_t count) {
+  const run* const r = run_holding(first, count);
+  if (!r) throw failure("no canvas item " + std::to_string(first));
+  run& lines = runs_[static_cast<std::size_t>(r - runs_.data())];
+  const std::size_t offset = first - lines.first;
+  // The painter forgets the lines' chunks once here rather than one line at a time.
+  for (std::size_t c = offset / chunk_size; c * chunk_size < offset + count; ++c)
+    lines.chunks.forget(c);
+  return {lines.ends.get() + offset, lines.states.get() + offset};
+}
+
+std::optional<bool> line_pool::any_in_state(line_range lines, item_state state) const {
+  const run* const r = run_holding(lines.first, lines.count);
+  if (!r) return std::nullopt;
+  const line_state* first = r->states.get() + (lines.first - r->first);
+  return std::find(first, first + lines.count, static_cast<line_state>(state)) !=
+         first + lines.count;
+}
+
+pixel_rect line_pool::area(line_ref l) const {
+  const run& r = runs_[l.run];
+  if (r.states[l.k] >= hidden_state) return {};
+  const line_ends& e = r.ends[l.k];
+  return {std::min(e.x1, e.x2), std::min(e.y1, e.y2), std::max(e.x1, e.x2),
+          std::max(e.y1, e.y2)};
+}
+
+void line_pool::move(line_ref l, const line_ends& ends) {
+  run& r = runs_[l.run];
+  r.chunks.forget(l.k / chunk_size);
+  r.ends[l.k] = ends;
+}
+
+bool line_pool::set_state(line_ref l, item_state state) {
+  run& r = runs_[l.run];
+  line_state& byte = r.states[l.k];
+  if (byte == static_cast<line_state>(state)) return false;
+  r.chunks.forget(l.k / chunk_size);
+  byte = static_cast<line_state>(state);
+  return true;
+}
+
+bool line_pool::erase(line_ref l) {
+  run& r = runs_[l.run];
+  r.chunks.forget(l.k / chunk_size);
+  r.states[l.k] = gone;
+  return --r.live == 0;
+}
+
+std::uint16_t line_pool::binding(line_ref l) const {
+  const run& r = runs_[l.run];
+  const auto own = r.own_bindings.find(l.k);
+  return own == r.own_bindings.end() ? r.binding : own->second;
+}
+
+void line_pool::bind(line_ref l, std::uint16_t binding) {
+  run& r = runs_[l.run];
+  if (binding == r.binding) r.own_bindings.erase(l.k);
+  else r.own_bindings[l.k] = binding;
+}
+
+std::optional<item_handle> line_pool::line_at(const stretch& s, int x, int y) const {
+  const run& r = runs_[s.run];
+  for (std::uint32_t k = s.to; k-- > s.from;) {
+    const line_ends& e = r.ends[k];
+    if (r.states[k] == line_state::normal && near_segment(x, y, e.x1, e.y1, e.x2, e.y2))
+      return r.first + k;
+  }
+  return std::nullopt;
+}
+
+// A line costs its 16 bytes of ends and its state byte; the rest is per run.
+std::size_t line_pool::bytes() const {
+  constexpr std::size_t map_node = 48;  // a std::map node holding a small pair, with its header
+  std::size_t bytes = runs_.capacity() * sizeof(run) + by_first_.size() * map_node;
+  for (const run& r : runs_)
+    bytes += std::size_t{r.count} * bytes_per_line + r.chunks.capacity() * sizeof(chunk) +
+             r.own_bindings.size() * map_node;
+  return bytes;
+}

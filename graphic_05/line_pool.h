@@ -1,0 +1,212 @@
+// The canvas's line pool: runs of lines made in one go. A run's lines have consecutive handles;
+// each line is 16 bytes of ends and a state byte, its handlers shared with the run unless it
+// was given others. The canvas stacks a run as one or more stretches of its lines and asks
+// the pool to walk, hit-test and change them; a line_batch rewrites a range in place through
+// open(). Moving a line or changing its state allocates nothing.
+//
+// Hot-path contracts, and what guards them:
+// - walk() is inlined into the painter and pays no call per line; a run stacked in one
+//   stretch skips chunks of chunk_size lines, unchanged since the last walk, that lie wholly
+//   outside the area; any change to a line, and open(), forget its chunk's box
+//   (paint_bench's paint/1000000; LinePool.ARunWalkedInPartsGivesEveryShownLineOnce...).
+// - The chunk boxes are written by const walks, possibly two at once on different threads
+//   (shown_run::walk with parts, as the canvas widget inks a large run on two cores). That is
+//   race-free by construction: a walk of part p of n reaches the boxes only through
+//   chunk_boxes::part(p, n), the chunks [size * p / n, size * (p + 1) / n), disjoint for
+//   distinct parts; a split run (stacked as several stretches) reads and writes no boxes at
+//   all; and every other change to a run happens on the canvas's own thread, never during a
+//   walk (LinePool.ARunWalkedInPartsGivesEveryShownLineOnce... walks parts on two threads;
+//   paint_bench's paint/1000000 times the two-core walk).
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "graphic_05/canvas_types.h"
+
+class line_pool {
+ public:
+  struct line_ends {
+    std::int32_t x1, y1, x2, y2;
+  };
+  static_assert(sizeof(line_ends) == 16);
+  // A line's state byte: an item_state, or `gone` once the line is deleted. A type of its own
+  // rather than a plain byte, which may alias anything: storing one would make the compiler
+  // reload every pointer and count of an edge walk after each line.
+  enum class line_state : std::uint8_t { normal, disabled, hidden, gone };
+  static_assert(static_cast<int>(line_state::hidden) == static_cast<int>(item_state::hidden));
+  static constexpr std::size_t bytes_per_line = sizeof(line_ends) + sizeof(line_state);
+
+  using run_id = std::uint32_t;
+  struct line_ref {  // line k of a run
+    run_id run;
+    std::uint32_t k;
+  };
+  struct stretch {  // lines [from, to) of a run, stacked together
+    run_id run;
+    std::uint32_t from, to;
+  };
+  // Lines a line_batch rewrites in place: their ends and state bytes.
+  struct writable_lines {
+    line_ends* ends;
+    line_state* states;
+  };
+
+  // A run of `count` lines from (0, 0) to (0, 0), with the handles from take_handles(), which
+  // is called once the lines' memory is there.
+  run_id make(std::size_t count, item_state state, std::uint16_t binding,
+              const std::function<item_handle()>& take_handles);
+  line_range forget(run_id run);  // returns the run's handles, now free
+  std::optional<line_ref> find(item_handle line) const;  // a line still there
+  std::optional<run_id> whole_run(line_range lines) const;  // when `lines` are exactly a run
+  // Lines [first, first + count) of one run, to rewrite in place; their chunk boxes are
+  // forgotten here. Fails when no run holds them all.
+  writable_lines open(item_handle first, std::size_t count);
+  // Whether any of `lines` is in `state`; nothing when they are not all in one run.
+  std::optional<bool> any_in_state(line_range lines, item_state state) const;
+
+  line_range lines_of(run_id run) const { return {runs_[run].first, runs_[run].count}; }
+  std::uint32_t live(run_id run) const { return runs_[run].live; }
+  void mark_split(run_id run) { runs_[run].split = true; }
+  item_handle handle(line_ref l) const { return runs_[l.run].first + l.k; }
+  item_state state(line_ref l) const { return static_cast<item_state>(runs_[l.run].states[l.k]); }
+  const line_ends& ends(line_ref l) const { return runs_[l.run].ends[l.k]; }
+  pixel_rect area(line_ref l) const;  // where the line is drawn; empty when it is not shown
+  void move(line_ref l, const line_ends& ends);
+  bool set_state(line_ref l, item_state state);  // false when it was in it already
+  bool erase(line_ref l);                          // true when it was the run's last line
+  std::uint16_t binding(line_ref l) const;
+  void bind(line_ref l, std::uint16_t binding);  // a line apart from its run's set
+
+  // f(handle, state, ends) for the lines of `s` still there, in order.
+  template <class F> void for_each_line(const stretch& s, F&& f) const;
+  std::optional<item_handle> line_at(const stretch& s, int x, int y) const;  // topmost normal
+  class shown_run;
+  std::size_t bytes() const;  // what the runs take
+
+ private:
+  static constexpr line_state hidden_state = line_state::hidden;
+  static constexpr line_state gone = line_state::gone;
+  // What the last painter's walk learnt of each stretch of chunk_size lines of a run: the box
+  // of its shown lines. Any change to a line of the stretch forgets it.
+  static constexpr std::size_t chunk_size = 4096;
+  struct chunk {
+    pixel_rect lines;
+    bool known = false;
+  };
+  // The boxes, written by const walks: each part of a walk reaches only its own chunks.
+  class chunk_boxes {
+   public:
+    void resize(std::size_t n) { boxes_.resize(n); }
+    std::size_t size() const { return boxes_.size(); }
+    std::size_t capacity() const { return boxes_.capacity(); }
+    void forget(std::size_t c) { boxes_[c].known = false; }
+    // The chunks [size * part / parts, size * (part + 1) / parts), and the first one's index.
+    std::pair<std::span<chunk>, std::size_t> part(std::size_t part, std::size_t parts) const {
+      const std::size_t from = boxes_.size() * part / parts;
+      const std::size_t to = boxes_.size() * (part + 1) / parts;
+      return {std::span<chunk>(boxes_.data() + from, to - from), from};
+    }
+
+   private:
+    mutable std::vector<chunk> boxes_;
+  };
+  struct free_deleter {
+    void operator()(void* p) const { std::free(p); }
+  };
+  struct run {  // lines made in one go; handle first + k is line k
+    item_handle first = 0;
+    std::uint32_t count = 0, live = 0;
+    std::uint16_t binding = 0;
+    bool split = false;  // stacked as more than one stretch: walks keep no chunk boxes
+    std::unique_ptr<line_ends[], free_deleter> ends;
+    std::unique_ptr<line_state[], free_deleter> states;
+    std::map<std::uint32_t, std::uint16_t> own_bindings;  // lines attached to other handlers
+    chunk_boxes chunks;
+  };
+
+  const run* run_holding(item_handle first, std::size_t count) const;
+  template <class Line>
+  void walk(const stretch& s, const pixel_rect& area, Line& line, std::size_t part,
+            std::size_t parts) const;
+
+  std::vector<run> runs_;
+  std::vector<run_id> free_runs_;
+  std::map<item_handle, run_id> by_first_;  // each run by its first handle
+};
+
+// Whether (x, y) is within a pointer's reach of the segment.
+bool near_segment(int x, int y, int x1, int y1, int x2, int y2);
+
+// A stretch of a run handed to a painter as a whole.
+class line_pool::shown_run {
+ public:
+  shown_run(const line_pool& pool, const stretch& s, const pixel_rect& area)
+      : pool_(pool), stretch_(s), area_(area) {}
+  std::size_t size() const { return stretch_.to - stretch_.from; }
+  // line(x1, y1, x2, y2) for the shown lines of the part-th of `parts` equal stretches. Parts
+  // may be walked at once on different threads; each part's walk touches only its own stretch.
+  template <class Line> void walk(std::size_t part, std::size_t parts, Line&& line) const {
+    pool_.walk(stretch_, area_, line, part, parts);
+  }
+
+ private:
+  const line_pool& pool_;
+  const stretch stretch_;
+  const pixel_rect& area_;
+};
+
+template <class F> void line_pool::for_each_line(const stretch& s, F&& f) const {
+  const run& r = runs_[s.run];
+  for (std::uint32_t k = s.from; k < s.to; ++k)
+    if (r.states[k] != gone) f(r.first + k, static_cast<item_state>(r.states[k]), r.ends[k]);
+}
+
+// Hidden and deleted lines both have a state byte of hidden_state or more.
+template <class Line>
+void line_pool::walk(const stretch& s, const pixel_rect& area, Line& line, std::size_t part,
+                     std::size_t parts) const {
+  const run& r = runs_[s.run];
+  const line_ends* const ends = r.ends.get();
+  const line_state* const states = r.states.get();
+  const std::size_t begin = s.from, end = s.to;
+  if (r.split) {
+    const std::size_t from = begin + (end - begin) * part / parts;
+    const std::size_t to = begin + (end - begin) * (part + 1) / parts;
+    for (std::size_t k = from; k < to; ++k)
+      if (states[k] < hidden_state) line(ends[k].x1, ends[k].y1, ends[k].x2, ends[k].y2);
+    return;
+  }
+  const auto [mine, first_chunk] = r.chunks.part(part, parts);
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    chunk& known = mine[i];
+    const pixel_rect& box = known.lines;
+    if (known.known && (box.empty() || box.right < area.left || box.left > area.right ||
+                        box.bottom < area.top || box.top > area.bottom))
+      continue;
+    const std::size_t first = (first_chunk + i) * chunk_size;
+    const std::size_t stop = std::min(end, first + chunk_size);
+    if (known.known) {  // nothing changed since the box was taken
+      for (std::size_t k = first; k < stop; ++k)
+        if (states[k] < hidden_state) line(ends[k].x1, ends[k].y1, ends[k].x2, ends[k].y2);
+      continue;
+    }
+    int low_x = INT_MAX, low_y = INT_MAX, high_x = INT_MIN, high_y = INT_MIN;
+    for (std::size_t k = first; k < stop; ++k) {
+      if (states[k] >= hidden_state) continue;
+      const line_ends& e = ends[k];
+      low_x = std::min({low_x, e.x1, e.x2}), high_x = std::max({high_x, e.x1, e.x2});
+      low_y = std::min({low_y, e.y1, e.y2}), high_y = std::max({high_y, e.y1, e.y2});
+      line(e.x1, e.y1, e.x2, e.y2);
+    }
+    known = {{low_x, low_y, high_x, high_y}, true};
+  }
+}

@@ -1,0 +1,117 @@
+// A run handed to a painter as a whole: walked in parts, on two threads at once or not, it
+// gives every shown line once, also when the chunk boxes the walks keep are stale, and a run
+// split by items stacked into it gives the same lines. A batch's open lines forget the boxes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <thread>
+#include <vector>
+
+#include "graphic_05/canvas_model.h"
+#include "graphic_05/failure.h"
+#include "graphic_05/line_batch.h"
+
+namespace {
+
+using line = std::array<int, 4>;
+
+std::vector<line> sorted(std::vector<line> lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The shown lines of the canvas's only run, walked in `parts` parts, two at a time on two
+// threads; parts left over go on this thread.
+std::vector<line> walked(const canvas_model& canvas, const pixel_rect& area, std::size_t parts) {
+  std::vector<line> all;
+  canvas.for_each_shown(
+      area,
+      [&](const canvas_model::shown_run& run) {
+        for (std::size_t p = 0; p < parts; p += 2) {
+          std::vector<line> mine, other;
+          std::thread beside([&] {
+            if (p + 1 < parts)
+              run.walk(p + 1, parts,
+                       [&](int a, int b, int c, int d) { other.push_back({a, b, c, d}); });
+          });
+          run.walk(p, parts, [&](int a, int b, int c, int d) { mine.push_back({a, b, c, d}); });
+          beside.join();
+          all.insert(all.end(), mine.begin(), mine.end());
+          all.insert(all.end(), other.begin(), other.end());
+        }
+      },
+      [&](int a, int b, int c, int d) { all.push_back({a, b, c, d}); }, [](const auto&) {});
+  return sorted(all);
+}
+
+// Every line of the run that is shown, read one by one.
+std::vector<line> shown_lines(const canvas_model& canvas, line_range run) {
+  std::vector<line> lines;
+  for (const item_handle h : run) {
+    const auto v = canvas.view(h);
+    if (v.state != item_state::hidden) lines.push_back({v.x1, v.y1, v.x2, v.y2});
+  }
+  return sorted(lines);
+}
+
+// Line k goes right of the canvas for the first chunk, left for the rest; every ninth hidden.
+void fill(canvas_model& canvas, line_range run) {
+  pixel_rect extent;
+  line_batch batch(canvas, run, extent);
+  for (std::size_t k = 0; k < run.size(); ++k) {
+    const int x = k < 4096 ? 2000 + int(k % 50) : int(k % 600), y = int(k / 600);
+    if (k % 9 == 0) batch.hide();
+    else batch.show(x, y, x + 5, y + 1);
+  }
+}
+
+TEST(LinePool, ARunWalkedInPartsGivesEveryShownLineOnceWithFreshOrStaleBoxes) {
+  const pixel_rect everywhere{-100000, -100000, 100000, 100000}, left{0, 0, 639, 639};
+  for (const bool split : {false, true}) {
+    for (const std::size_t parts : {1u, 2u, 3u, 7u}) {
+      SCOPED_TRACE(testing::Message() << (split ? "split" : "whole") << ", parts " << parts);
+      canvas_model canvas;
+      const line_range run = canvas.create_lines(30000, item_state::normal, {});
+      fill(canvas, run);
+      if (split) canvas.create_lines_above(run[12345], 1, "red");
+      const std::vector<line> all = shown_lines(canvas, run);
+      EXPECT_EQ(walked(canvas, everywhere, parts), all);  // boxes taken
+      EXPECT_EQ(walked(canvas, everywhere, parts), all);  // boxes known
+      // The first chunk lies right of `left`: it may be skipped, never another line.
+      std::vector<line> in_left;
+      std::copy_if(all.begin(), all.end(), std::back_inserter(in_left),
+                   [](const line& l) { return l[0] < 2000; });
+      const std::vector<line> seen = walked(canvas, left, parts);
+      for (const line& l : in_left)
+        EXPECT_TRUE(std::binary_search(seen.begin(), seen.end(), l));
+      // A line of the skipped chunk moved into the area through a batch, and one moved alone.
+      {
+        pixel_rect extent;
+        line_batch one(canvas, run, 1, 2, extent);
+        one.show(10, 10, 20, 20);
+      }
+      const std::vector<line> after_batch = walked(canvas, left, parts);
+      EXPECT_TRUE(std::binary_search(after_batch.begin(), after_batch.end(), line{10, 10, 20, 20}));
+      fill(canvas, run);
+      walked(canvas, left, parts);
+      canvas.move(run[2], 30, 30, 40, 40);
+      const std::vector<line> after_move = walked(canvas, left, parts);
+      EXPECT_TRUE(std::binary_search(after_move.begin(), after_move.end(), line{30, 30, 40, 40}));
+      EXPECT_EQ(walked(canvas, everywhere, parts), shown_lines(canvas, run));
+    }
+  }
+}
+
+TEST(LinePool, OpenLinesRefusesARangeNoRunHoldsWhole) {
+  canvas_model canvas;
+  const line_range a = canvas.create_lines(10, item_state::normal, {});
+  const line_range b = canvas.create_lines(10, item_state::normal, {});
+  EXPECT_NO_THROW(canvas.open_lines(a[2], 8));
+  EXPECT_NO_THROW(canvas.open_lines(b[0], 10));
+  EXPECT_THROW(canvas.open_lines(a[5], 10), failure);  // runs a and b
+  const item_handle single = canvas.create_line(0, 0, 1, 1, item_state::normal);
+  EXPECT_THROW(canvas.open_lines(single, 1), failure);
+}
+
+}  // namespace
