@@ -36,6 +36,7 @@ int main(int argc, char* argv[]) {
       start_contents(&ob_root_window, ob_world, dialogs, screen_is_seen());
   if (!contents) return 1;
   ob_root_window.show();
+  if (options.hidden_lines) contents->hide_hidden_lines->trigger();
   if (!options.scene.isEmpty()) {
     contents->ob_loadfile_frame->load_named_file(options.scene, options.frame);
   } else {

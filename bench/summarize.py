@@ -105,6 +105,13 @@ def figures(all_runs):
                     r = to_ms(b) / budget
                     figure(rows, f"{name} / (4 edge phases + 1.5 full paints)",
                            f"{r:.2f}x ({to_ms(b):.0f} of {budget:.0f} ms)", "<= 1", r <= 1)
+            if name.startswith("hidden_lines/step/hidden"):
+                plain = ok.get(name.replace("/step/hidden", "/step/plain"))
+                if plain:
+                    r = to_ms(b, "real_time") / to_ms(plain, "real_time")
+                    work = to_ms(b) / to_ms(plain)
+                    figure(rows, "step with hidden lines / plain step, wall clock",
+                           f"{r:.2f}x (CPU of both cores {work:.2f}x)", "<= 3x", r <= 3)
             if name.startswith(("load/mesh/", "load/mesh_vtn/")) and "baseline/" + name in ok:
                 r = b["bytes_per_second"] / ok["baseline/" + name]["bytes_per_second"]
                 figure(rows, f"{name} throughput / tinyobjloader", f"{r:.2f}x", ">= 3x", r >= 3)

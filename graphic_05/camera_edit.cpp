@@ -214,6 +214,7 @@ void remove_camera(cl_world& world, std::size_t index) {
   for (const auto& item : {camera.viewport, camera.text, camera.temp_text})
     if (item) canvas.delete_item(*item);
   canvas.delete_lines(camera.line_handles);
+  delete_hidden_lines(camera);
   world.cameras.erase(world.cameras.begin() + static_cast<std::ptrdiff_t>(index));
   if (index < world.cameras_as_read.size())
     world.cameras_as_read.erase(world.cameras_as_read.begin() +

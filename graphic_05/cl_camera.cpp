@@ -89,6 +89,7 @@ void cl_camera::attach_gestures(item_handle item) {
 
 // The old pool goes first, so that the new one takes its memory and handles.
 void cl_camera::rebuild_line_pool() {
+  delete_hidden_lines(*this);
   canvas->delete_lines(line_handles);
   line_handles = {};
   line_handles = canvas->create_lines(world->number_of_edges, item_state::disabled,
@@ -107,8 +108,11 @@ void cl_camera::edge_phase() {
       return;
     }
     walk_edges<true>(c, zmin);
+    draw_hidden_lines(*this, c, zmin, true);
   } else {
-    walk_edges<false>(composite_parallel(), 0.0);
+    const matrix c = composite_parallel();
+    walk_edges<false>(c, 0.0);
+    draw_hidden_lines(*this, c, 0.0, false);
   }
   canvas->flush();
 }

@@ -10,6 +10,7 @@
 
 #include "graphic_05/canvas_model.h"
 #include "graphic_05/failure.h"
+#include "graphic_05/hidden_lines.h"
 #include "graphic_05/projection.h"
 #include "graphic_05/transforms.h"
 
@@ -76,6 +77,7 @@ class cl_camera {
 
   std::optional<item_handle> viewport, text, temp_text;
   line_range line_handles;  // the pool: one line per face edge, made in one go
+  hidden_line_pieces hidden_pieces;  // what the pool shows while hidden lines are hidden
 
   int viewportLeft = 0, viewportTop = 0, viewportRight = 0, viewportBottom = 0;
   int x = 0, y = 0;

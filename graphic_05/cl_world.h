@@ -15,6 +15,7 @@
 #include "graphic_05/cl_camera.h"
 #include "graphic_05/cl_object_3D.h"
 #include "graphic_05/edge_walk.h"
+#include "graphic_05/hidden_lines.h"
 #include "graphic_05/scene_file.h"
 #include "graphic_05/view_volume_layer.h"
 
@@ -74,6 +75,8 @@ class cl_world {
   std::size_t scene_memory_budget = default_scene_memory_budget();
   // The cameras' view volumes drawn in each other's viewports; null while they are not shown.
   std::unique_ptr<view_volume_layer> view_volumes;
+  // While set, every camera draws only what no face covers (see hidden_lines.h); not saved.
+  std::unique_ptr<hidden_line_finder> hidden_lines;
   // Shared by the cameras, which render one at a time.
   edge_walk_workspace edge_walk;
   // Called after each drawn step of a rotation, scale, translation or flight that has more

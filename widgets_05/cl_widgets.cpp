@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "graphic_05/cl_world.h"
+#include "graphic_05/hidden_lines.h"
 #include "widgets_05/camera_editor.h"
 #include "widgets_05/cl_fly_frame.h"
 #include "widgets_05/cl_rotate_frame.h"
@@ -74,6 +75,11 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
   build_help_menu();
   camera_menu_commands = add_camera_commands(opening_and_saving, {view_menu}, ob_root_window,
                                              ob_world, dialogs);
+  hide_hidden_lines = add_menu_toggle(
+      {view_menu}, {"&Hide Hidden Lines", [this](bool on) { show_hidden_lines(ob_world, on); },
+                    [this] { return static_cast<bool>(ob_world.hidden_lines); },
+                    "Draw only the parts of edges that no face covers, in every viewport and "
+                    "picture"});
 }
 
 void cl_widgets::build_edit_menu() {
@@ -99,6 +105,7 @@ void cl_widgets::hold_while_commands_run() {
                        ob_translate_frame->frame, ob_fly_frame->frame})
     ob_command_runner->add_control(bar);
   ob_command_runner->add_control(camera_menu_commands.show_view_volumes);
+  ob_command_runner->add_control(hide_hidden_lines);
   ob_command_runner->watch_canvas(ob_canvas_frame->widget);
 }
 

@@ -13,6 +13,7 @@
 #include "widgets_05/cl_loadfile_frame.h"
 #include "widgets_05/dialogs.h"
 
+class QAction;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -48,6 +49,7 @@ class cl_widgets {
   QMenu* view_menu = nullptr;
   QMenu* help_menu = nullptr;
   camera_commands camera_menu_commands;
+  QAction* hide_hidden_lines = nullptr;  // View > Hide Hidden Lines, checkable
 
  private:
   void build_menus(dialog_seam& dialogs);

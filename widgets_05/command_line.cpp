@@ -22,6 +22,9 @@ struct option_set {
   QCommandLineOption frame{"frame",
                            "Once the scene is loaded, move and scale every camera to show all "
                            "of it, as View > Frame Scene does."};
+  QCommandLineOption hidden_lines{"hidden-lines",
+                                  "Draw only the parts of edges that no face covers, as View > "
+                                  "Hide Hidden Lines does (in the picture with --render)."};
 };
 
 void describe(QCommandLineParser& parser, const option_set& o) {
@@ -33,6 +36,7 @@ void describe(QCommandLineParser& parser, const option_set& o) {
   parser.addOption(o.render);
   parser.addOption(o.size);
   parser.addOption(o.frame);
+  parser.addOption(o.hidden_lines);
   parser.addPositionalArgument("scene",
                                "A scene file to load at start (needed with --render and --frame).",
                                "[scene]");
@@ -129,6 +133,7 @@ command_line read_command_line(const QStringList& given) {
   }
   line.frame = parser.isSet(o.frame);
   if (line.frame && line.scene.isEmpty()) return refused("--frame needs a scene file.");
+  line.hidden_lines = parser.isSet(o.hidden_lines);
   if (parser.isSet(o.render)) {
     line.what = command_line::action::render;
     line.render_output = parser.value(o.render);

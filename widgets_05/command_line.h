@@ -1,5 +1,5 @@
 // The command line: an optional scene to load, --cameras FILE, --render OUT with --size WxH,
-// --frame, --help and --version, read with QCommandLineParser; and the toolkit's own window options
+// --frame, --hidden-lines, --help and --version, read with QCommandLineParser; and the toolkit's own window options
 // (-platform, -style, ...), taken for the window only. Every argument is read before any
 // application object exists, so a mistake is answered without a display; the usage text needs
 // the application object.
@@ -18,6 +18,7 @@ struct command_line {
   QString render_output;  // with action::render
   QSize size{640, 640};   // the canvas's nominal size for --render
   bool frame = false;     // Frame Scene once the scene is loaded
+  bool hidden_lines = false;  // View > Hide Hidden Lines from the start
   QString error;          // with action::error: what was wrong, for a person
   // The toolkit's own options given ("-style fusion", "--reverse"): the application object
   // takes them out of the arguments itself.

@@ -61,6 +61,9 @@ QString keys_and_gestures_text() {
       "\n"
       "View > Show View Volumes: draw every camera's view volume, in a colour of its own, in "
       "the other cameras' viewports, with a cross at its VRP and at its centre of projection\n"
+      "View > Hide Hidden Lines: every camera draws only the parts of edges that no face "
+      "covers as it sees them (faces are opaque from both sides); pictures too, and "
+      "--hidden-lines does it from the command line\n"
       "File > Save Cameras...: write every camera as it is now to a camera file; started with "
       "it as cameras_05.txt, the viewer shows the same views");
 }

@@ -6,6 +6,7 @@
 #include "graphic_05/canvas_model.h"
 #include "graphic_05/cl_world.h"
 #include "graphic_05/failure.h"
+#include "graphic_05/hidden_lines.h"
 #include "graphic_05/safe_save.h"
 #include "widgets_05/canvas_widget.h"
 #include "widgets_05/command_line.h"
@@ -41,6 +42,7 @@ void render(const command_line& options) {
   world.current_filename = QFile::encodeName(options.scene).toStdString();
   refuse_output_over_input(world, QFile::encodeName(out).toStdString());
   world.add_canvas(&canvas);
+  if (options.hidden_lines) show_hidden_lines(world, true);
   world.load_file(world.current_filename);
   if (options.frame && world.number_of_vertices > 0) world.frame_scene();
   write_picture(widget, options.size, out);

@@ -6,6 +6,7 @@
 //   fly CAMERA X1 Y1 Z1 X2 Y2 Z2 STEPS | forward CAMERA
 //   press left|right X Y | drag X Y | release left|right X Y   (canvas pixels)
 //   volumes   (View > Show View Volumes switched on)
+//   hidden    (View > Hide Hidden Lines switched on: its pieces print as the camera's lines)
 //   frame | reset   (View > Frame Scene, View > Reset Cameras)
 //   wheel X Y UNITS   (the wheel over canvas pixel X, Y; 120 units a notch, away from the user)
 // Output, after the commands' own console lines, one line per camera and per drawn line:
@@ -72,6 +73,7 @@ void run_command(const std::string& name, arguments& a, cl_world& world, canvas_
     return name == "press" ? canvas.press(button, x, y) : canvas.release(button, x, y);
   }
   if (name == "volumes") return show_view_volumes(world, true);
+  if (name == "hidden") return show_hidden_lines(world, true);
   if (name == "frame") return world.frame_scene();
   if (name == "reset") return world.reset_cameras();
   if (name == "wheel") {
@@ -107,7 +109,8 @@ void print_pictures(const cl_world& world, const canvas_model& canvas) {
     const cl_camera& c = *world.cameras[i];
     std::cout << "probe camera " << i << " viewport " << c.viewportLeft << ' ' << c.viewportTop
               << ' ' << c.viewportRight << ' ' << c.viewportBottom << '\n';
-    for (item_handle line : c.line_handles) {
+    for (const line_range lines : {c.line_handles, c.hidden_pieces.lines})  // pieces: hidden lines
+    for (item_handle line : lines) {
       const canvas_model::item_view v = canvas.view(line);
       if (v.state != item_state::normal) continue;
       std::cout << "probe camera " << i << " line " << v.x1 << ' ' << v.y1 << ' ' << v.x2 << ' '

@@ -30,7 +30,8 @@ TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
        {"File", "Open...", "Save Picture...", "Save Cameras...", "-", "Quit"}},
       {contents->edit_menu, {"Edit", "Undo", "Redo"}},
       {contents->view_menu,
-       {"View", "Frame Scene", "Reset Cameras", "Edit Cameras...", "-", "Show View Volumes"}},
+       {"View", "Frame Scene", "Reset Cameras", "Edit Cameras...", "-", "Show View Volumes",
+        "Hide Hidden Lines"}},
       {contents->help_menu, {"Help", "Keys and gestures...", "About"}}};
   for (const auto& [menu, texts] : expected) {
     ASSERT_NE(menu, nullptr);
@@ -113,6 +114,7 @@ TEST(KeysAndGestures, NamesEveryKeyAndDrag) {
       {"Right drag in a viewport:", "PRP n"},
       {"Keys held with Control, Alt or Meta", "run nothing"},
       {"View > Show View Volumes:", "view volume"},
+      {"View > Hide Hidden Lines:", "no face covers"},
       {"File > Save Cameras...:", "same views"},
       {"Escape or Stop", "after its current step"},
       {"Edit > Undo (Ctrl+Z) / Redo (Ctrl+Shift+Z or Ctrl+Y):", "a drag"},
