@@ -292,8 +292,10 @@ void zoom_camera(cl_camera& camera, long long units) {
   camera.wheel = turn;
 }
 
+// With hidden lines hidden, a camera shows its pieces and none of its pool's lines.
 bool any_line_in_view(const cl_world& world) {
   for (const auto& camera : world.cameras)
-    if (camera->canvas->any_line_in_state(camera->line_handles, item_state::normal)) return true;
+    for (const line_range lines : {camera->line_handles, camera->hidden_pieces.lines})
+      if (camera->canvas->any_line_in_state(lines, item_state::normal)) return true;
   return false;
 }

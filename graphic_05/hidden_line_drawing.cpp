@@ -87,5 +87,6 @@ void show_hidden_lines(cl_world& world, bool on) {
     world.hidden_lines.reset();
     for (const auto& camera : world.cameras) delete_hidden_lines(*camera);
   }
-  world.take_pictures();
+  // With no edge, both modes draw the same; a redraw would only repeat the cameras' messages.
+  if (world.number_of_edges > 0) world.take_pictures();
 }

@@ -1,6 +1,6 @@
 // A camera's projection: the word its camera file gives, kept byte for byte to be saved and
 // shown, and the kind read from it once, so that the pipeline compares no strings. Any word
-// but "perspective" projects in parallel, as a camera file has always read.
+// but "perspective" projects in parallel.
 #pragma once
 
 #include <ostream>
@@ -11,7 +11,7 @@ enum class projection { parallel, perspective };
 
 class projection_word {
  public:
-  // Not explicit: a word is assigned wherever a projection is set, as it always was.
+  // Not explicit: a camera's projection is set from a plain word (camera file, edit, undo).
   projection_word(std::string word = "parallel")
       : word_(std::move(word)),
         kind_(word_ == "perspective" ? projection::perspective : projection::parallel) {}

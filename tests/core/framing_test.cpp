@@ -13,6 +13,7 @@
 #include "graphic_05/camera_pipeline.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/framing.h"
+#include "graphic_05/hidden_lines.h"
 #include "test_support.h"
 #include "world_fixture.h"
 
@@ -359,6 +360,11 @@ TEST(SceneExtent, AnyLineInViewTellsAPictureWithLinesFromOneWithout) {
   EXPECT_FALSE(any_line_in_view(w.world));
   w.world.frame_scene();
   EXPECT_TRUE(any_line_in_view(w.world));
+  // hiding hidden lines, the cameras show pieces in place of their pools' lines
+  show_hidden_lines(w.world, true);
+  EXPECT_TRUE(any_line_in_view(w.world));
+  w.load(box_scene({-500, 300, 20}, {100, 100, 100}));
+  EXPECT_FALSE(any_line_in_view(w.world));
 }
 
 }  // namespace

@@ -133,3 +133,33 @@ TEST(HiddenLinesCommandLine, TheOptionGoesWithAPictureOrTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second camera whose PRP lies between its front and back planes: it cannot draw, and says so
+// each time it tries.
+const char* corner_and_inside_cameras =
+    "c\ni Corner\nt perspective\nn 1 1 1\np 0 0 6\nw -2.5 2.5 -2.5 2.5 -3 3\ns 0 0 0.5 1\n"
+    "c\ni Inside\nt perspective\nn 1 1 1\np 0 0 0.5\nw -2.5 2.5 -2.5 2.5 -3 3\ns 0.5 0 1 1\n";
+
+}  // namespace
+
+// The option says nothing the picture without it does not: switching the mode on before the
+// scene is loaded redraws nothing, so a camera that cannot draw is not heard twice.
+TEST(HiddenLinesPicture, TheOptionAddsNoMessage) {
+  file_folder files;
+  const QString cameras =
+      QString::fromStdString(files.write("cameras.txt", corner_and_inside_cameras));
+  const QString scene = QString::fromStdString(files.write("cube.txt", cube));
+  std::string said[2];
+  for (const bool hidden : {false, true}) {
+    QStringList arguments = {"viewer_05", "--cameras", cameras, "--render",
+                             files.folder.filePath("out.png"), scene};
+    if (hidden) arguments << "--hidden-lines";
+    const command_line options = read_command_line(arguments);
+    const console_output output = capture([&] { EXPECT_EQ(render_picture(options), 0); });
+    said[hidden] = output.out + output.err;
+  }
+  EXPECT_NE(said[0], "");
+  EXPECT_EQ(said[1], said[0]);
+}
