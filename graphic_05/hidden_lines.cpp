@@ -109,16 +109,17 @@ class depth_buffer {
   // Cells whose centres lie inside the triangle (edges included) keep its depth where it is
   // nearer than what they hold.
   void fill(const screen_point& a, const screen_point& b, const screen_point& c) const {
-    const double area2 = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-    if (!(std::fabs(area2) > 1e-12) || !std::isfinite(area2)) return;  // covers no area
-    const double dx = ((b.key - a.key) * (c.y - a.y) - (c.key - a.key) * (b.y - a.y)) / area2;
-    const double dy = ((c.key - a.key) * (b.x - a.x) - (b.key - a.key) * (c.x - a.x)) / area2;
+    // Most faces of a dense mesh hold no cell centre: their bounds go first, before the slopes.
     const double left = std::max<double>(area_.left, std::ceil(std::min({a.x, b.x, c.x}) - 0.5));
     const double right = std::min<double>(area_.right, std::floor(std::max({a.x, b.x, c.x}) - 0.5));
     const double top = std::max<double>(area_.top, std::ceil(std::min({a.y, b.y, c.y}) - 0.5));
     const double bottom =
         std::min<double>(area_.bottom, std::floor(std::max({a.y, b.y, c.y}) - 0.5));
     if (!(left <= right && top <= bottom)) return;
+    const double area2 = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (!(std::fabs(area2) > 1e-12) || !std::isfinite(area2)) return;  // covers no area
+    const double dx = ((b.key - a.key) * (c.y - a.y) - (c.key - a.key) * (b.y - a.y)) / area2;
+    const double dy = ((c.key - a.key) * (b.x - a.x) - (b.key - a.key) * (c.x - a.x)) / area2;
     const double sign = area2 > 0 ? 1 : -1;
     for (int j = static_cast<int>(top); j <= static_cast<int>(bottom); ++j) {
       const double y = j + 0.5;
@@ -323,11 +324,12 @@ void add_pieces(const depth_buffer& buffer, const pixel_rect& area, const visibl
                 std::vector<line_piece>& out) {
   const std::int64_t dx = std::int64_t{s.x2} - s.x1, dy = std::int64_t{s.y2} - s.y1;
   const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
-  const double step = n == 0 ? 0.0 : 1.0 / static_cast<double>(n);
+  double step = 0;  // 1 / n, worked out at the first inner sample: most edges have none
   // the ends are the segment's own ends exactly
   const auto visible = [&](std::int64_t k, std::int64_t x, std::int64_t y) {
     if (k == 0) return s.seen_a >= 0 ? s.seen_a == 1 : passes(buffer, x, y, s.a.x, s.a.y, s.a.key);
     if (k == n) return s.seen_b >= 0 ? s.seen_b == 1 : passes(buffer, x, y, s.b.x, s.b.y, s.b.key);
+    if (step == 0) step = 1.0 / static_cast<double>(n);
     const double t = static_cast<double>(k) * step;
     return passes(buffer, x, y, s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y),
                   s.a.key + t * (s.b.key - s.a.key));
