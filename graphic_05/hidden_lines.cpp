@@ -265,11 +265,12 @@ bool passes(const depth_buffer& buffer, std::int64_t x, std::int64_t y, double e
   return key >= face - depth_tolerance - slope_slack * (std::fabs(c->dx) + std::fabs(c->dy));
 }
 
-// Each vertex inside the volume, tested once on its own pixel: the ends of most edges.
+// Each vertex of [from, to) inside the volume, tested once on its own pixel: the ends of most
+// edges.
 void test_vertices(const view_math& m, const std::vector<vertex_mark>& marks,
-                   const depth_buffer& buffer, std::vector<std::int8_t>& seen) {
-  seen.resize(marks.size());
-  for (std::size_t j = 0; j < marks.size(); ++j) {
+                   const depth_buffer& buffer, std::vector<std::int8_t>& seen, std::size_t from,
+                   std::size_t to) {
+  for (std::size_t j = from; j < to; ++j) {
     const vertex_mark& v = marks[j];
     seen[j] = -1;
     if (v.code != 0 || !pixel_fits(v.x) || !pixel_fits(v.y)) continue;
@@ -496,7 +497,10 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
     });
     if (parts == 2) merge(w.buffers[0], w.buffers[1]);
   }
-  test_vertices(m, w.marks, buffers[0], w.seen);
+  w.seen.resize(vertices);
+  in_two_parts(helper, [&](std::size_t part) {
+    test_vertices(m, w.marks, buffers[0], w.seen, vertices * part / 2, vertices * (part + 1) / 2);
+  });
   in_two_parts(helper, [&](std::size_t part) {
     w.pieces[part].clear();
     find_pieces(m, scene, w.marks, w.seen, buffers[0], edge_count * part / 2,
