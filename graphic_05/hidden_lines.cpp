@@ -241,9 +241,10 @@ void fill_faces(const view_math& m, const scene_ref& scene, const std::vector<ve
   }
 }
 
-// The nearer face of two buffers, cell by cell, into the first.
-void merge(std::vector<cell>& into, const std::vector<cell>& other) {
-  for (std::size_t k = 0; k < into.size(); ++k)
+// The nearer face of two buffers, cell by cell over cells [from, to), into the first.
+void merge(std::vector<cell>& into, const std::vector<cell>& other, std::size_t from,
+           std::size_t to) {
+  for (std::size_t k = from; k < to; ++k)
     if (other[k].key > into[k].key) into[k] = other[k];
 }
 
@@ -495,7 +496,10 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
       fill_faces(m, scene, w.marks, buffers[parts == 2 ? part : 0], faces * part / 2,
                  faces * (part + 1) / 2);
     });
-    if (parts == 2) merge(w.buffers[0], w.buffers[1]);
+    if (parts == 2)
+      in_two_parts(helper, [&](std::size_t part) {
+        merge(w.buffers[0], w.buffers[1], cells * part / 2, cells * (part + 1) / 2);
+      });
   }
   w.seen.resize(vertices);
   in_two_parts(helper, [&](std::size_t part) {
