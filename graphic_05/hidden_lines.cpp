@@ -475,7 +475,9 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
   w.marks.resize(vertices);
   std::array<std::array<double, 2>, 2> ranges{{{HUGE_VAL, -HUGE_VAL}, {HUGE_VAL, -HUGE_VAL}}};
   in_two_parts(helper, [&](std::size_t part) {
-    mark_vertices(m, scene, w.marks, vertices * part / 2, vertices * (part + 1) / 2, ranges[part]);
+    std::array<double, 2> own = ranges[part];  // kept apart from the other thread's cache line
+    mark_vertices(m, scene, w.marks, vertices * part / 2, vertices * (part + 1) / 2, own);
+    ranges[part] = own;
   });
   std::array<double, 2> range{std::min(ranges[0][0], ranges[1][0]),
                               std::max(ranges[0][1], ranges[1][1])};
@@ -506,9 +508,14 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
     test_vertices(m, w.marks, buffers[0], w.seen, vertices * part / 2, vertices * (part + 1) / 2);
   });
   in_two_parts(helper, [&](std::size_t part) {
-    w.pieces[part].clear();
+    // The two parts' vectors share a cache line: each thread grows its own copy of the
+    // vector's ends, on its own stack, and puts it back once done.
+    std::vector<line_piece> out;
+    out.swap(w.pieces[part]);
+    out.clear();
     find_pieces(m, scene, w.marks, w.seen, buffers[0], edge_count * part / 2,
-                edge_count * (part + 1) / 2, w.pieces[part]);
+                edge_count * (part + 1) / 2, out);
+    out.swap(w.pieces[part]);
   });
   return w.pieces;
 }
