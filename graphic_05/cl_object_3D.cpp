@@ -81,7 +81,7 @@ void face_list::add_face(const std::uint32_t* first, std::size_t count) {
 }
 
 cl_object_3D::cl_object_3D(vertex_matrix vertices, face_list faces)
-    : vertices(std::move(vertices)), faces(std::move(faces)) {}
+    : cl_object_3D(std::move(vertices), std::make_shared<const face_list>(std::move(faces))) {}
 
 void cl_object_3D::rotate_around_axis(double angle_d, const std::string& axis) {
   const double theta = degrees_to_radians(angle_d);

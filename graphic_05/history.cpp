@@ -37,11 +37,15 @@ std::shared_ptr<const vertex_matrix> kept_vertices(const vertex_matrix& vertices
   return std::make_shared<const vertex_matrix>(vertices);
 }
 
-std::shared_ptr<const face_list> kept_faces(const face_list& faces, const world_state* like,
+// Faces never change once made, so the object's own are kept, shared, without a copy.
+std::shared_ptr<const face_list> kept_faces(const cl_object_3D& object, const world_state* like,
                                             std::size_t limit) {
-  if (like && like->faces && same_faces(*like->faces, faces)) return like->faces;
-  if (face_bytes(faces) > limit) throw std::bad_alloc();
-  return std::make_shared<const face_list>(faces);
+  const std::shared_ptr<const face_list>& faces = object.shared_faces();
+  if (like && like->faces &&
+      (like->faces == faces || same_faces(*like->faces, *faces)))
+    return like->faces;
+  if (face_bytes(*faces) > limit) throw std::bad_alloc();
+  return faces;
 }
 
 bool same_state(const world_state& a, const world_state& b) {
@@ -94,7 +98,7 @@ world_state history::capture(const cl_world& world, const world_state* like) con
   if (!world.objects.empty()) {
     const cl_object_3D& object = *world.objects.front();
     state.vertices = kept_vertices(object.vertices, like, byte_limit_);
-    state.faces = kept_faces(object.faces, like, byte_limit_);
+    state.faces = kept_faces(object, like, byte_limit_);
   }
   state.number_of_edges = world.number_of_edges;
   state.number_of_vertices = world.number_of_vertices;
@@ -203,11 +207,13 @@ void history::restore(cl_world& world, const world_state& state) const {
   if (!state.vertices) {
     rebuild = rebuild || !world.objects.empty();
     world.del_objects();
-  } else if (!world.objects.empty() && same_faces(world.objects.front()->faces, *state.faces)) {
+  } else if (!world.objects.empty() &&
+             (world.objects.front()->shared_faces() == state.faces ||
+              same_faces(world.objects.front()->faces, *state.faces))) {
     world.objects.front()->vertices = *state.vertices;
   } else {
     world.del_objects();
-    world.objects.push_back(std::make_unique<cl_object_3D>(*state.vertices, *state.faces));
+    world.objects.push_back(std::make_unique<cl_object_3D>(*state.vertices, state.faces));
     rebuild = true;
   }
   world.number_of_edges = state.number_of_edges;

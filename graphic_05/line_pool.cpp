@@ -1,12 +1,20 @@
 #include "graphic_05/line_pool.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <string>
 
 #include "graphic_05/failure.h"
 
 bool near_segment(int x, int y, int x1, int y1, int x2, int y2) {
+  // Two pixels beyond the segment's box is farther than 1.5 from it: a press on a large pool
+  // rules out most lines with these compares alone.
+  const auto beyond = [](std::int64_t p, int a, int b) {
+    return p <= std::min(a, b) - std::int64_t{2} || p >= std::max(a, b) + std::int64_t{2};
+  };
+  if (beyond(x, x1, x2) || beyond(y, y1, y2)) return false;
   const double px = x, py = y, dx = double(x2) - x1, dy = double(y2) - y1;
   const double length2 = dx * dx + dy * dy;
   double t = length2 > 0 ? ((px - x1) * dx + (py - y1) * dy) / length2 : 0;

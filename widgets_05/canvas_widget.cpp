@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "widgets_05/dispatcher.h"
@@ -16,6 +17,20 @@ namespace {
 // The changed area with a pixel of margin for outlines and glyph overhang.
 QRect to_qrect(const pixel_rect& r) {
   return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).adjusted(-1, -1, 1, 1);
+}
+
+// `line` for each line but one that repeats the line just before it, which would ink the same
+// pixels again in the same black. A large model's lines often repeat their neighbours: edges
+// shorter than a pixel, a triangle's three sides on one dot.
+template <class Line> auto skipping_repeats(Line line) {
+  return [line, last = std::array<int, 4>{}, any = false](int x1, int y1, int x2,
+                                                          int y2) mutable {
+    const std::array<int, 4> ends{x1, y1, x2, y2};
+    if (any && ends == last) return;
+    any = true;
+    last = ends;
+    line(x1, y1, x2, y2);
+  };
 }
 
 std::optional<mouse_button> model_button(Qt::MouseButton button) {
@@ -115,12 +130,13 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
             return;
           }
           if (run.size() < lines_worth_a_second_core) {
-            run.walk(0, 1, line_into(line_buffer_));
+            run.walk(0, 1, skipping_repeats(line_into(line_buffer_)));
             return;
           }
           second_buffer_.clear();
-          second_core_.run_beside([&] { run.walk(1, 2, line_into(second_buffer_)); },
-                                  [&] { run.walk(0, 2, line_into(line_buffer_)); });
+          second_core_.run_beside(
+              [&] { run.walk(1, 2, skipping_repeats(line_into(second_buffer_))); },
+              [&] { run.walk(0, 2, skipping_repeats(line_into(line_buffer_))); });
           line_buffer_.append(second_buffer_);
         },
         line_into(line_buffer_),

@@ -131,6 +131,31 @@ TEST(History, UndoingTheFirstLoadLeavesNoObjectAndNoLines) {
   EXPECT_EQ(w.world.number_of_faces, 16u);
 }
 
+// Faces never change once loaded, so the history keeps the object's own instead of a copy, and
+// undoing or redoing a load gives the object back the very face list its load made.
+TEST(History, ALoadsFacesAreSharedWithTheHistoryNotCopied) {
+  world_on_canvas w;
+  history h;
+  h.record(w.world, "Load", [&] { w.world.load_file(w.scene("big.txt", grid(30))); });
+  const std::uint32_t* const big = w.world.objects.front()->faces.index.data();
+  h.record(w.world, "Rotate", [&] { w.world.rotate_around_axis(30, 2, "y"); });
+  EXPECT_EQ(w.world.objects.front()->faces.index.data(), big);
+  h.record(w.world, "Load", [&] { w.world.load_file(w.scene("small.txt", grid(5))); });
+  const std::uint32_t* const small = w.world.objects.front()->faces.index.data();
+  h.undo(w.world);
+  EXPECT_EQ(w.world.objects.front()->faces.index.data(), big);
+  EXPECT_EQ(w.world.number_of_faces, 29u * 29u);
+  h.undo(w.world);
+  h.undo(w.world);
+  EXPECT_TRUE(w.world.objects.empty());
+  h.redo(w.world);
+  EXPECT_EQ(w.world.objects.front()->faces.index.data(), big);
+  h.redo(w.world);
+  h.redo(w.world);
+  EXPECT_EQ(w.world.objects.front()->faces.index.data(), small);
+  EXPECT_EQ(w.world.number_of_faces, 16u);
+}
+
 // A command that fails part-way, or a nested one, is still one step with what it did.
 TEST(History, AFailedCommandKeepsItsStepsAsOneStep) {
   loaded_world w;

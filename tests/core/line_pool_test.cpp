@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -115,3 +116,29 @@ TEST(LinePool, OpenLinesRefusesARangeNoRunHoldsWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The distance test without the box that rules lines out early.
+bool near_by_distance(int x, int y, const line& l) {
+  const double dx = double(l[2]) - l[0], dy = double(l[3]) - l[1];
+  const double length2 = dx * dx + dy * dy;
+  const double along = length2 > 0 ? ((x - l[0]) * dx + (y - l[1]) * dy) / length2 : 0;
+  const double t = std::clamp(along, 0.0, 1.0);
+  return std::hypot(x - (l[0] + t * dx), y - (l[1] + t * dy)) <= 1.5;
+}
+
+}  // namespace
+
+// Every pixel around a segment is near it exactly when its distance says so: the early box
+// test never turns a press within 1.5 pixels away, whatever the segment's slope or direction.
+TEST(LinePool, APressNearALineIsFoundWhateverItsSlope) {
+  const line cases[] = {{10, 10, 10, 10}, {10, 10, 20, 10}, {20, 10, 10, 10}, {10, 10, 10, 20},
+                        {10, 10, 20, 13}, {20, 20, 10, 11}, {10, 20, 13, 10}, {10, 10, 11, 11}};
+  for (const line& l : cases)
+    for (int y = 4; y <= 26; ++y)
+      for (int x = 4; x <= 26; ++x)
+        EXPECT_EQ(near_segment(x, y, l[0], l[1], l[2], l[3]), near_by_distance(x, y, l))
+            << "(" << x << ", " << y << ") against " << l[0] << "," << l[1] << " " << l[2] << ","
+            << l[3];
+}

@@ -154,4 +154,42 @@ TEST(LineRaster, LargeRunPaintsTheSamePictureOnTwoCores) {
   expect_inked_as_painted(widget, 304, {QRegion(), QRegion(90, 95, 120, 40)});
 }
 
+// A line that repeats the one before it is inked once; the picture stays QPainter's whether
+// the repeats are inked (one core or two) or left to QPainter (off the image), come after a
+// hidden line or reversed, beside lines that share an end, and a repeat in a later run still lands above an item between.
+TEST(LineRaster, RepeatedLinesPaintTheSamePicture) {
+  for (const std::size_t size : {std::size_t{3000}, std::size_t{150000}}) {
+    SCOPED_TRACE(testing::Message() << size << " lines");
+    canvas_model model{200, 200};
+    canvas_widget widget{model};
+    widget.resize(204, 204);
+    const line_range pool = model.create_lines(size, item_state::normal, {});
+    {
+      pixel_rect extent;
+      line_batch lines(model, pool, extent);
+      std::mt19937 random(7);
+      std::uniform_int_distribution<int> at(-10, 210), step(-2, 2), repeats(1, 5), chance(0, 9);
+      for (std::size_t k = 0; k < pool.size();) {
+        const int x = at(random), y = at(random), x2 = x + step(random), y2 = y + step(random);
+        for (int n = repeats(random); n > 0 && k < pool.size(); --n, ++k) {
+          const int roll = chance(random);
+          if (roll == 0) lines.hide();
+          else if (roll == 1) lines.show(x2, y2, x, y);
+          else if (roll == 2) lines.show(x, y, x + 3, y2);  // from the same end, another line
+          else lines.show(x, y, x2, y2);
+        }
+      }
+    }
+    model.create_rectangle(40, 40, 160, 160, "white");  // over the first run's lines
+    const line_range above = model.create_lines(2, item_state::normal, {});
+    {
+      pixel_rect extent;
+      line_batch lines(model, above, extent);
+      lines.show(50, 60, 150, 70);
+      lines.show(50, 60, 150, 70);
+    }
+    expect_inked_as_painted(widget, 204, {QRegion(), QRegion(30, 50, 140, 30)});
+  }
+}
+
 }  // namespace
