@@ -109,16 +109,17 @@ class depth_buffer {
   // Cells whose centres lie inside the triangle (edges included) keep its depth where it is
   // nearer than what they hold.
   void fill(const screen_point& a, const screen_point& b, const screen_point& c) const {
-    const double area2 = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-    if (!(std::fabs(area2) > 1e-12) || !std::isfinite(area2)) return;  // covers no area
-    const double dx = ((b.key - a.key) * (c.y - a.y) - (c.key - a.key) * (b.y - a.y)) / area2;
-    const double dy = ((c.key - a.key) * (b.x - a.x) - (b.key - a.key) * (c.x - a.x)) / area2;
+    // Most faces of a dense mesh hold no cell centre: their bounds go first, before the slopes.
     const double left = std::max<double>(area_.left, std::ceil(std::min({a.x, b.x, c.x}) - 0.5));
     const double right = std::min<double>(area_.right, std::floor(std::max({a.x, b.x, c.x}) - 0.5));
     const double top = std::max<double>(area_.top, std::ceil(std::min({a.y, b.y, c.y}) - 0.5));
     const double bottom =
         std::min<double>(area_.bottom, std::floor(std::max({a.y, b.y, c.y}) - 0.5));
     if (!(left <= right && top <= bottom)) return;
+    const double area2 = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (!(std::fabs(area2) > 1e-12) || !std::isfinite(area2)) return;  // covers no area
+    const double dx = ((b.key - a.key) * (c.y - a.y) - (c.key - a.key) * (b.y - a.y)) / area2;
+    const double dy = ((c.key - a.key) * (b.x - a.x) - (b.key - a.key) * (c.x - a.x)) / area2;
     const double sign = area2 > 0 ? 1 : -1;
     for (int j = static_cast<int>(top); j <= static_cast<int>(bottom); ++j) {
       const double y = j + 0.5;
@@ -240,9 +241,10 @@ void fill_faces(const view_math& m, const scene_ref& scene, const std::vector<ve
   }
 }
 
-// The nearer face of two buffers, cell by cell, into the first.
-void merge(std::vector<cell>& into, const std::vector<cell>& other) {
-  for (std::size_t k = 0; k < into.size(); ++k)
+// The nearer face of two buffers, cell by cell over cells [from, to), into the first.
+void merge(std::vector<cell>& into, const std::vector<cell>& other, std::size_t from,
+           std::size_t to) {
+  for (std::size_t k = from; k < to; ++k)
     if (other[k].key > into[k].key) into[k] = other[k];
 }
 
@@ -264,11 +266,12 @@ bool passes(const depth_buffer& buffer, std::int64_t x, std::int64_t y, double e
   return key >= face - depth_tolerance - slope_slack * (std::fabs(c->dx) + std::fabs(c->dy));
 }
 
-// Each vertex inside the volume, tested once on its own pixel: the ends of most edges.
+// Each vertex of [from, to) inside the volume, tested once on its own pixel: the ends of most
+// edges.
 void test_vertices(const view_math& m, const std::vector<vertex_mark>& marks,
-                   const depth_buffer& buffer, std::vector<std::int8_t>& seen) {
-  seen.resize(marks.size());
-  for (std::size_t j = 0; j < marks.size(); ++j) {
+                   const depth_buffer& buffer, std::vector<std::int8_t>& seen, std::size_t from,
+                   std::size_t to) {
+  for (std::size_t j = from; j < to; ++j) {
     const vertex_mark& v = marks[j];
     seen[j] = -1;
     if (v.code != 0 || !pixel_fits(v.x) || !pixel_fits(v.y)) continue;
@@ -323,11 +326,12 @@ void add_pieces(const depth_buffer& buffer, const pixel_rect& area, const visibl
                 std::vector<line_piece>& out) {
   const std::int64_t dx = std::int64_t{s.x2} - s.x1, dy = std::int64_t{s.y2} - s.y1;
   const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
-  const double step = n == 0 ? 0.0 : 1.0 / static_cast<double>(n);
+  double step = 0;  // 1 / n, worked out at the first inner sample: most edges have none
   // the ends are the segment's own ends exactly
   const auto visible = [&](std::int64_t k, std::int64_t x, std::int64_t y) {
     if (k == 0) return s.seen_a >= 0 ? s.seen_a == 1 : passes(buffer, x, y, s.a.x, s.a.y, s.a.key);
     if (k == n) return s.seen_b >= 0 ? s.seen_b == 1 : passes(buffer, x, y, s.b.x, s.b.y, s.b.key);
+    if (step == 0) step = 1.0 / static_cast<double>(n);
     const double t = static_cast<double>(k) * step;
     return passes(buffer, x, y, s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y),
                   s.a.key + t * (s.b.key - s.a.key));
@@ -471,7 +475,9 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
   w.marks.resize(vertices);
   std::array<std::array<double, 2>, 2> ranges{{{HUGE_VAL, -HUGE_VAL}, {HUGE_VAL, -HUGE_VAL}}};
   in_two_parts(helper, [&](std::size_t part) {
-    mark_vertices(m, scene, w.marks, vertices * part / 2, vertices * (part + 1) / 2, ranges[part]);
+    std::array<double, 2> own = ranges[part];  // kept apart from the other thread's cache line
+    mark_vertices(m, scene, w.marks, vertices * part / 2, vertices * (part + 1) / 2, own);
+    ranges[part] = own;
   });
   std::array<double, 2> range{std::min(ranges[0][0], ranges[1][0]),
                               std::max(ranges[0][1], ranges[1][1])};
@@ -492,13 +498,24 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
       fill_faces(m, scene, w.marks, buffers[parts == 2 ? part : 0], faces * part / 2,
                  faces * (part + 1) / 2);
     });
-    if (parts == 2) merge(w.buffers[0], w.buffers[1]);
+    if (parts == 2)
+      in_two_parts(helper, [&](std::size_t part) {
+        merge(w.buffers[0], w.buffers[1], cells * part / 2, cells * (part + 1) / 2);
+      });
   }
-  test_vertices(m, w.marks, buffers[0], w.seen);
+  w.seen.resize(vertices);
   in_two_parts(helper, [&](std::size_t part) {
-    w.pieces[part].clear();
+    test_vertices(m, w.marks, buffers[0], w.seen, vertices * part / 2, vertices * (part + 1) / 2);
+  });
+  in_two_parts(helper, [&](std::size_t part) {
+    // The two parts' vectors share a cache line: each thread grows its own copy of the
+    // vector's ends, on its own stack, and puts it back once done.
+    std::vector<line_piece> out;
+    out.swap(w.pieces[part]);
+    out.clear();
     find_pieces(m, scene, w.marks, w.seen, buffers[0], edge_count * part / 2,
-                edge_count * (part + 1) / 2, w.pieces[part]);
+                edge_count * (part + 1) / 2, out);
+    out.swap(w.pieces[part]);
   });
   return w.pieces;
 }
