@@ -6,20 +6,15 @@
 #include <limits>
 
 #include "graphic_05/clipping.h"
+#include "graphic_05/hidden_depth.h"
 #include "graphic_05/helper_thread.h"
+
+using namespace hidden_depth;
 
 namespace {
 
-// An edge passes where it is no farther than the face there, less this share of the scene's
-// depth range: rounding and the buffer's floats stay well within it.
-constexpr double depth_tolerance = 1.0 / 1024;
-// And less this share of a pixel's worth of the face's slope: the face stored at a cell is
-// the one nearest at the cell's centre, and the surface around a curved mesh's edge bends
-// away from that face's plane within a pixel of it.
-constexpr double slope_slack = 0.75;
 // Below this many edges the helper thread costs more than it saves.
 constexpr std::size_t two_thread_edges = 65536;
-constexpr float no_face = -std::numeric_limits<float>::infinity();
 
 // One vertex as the camera sees it: its real pixel, depth key (larger
 // is nearer: z or -z in the unit cube, 1/z in the frustum, all linear across the screen) and
@@ -27,16 +22,6 @@ constexpr float no_face = -std::numeric_limits<float>::infinity();
 struct vertex_mark {
   double x, y, key;
   std::uint8_t code;
-};
-
-// The nearest face at a cell: its depth key at the cell's centre and its change per pixel.
-struct cell {
-  float key, dx, dy;
-};
-
-// A point in real pixels with its depth key, normalised to the scene's range.
-struct screen_point {
-  double x, y, key;
 };
 
 }  // namespace
@@ -101,101 +86,6 @@ void mark_vertices(const view_math& m, const scene_ref& scene, std::vector<verte
   }
 }
 
-class depth_buffer {
- public:
-  depth_buffer(std::vector<cell>& cells, const pixel_rect& area)
-      : cells_(cells), area_(area), width_(area.right - area.left + 1) {}
-
-  // Cells whose centres lie inside the triangle (edges included) keep its depth where it is
-  // nearer than what they hold.
-  void fill(const screen_point& a, const screen_point& b, const screen_point& c) const {
-    // Most faces of a dense mesh hold no cell centre: their bounds go first, before the slopes.
-    const double left = std::max<double>(area_.left, std::ceil(std::min({a.x, b.x, c.x}) - 0.5));
-    const double right = std::min<double>(area_.right, std::floor(std::max({a.x, b.x, c.x}) - 0.5));
-    const double top = std::max<double>(area_.top, std::ceil(std::min({a.y, b.y, c.y}) - 0.5));
-    const double bottom =
-        std::min<double>(area_.bottom, std::floor(std::max({a.y, b.y, c.y}) - 0.5));
-    if (!(left <= right && top <= bottom)) return;
-    const double area2 = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-    if (!(std::fabs(area2) > 1e-12) || !std::isfinite(area2)) return;  // covers no area
-    const double dx = ((b.key - a.key) * (c.y - a.y) - (c.key - a.key) * (b.y - a.y)) / area2;
-    const double dy = ((c.key - a.key) * (b.x - a.x) - (b.key - a.key) * (c.x - a.x)) / area2;
-    const double sign = area2 > 0 ? 1 : -1;
-    for (int j = static_cast<int>(top); j <= static_cast<int>(bottom); ++j) {
-      const double y = j + 0.5;
-      cell* row = cells_.data() + static_cast<std::size_t>(j - area_.top) * width_;
-      for (int i = static_cast<int>(left); i <= static_cast<int>(right); ++i) {
-        const double x = i + 0.5;
-        const double e0 = sign * ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x));
-        const double e1 = sign * ((c.x - b.x) * (y - b.y) - (c.y - b.y) * (x - b.x));
-        const double e2 = sign * ((a.x - c.x) * (y - c.y) - (a.y - c.y) * (x - c.x));
-        if (e0 < 0 || e1 < 0 || e2 < 0) continue;
-        const float key = static_cast<float>(a.key + dx * (x - a.x) + dy * (y - a.y));
-        cell& here = row[i - area_.left];
-        if (key > here.key) here = {key, static_cast<float>(dx), static_cast<float>(dy)};
-      }
-    }
-  }
-
-  const cell* at(std::int64_t i, std::int64_t j) const {
-    if (i < area_.left || i > area_.right || j < area_.top || j > area_.bottom) return nullptr;
-    return &cells_[static_cast<std::size_t>(j - area_.top) * width_ +
-                   static_cast<std::size_t>(i - area_.left)];
-  }
-
- private:
-  std::vector<cell>& cells_;
-  const pixel_rect& area_;
-  std::size_t width_;
-};
-
-// The part of a triangle inside the view volume, as a convex polygon of canonical points.
-struct polygon {
-  std::array<hpoint, 12> p;
-  int n = 0;
-};
-
-// One bounding plane of the volume: >= 0 on its inner side.
-double margin(const hidden_line_view& v, const hpoint& p, int plane) {
-  if (v.perspective) {
-    switch (plane) {
-      case 0: return p.z - p.x;
-      case 1: return p.z + p.x;
-      case 2: return p.z - p.y;
-      case 3: return p.z + p.y;
-      case 4: return 1 - p.z;
-      default: return p.z - v.zmin;
-    }
-  }
-  switch (plane) {
-    case 0: return 1 - p.x;
-    case 1: return p.x;
-    case 2: return 1 - p.y;
-    case 3: return p.y;
-    case 4: return 1 - p.z;
-    default: return p.z;
-  }
-}
-
-polygon clip_to_volume(const hidden_line_view& v, const polygon& in) {
-  polygon from = in, to;
-  for (int plane = 0; plane < 6 && from.n > 0; ++plane) {
-    to.n = 0;
-    for (int i = 0; i < from.n; ++i) {
-      const hpoint& a = from.p[i];
-      const hpoint& b = from.p[(i + 1) % from.n];
-      const double ma = margin(v, a, plane), mb = margin(v, b, plane);
-      if (ma >= 0) to.p[to.n++] = a;
-      if ((ma >= 0) != (mb >= 0)) {
-        const double t = ma / (ma - mb);
-        to.p[to.n++] = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), 1};
-      }
-    }
-    from = to;
-  }
-  return from;
-}
-
 screen_point screen_of(const view_math& m, const vertex_mark& v) {
   return {v.x, v.y, (v.key - m.key_low) * m.key_scale};
 }
@@ -211,7 +101,8 @@ void fill_faces(const view_math& m, const scene_ref& scene, const std::vector<ve
     const std::size_t first = std::max(from, face_base), end = std::min(to, face_base + count);
     const vertex_mark* mark = marks.data() + scene.first_vertex[o];
     for (std::size_t f = first; f < end; ++f) {
-      const std::uint64_t begin = faces.offset[f - face_base], stop = faces.offset[f - face_base + 1];
+      const std::uint64_t begin = faces.offset[f - face_base];
+      const std::uint64_t stop = faces.offset[f - face_base + 1];
       if (stop - begin < 3) continue;
       const std::uint32_t i0 = faces.index[begin];
       for (std::uint64_t k = begin + 1; k + 1 < stop; ++k) {
@@ -241,13 +132,6 @@ void fill_faces(const view_math& m, const scene_ref& scene, const std::vector<ve
   }
 }
 
-// The nearer face of two buffers, cell by cell over cells [from, to), into the first.
-void merge(std::vector<cell>& into, const std::vector<cell>& other, std::size_t from,
-           std::size_t to) {
-  for (std::size_t k = from; k < to; ++k)
-    if (other[k].key > into[k].key) into[k] = other[k];
-}
-
 // An edge's visible clipped segment: the camera's pixel ends, the real pixels they were
 // truncated from, and the depth keys there.
 struct visible_segment {
@@ -255,16 +139,6 @@ struct visible_segment {
   screen_point a, b;
   std::int8_t seen_a = -1, seen_b = -1;  // whether the ends pass, when already known
 };
-
-// Whether the point at real pixel (ex, ey) with depth key `key`, on pixel (x, y), lies no
-// farther than the face nearest at that pixel.
-bool passes(const depth_buffer& buffer, std::int64_t x, std::int64_t y, double ex, double ey,
-            double key) {
-  const cell* c = buffer.at(x, y);
-  if (!c || c->key == no_face) return true;
-  const double face = c->key + c->dx * (ex - (x + 0.5)) + c->dy * (ey - (y + 0.5));
-  return key >= face - depth_tolerance - slope_slack * (std::fabs(c->dx) + std::fabs(c->dy));
-}
 
 // Each vertex of [from, to) inside the volume, tested once on its own pixel: the ends of most
 // edges.

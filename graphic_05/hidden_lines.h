@@ -5,6 +5,8 @@
 // compared with the face at the edge's own position. Each edge's visible clipped segment (the
 // camera's own pixel ends) is sampled pixel by pixel along its line, and the runs of samples
 // that pass come back as pixel segments on that line: a wholly visible edge gives its line.
+// The buffer itself is in hidden_depth.h. On the canvas (hidden_line_drawing.cpp), a camera
+// draws its pieces as a run of lines that answer its gestures, in place of its pool's lines.
 #pragma once
 
 #include <array>
@@ -50,8 +52,8 @@ class hidden_line_finder {
   // when given, takes half of the work.
   using pieces = std::array<std::vector<line_piece>, 2>;
   const pieces& find(const hidden_line_view& view,
-                                      const std::vector<std::unique_ptr<cl_object_3D>>& objects,
-                                      std::size_t edge_count, helper_thread* helper = nullptr);
+                     const std::vector<std::unique_ptr<cl_object_3D>>& objects,
+                     std::size_t edge_count, helper_thread* helper = nullptr);
 
  private:
   struct workspace;
