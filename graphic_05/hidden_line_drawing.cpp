@@ -56,7 +56,9 @@ void hide_pool(canvas_model& canvas, line_range pool) {
 
 void draw_hidden_lines(cl_camera& camera, const matrix& c, double zmin, bool perspective) {
   cl_world* world = camera.world;
-  if (!world || !world->hidden_lines || camera.line_handles.empty()) return;
+  // Drawn plainly, the pool's lines stand in for pieces left from the mode.
+  if (!world || !world->hidden_lines) return delete_hidden_lines(camera);
+  if (camera.line_handles.empty()) return;
   canvas_model& canvas = *camera.canvas;
   hidden_line_view view{c, perspective, zmin, camera.prp.z > 0,
                         viewport_pixels{double(camera.viewportLeft), double(camera.viewportTop),
@@ -75,6 +77,7 @@ void draw_hidden_lines(cl_camera& camera, const matrix& c, double zmin, bool per
 }
 
 void delete_hidden_lines(cl_camera& camera) {
+  if (camera.hidden_pieces.lines.empty()) return;
   camera.canvas->delete_lines(camera.hidden_pieces.lines);
   camera.hidden_pieces = {};
 }
@@ -84,8 +87,9 @@ void show_hidden_lines(cl_world& world, bool on) {
   if (on) {
     world.hidden_lines = std::make_unique<hidden_line_finder>();
   } else {
+    // Each camera's pieces go as it draws plainly: one that cannot draw keeps its last picture,
+    // as it would have kept its plain lines.
     world.hidden_lines.reset();
-    for (const auto& camera : world.cameras) delete_hidden_lines(*camera);
   }
   // With no edge, both modes draw the same; a redraw would only repeat the cameras' messages.
   if (world.number_of_edges > 0) world.take_pictures();

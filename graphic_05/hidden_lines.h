@@ -76,6 +76,6 @@ class cl_world;
 void draw_hidden_lines(cl_camera& camera, const matrix& c, double zmin, bool perspective);
 // The camera's pieces go from the canvas.
 void delete_hidden_lines(cl_camera& camera);
-// Switches the mode on or off and redraws every camera; switched off, every camera's pieces
-// go and its pool draws as always. Switching to the state the world is in changes nothing.
+// Switches the mode on or off and redraws every camera. Switched off, a camera's pieces go as
+// it draws plainly again; one that cannot draw keeps its last picture until it can.
 void show_hidden_lines(cl_world& world, bool on);

@@ -206,6 +206,24 @@ TEST(HiddenLines, SwitchedOffTheCanvasIsThePlainOneItemForItem) {
   EXPECT_FALSE(w.world.hidden_lines);
 }
 
+// A camera that cannot draw keeps its last picture, as it keeps its plain lines without the mode.
+TEST(HiddenLines, SwitchedOffACameraThatCannotDrawKeepsItsLastPicture) {
+  hidden_world w(corner_cameras, cube);
+  w.switch_on();
+  cl_camera& persp = *w.world.cameras[0];
+  persp.prp.z = 3;  // on its front plane: zmin <= 0
+  testing::internal::CaptureStdout();
+  show_hidden_lines(w.world, false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "zmin is less than or equal to zero.  zmin= -0.0\n");
+  EXPECT_EQ(drawn(w.canvas, persp.hidden_pieces.lines), w.pieces[0]);
+  EXPECT_TRUE(drawn(w.canvas, persp.line_handles).empty());
+  // once it can draw again, its pool's lines replace the pieces
+  persp.prp.z = 6;
+  w.world.take_pictures();
+  EXPECT_TRUE(persp.hidden_pieces.lines.empty());
+  EXPECT_EQ(lines_of(w.canvas, persp.line_handles), w.plain[0]);
+}
+
 TEST(HiddenLines, PiecesAnswerTheCamerasGesturesAndDragsKeepTheMode) {
   hidden_world w(corner_cameras, cube);
   w.switch_on();
