@@ -64,7 +64,8 @@ struct hidden_world : world_on_canvas {
   std::vector<std::vector<std::optional<seen>>> plain;
   std::vector<std::vector<seen>> pieces;
   void switch_on() {
-    for (const auto& camera : world.cameras) plain.push_back(lines_of(canvas, camera->line_handles));
+    for (const auto& camera : world.cameras)
+      plain.push_back(lines_of(canvas, camera->line_handles));
     show_hidden_lines(world, true);
     for (const auto& camera : world.cameras)
       pieces.push_back(drawn(canvas, camera->hidden_pieces.lines));
@@ -214,7 +215,8 @@ TEST(HiddenLines, SwitchedOffACameraThatCannotDrawKeepsItsLastPicture) {
   persp.prp.z = 3;  // on its front plane: zmin <= 0
   testing::internal::CaptureStdout();
   show_hidden_lines(w.world, false);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "zmin is less than or equal to zero.  zmin= -0.0\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "zmin is less than or equal to zero.  zmin= -0.0\n");
   EXPECT_EQ(drawn(w.canvas, persp.hidden_pieces.lines), w.pieces[0]);
   EXPECT_TRUE(drawn(w.canvas, persp.line_handles).empty());
   // once it can draw again, its pool's lines replace the pieces
