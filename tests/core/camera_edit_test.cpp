@@ -15,15 +15,6 @@
 
 namespace {
 
-std::vector<std::array<int, 5>> lines_of(const canvas_model& canvas) {
-  std::vector<std::array<int, 5>> lines;
-  canvas.for_each_item([&](const canvas_model::item_view& item) {
-    if (item.kind == item_kind::line)
-      lines.push_back({item.x1, item.y1, item.x2, item.y2, static_cast<int>(item.state)});
-  });
-  return lines;
-}
-
 const char* edit_scene =
     "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0.3 0.4 1\nf 1 2 3\nf 1 2 4\nf 2 3 4\n";
 

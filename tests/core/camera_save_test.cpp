@@ -12,16 +12,6 @@
 
 namespace {
 
-// Every line of the canvas with its place and state, bottom to top.
-std::vector<std::array<int, 5>> lines_of(const canvas_model& canvas) {
-  std::vector<std::array<int, 5>> lines;
-  canvas.for_each_item([&](const canvas_model::item_view& item) {
-    if (item.kind == item_kind::line)
-      lines.push_back({item.x1, item.y1, item.x2, item.y2, static_cast<int>(item.state)});
-  });
-  return lines;
-}
-
 bool same_bits(double a, double b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphic_05/canvas_model.h"
 #include "graphic_05/cl_world.h"
@@ -33,6 +35,16 @@ class temp_folder {
   }
   std::filesystem::path path_;
 };
+
+// Every line of the canvas with its place and state, bottom to top.
+inline std::vector<std::array<int, 5>> lines_of(const canvas_model& canvas) {
+  std::vector<std::array<int, 5>> lines;
+  canvas.for_each_item([&](const canvas_model::item_view& item) {
+    if (item.kind == item_kind::line)
+      lines.push_back({item.x1, item.y1, item.x2, item.y2, static_cast<int>(item.state)});
+  });
+  return lines;
+}
 
 // Two cameras side by side unless a test gives its own camera file.
 inline const char* two_cameras =

@@ -32,20 +32,8 @@ def test(s):
         s.click(s.control(title, "menu item"))
         s.click(s.control(command, "menu item"))
 
-    def steady_canvas(name):
-        """The canvas once two screenshots a moment apart agree."""
-        before = None
-        for _ in range(20):
-            shot = s.shot(name)
-            now = shot.checksum(drawing)
-            if now == before:
-                return now
-            before = now
-            time.sleep(0.25)
-        fail(f"{name}: the canvas keeps changing")
-
     s.click(s.control("Load", "push button"))
-    loaded = steady_canvas("loaded")
+    loaded = s.steady_shot("loaded", drawing)[1]
 
     menu("View", "Edit Cameras...")
     s.window("Cameras")
@@ -55,7 +43,7 @@ def test(s):
     s.key("Return")
     s.eventually("edited", lambda shot: None if shot.checksum(drawing) != loaded
                  else "the picture did not change", "the picture after the VUP edit")
-    edited = steady_canvas("edited")
+    edited = s.steady_shot("edited", drawing)[1]
 
     cameras_file = os.path.join(s.work, "cameras_05.txt")
     menu("File", "Save Cameras...")
@@ -75,7 +63,7 @@ def test(s):
     viewer.stop()
     viewer = s.start_viewer({})
     s.click(s.control("Load", "push button"))
-    if steady_canvas("restarted") != edited:
+    if s.steady_shot("restarted", drawing)[1] != edited:
         fail("after a restart with the saved cameras the picture differs")
 
 

@@ -57,6 +57,7 @@ Session (one X display): viewer_path, probe_path, out (screenshots), work (the v
   type_text(text)          typing into the focused control
   shot(name=None)          a screenshot (a Shot); kept as <name>.png when named
   canvas(shot)             the canvas widget's screen rectangle: the yellow area
+  steady_shot(name, rect)  (shot, checksum) once two screenshots a moment apart agree in rect
   eventually(name, check, what=None, timeout=5)  screenshots until check(shot) returns None;
                            else fails with "what: " (what defaults to name) and the reason check
                            returned last
@@ -375,6 +376,18 @@ class Session:
             last.append(shot.checksum(rect))
             return None if last[-2:] == [last[-1]] * 2 else "it is still changing"
         self.eventually(None, settled, "the main window's first paint", timeout=10)
+
+    def steady_shot(self, name, rect):
+        """A screenshot once two taken a moment apart agree over `rect`, and its checksum there."""
+        before = None
+        for _ in range(20):
+            shot = self.shot(name)
+            now = shot.checksum(rect)
+            if now == before:
+                return shot, now
+            before = now
+            time.sleep(0.25)  # the moment between the two screenshots compared
+        fail(f"{name}: the canvas keeps changing")
 
     def probe(self, canvas, *commands):
         args = [self.probe_path, str(canvas.w), str(canvas.h)] + [str(c) for c in commands]

@@ -2,7 +2,6 @@
 """A cube with a corner towards a perspective camera and an oblique parallel one: View > Hide
 Hidden Lines leaves the three edges of the far corner out of both viewports, on the screen as
 the core draws them; a drag keeps the mode; switched off, the canvas is the plain one again."""
-import time
 
 import harness
 from harness import fail
@@ -57,24 +56,13 @@ def test(s):
             return None
         return s.eventually(what.replace(" ", "_"), check, what)
 
-    def steady(name):
-        before = None
-        for _ in range(20):
-            shot = s.shot(name)
-            now = shot.checksum(drawing)
-            if now == before:
-                return now
-            before = now
-            time.sleep(0.25)
-        fail(f"{name}: the canvas keeps changing")
-
     for c in (0, 1):
         left_out = [l for l in plain.lines[c] if l not in hidden.lines[c]]
         if len(plain.lines[c]) != 24 or len(left_out) != 6:
             fail(f"camera {c}: the core should leave out the far corner's 6 lines of 24, not "
                  f"{len(left_out)} of {len(plain.lines[c])}")
     shows(plain, "plain cube")
-    plain_sum = steady("plain")
+    plain_sum = s.steady_shot("plain", drawing)[1]
 
     menu("View", "Hide Hidden Lines")
     shows(hidden, "hidden lines")
@@ -98,7 +86,7 @@ def test(s):
     shows(plain_dragged, "plain again")
     menu("View", "Hide Hidden Lines")
     menu("View", "Hide Hidden Lines")
-    if steady("off_again") == plain_sum:
+    if s.steady_shot("off_again", drawing)[1] == plain_sum:
         fail("the drag changed nothing on the canvas")
     viewer.no_new_lines("hiding hidden lines")
     if viewer.error_lines():

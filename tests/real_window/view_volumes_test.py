@@ -66,24 +66,12 @@ def test(s):
             return None
         return s.eventually(what.replace(" ", "_"), check, what)
 
-    def steady_canvas(name):
-        """The canvas once two screenshots a moment apart agree."""
-        before = None
-        for _ in range(20):
-            shot = s.shot(name)
-            now = shot.checksum(drawing)
-            if now == before:
-                return shot, now
-            before = now
-            time.sleep(0.25)
-        fail(f"{name}: the canvas keeps changing")
-
     s.click(s.control("Load", "push button"))
     loaded = s.probe(canvas, "load", "patches_05.txt")
     first_line = loaded.lines[0][0]
     s.eventually("loaded", lambda shot: None if shot.pixel(
         canvas.x + first_line[0], canvas.y + first_line[1]) == "000000" else "no triangle yet")
-    plain, plain_sum = steady_canvas("plain")
+    plain, plain_sum = s.steady_shot("plain", drawing)
     for colour in COLOURS:
         if plain.extent(canvas, colour):
             fail(f"colour {colour} on the canvas before the volumes are shown")
@@ -106,7 +94,7 @@ def test(s):
     volumes_where(dragged, "volumes after a drag")
 
     menu("View", "Show View Volumes")
-    off, off_sum = steady_canvas("volumes_off")
+    off, off_sum = s.steady_shot("volumes_off", drawing)
     for colour in COLOURS:
         if off.extent(canvas, colour):
             fail(f"colour {colour} left on the canvas after switching the volumes off")
@@ -114,7 +102,7 @@ def test(s):
         fail("the drag changed nothing on the canvas")
     menu("View", "Show View Volumes")
     menu("View", "Show View Volumes")
-    if steady_canvas("off_again")[1] != off_sum:
+    if s.steady_shot("off_again", drawing)[1] != off_sum:
         fail("switching the volumes on and off again changed the picture")
 
     # Save over the camera file: the dialog proposes its name and asks before replacing it.
@@ -137,7 +125,7 @@ def test(s):
     viewer.stop()
     viewer = s.start_viewer({})
     s.click(s.control("Load", "push button"))
-    restarted, restarted_sum = steady_canvas("restarted")
+    restarted, restarted_sum = s.steady_shot("restarted", drawing)
     if s.canvas(restarted) != canvas:
         fail(f"the restarted canvas lies at {s.canvas(restarted)}, not {canvas}")
     if restarted_sum != off_sum:
