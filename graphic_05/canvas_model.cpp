@@ -342,7 +342,7 @@ canvas_model::item_view canvas_model::view(item_handle item) const {
   return p.single ? view_of(*p.single) : view_of(*p.line);
 }
 
-// A run line costs its 16 bytes of ends and its state byte; the rest is per item or per run.
+// A run line costs its ends and its state byte; the rest is per item or per run.
 std::size_t canvas_model::bytes_per_item_estimate() const {
   constexpr std::size_t map_node = 48;  // a std::map node holding a small pair, with its header
   const std::size_t bytes = slots_.capacity() * sizeof(slot) +

@@ -117,7 +117,7 @@ class canvas_model {
   pixel_rect take_dirty();  // the area changed since the last call, then cleared
   const pixel_rect& dirty() const { return dirty_; }
   std::size_t bytes_per_item_estimate() const;
-  // What each line of a run from create_lines takes: its ends and its state byte.
+  // What each line of a run from create_lines takes at most: its ends and its state byte.
   static constexpr std::size_t bytes_per_run_line = line_pool::bytes_per_line;
 
   // For a line_batch: lines [first, first + count) of one run from create_lines, to rewrite
@@ -126,6 +126,11 @@ class canvas_model {
     return pool_.open(first, count);
   }
   void repaint(const pixel_rect& area) { dirty_.unite(area); }
+  // The run holding `lines` keeps 32-bit ends from now on, after a batch over them threw
+  // line_pool::too_wide. Not while a batch over the run is being written.
+  void widen_lines(line_range lines) {
+    if (!lines.empty()) pool_.widen(lines.first);
+  }
 
  private:
   static constexpr item_handle dead = ~0u;  // the handle of a deleted item's slot
@@ -259,7 +264,7 @@ inline canvas_model::item_view canvas_model::view_of(const slot& s) const {
 }
 
 inline canvas_model::item_view canvas_model::view_of(line_pool::line_ref l) const {
-  const line_pool::line_ends& e = pool_.ends(l);
+  const line_pool::line_ends e = pool_.ends(l);
   return {pool_.handle(l), item_kind::line, pool_.state(l), e.x1, e.y1, e.x2, e.y2,
           text_anchor::top_left, nullptr, nullptr};
 }

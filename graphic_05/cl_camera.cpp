@@ -129,11 +129,7 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
   workspace.pixels.resize(vertex_count);
   const viewport_pixels vp{double(viewportLeft), double(viewportTop), double(viewportRight),
                            double(viewportBottom)};
-  const edge_walker<perspective> walker{c, zmin, vp, spans, workspace.codes.data(),
-                                        workspace.pixels.data()};
   const std::size_t middle = pool_size / 2;
-  line_batch first(*canvas, line_handles, 0, middle, lines_extent_[0]);
-  line_batch second(*canvas, line_handles, middle, pool_size, lines_extent_[1]);
   // A refused edge is mapped by the camera's own maps, which report why.
   const auto slow = [this](const clipped_segment& s, std::size_t line) {
     try {
@@ -142,8 +138,23 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
       throw edge_failure(e.what(), *this, line);
     }
   };
-  edge_walk_schedule::walk_pool(workspace.helper, walker, vertex_count, first, second, middle,
-                                pool_size, slow);
+  const auto walk = [&] {
+    line_batch first(*canvas, line_handles, 0, middle, lines_extent_[0]);
+    line_batch second(*canvas, line_handles, middle, pool_size, lines_extent_[1]);
+    // (the second part is empty only when the whole pool is)
+    const edge_walker<perspective> walker{c, zmin, vp, spans, workspace.codes.data(),
+                                          workspace.pixels.data(), second.narrow()};
+    edge_walk_schedule::walk_pool(workspace.helper, walker, vertex_count, first, second, middle,
+                                  pool_size, slow);
+  };
+  // The walk stopped before a line that the pool's 16-bit ends cannot hold: nothing was printed
+  // and every line written so far is written again the same, now in 32 bits.
+  try {
+    walk();
+  } catch (const line_pool::too_wide&) {
+    canvas->widen_lines(line_handles);
+    walk();
+  }
 }
 
 void cl_camera::left_mouse_click_callback(const pointer_event& e) {

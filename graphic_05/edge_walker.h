@@ -70,6 +70,9 @@ struct edge_walker {
   const std::vector<object_span>& spans;
   std::uint8_t* codes;
   vertex_pixel* pixels;
+  // The pool keeps 16-bit ends: a vertex whose pixel would not fit them is marked unmapped, so
+  // that its edges leave the fast loop and the batch's own show finds the run too narrow.
+  bool narrow;
 
   int outcode(const hpoint& p) const {
     if constexpr (perspective) return assign_perspective_outcode(p.x, p.y, p.z, zmin);
@@ -102,6 +105,8 @@ struct edge_walker {
   marked mark_vertices(std::size_t from, std::size_t to) const {
     std::uint8_t any = 0;
     bool moderate = true;
+    // what truncates toward zero into the pool's ends: 16 bits, or 32 as pixel_fits says
+    const double low = narrow ? -32769.0 : -2147483649.0, high = narrow ? 32768.0 : 2147483648.0;
     for (const object_span& span : spans) {
       const std::vector<hpoint>& vertices = span.object->vertices.columns;
       const std::size_t first = std::max(from, span.first_vertex);
@@ -111,7 +116,7 @@ struct edge_walker {
         std::uint8_t k = static_cast<std::uint8_t>(outcode(p));
         if (k == 0) {
           const auto [x, y] = pixel(p.x, p.y, p.z);
-          if (pixel_fits(x) && pixel_fits(y))
+          if (x > low && x < high && y > low && y < high)
             pixels[j] = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
           else
             k = unmapped_vertex;
@@ -175,6 +180,13 @@ struct edge_walker {
   // or `to`.
   std::size_t walk(std::size_t from, std::size_t to, line_batch& lines,
                    clipped_segment& refused) const {
+    return narrow ? walk<true>(from, to, lines, refused) : walk<false>(from, to, lines, refused);
+  }
+
+  // The walk for a pool of the width marking assumed: every inside edge's ends fit.
+  template <bool Narrow>
+  std::size_t walk(std::size_t from, std::size_t to, line_batch& lines,
+                   clipped_segment& refused) const {
     for (;;) {
       struct {
         const object_span* span = nullptr;
@@ -186,7 +198,7 @@ struct edge_walker {
           const std::uint8_t code_a = m.code[a], code_b = m.code[b];
           if ((code_a | code_b) == 0) {
             const vertex_pixel p = m.pixel[a], q = m.pixel[b];
-            return line.show(p.x, p.y, q.x, q.y);
+            return line.template show_fitting<Narrow>(p.x, p.y, q.x, q.y);
           }
           if ((code_a & code_b & outside_bits) != 0) return line.hide();
           crossing = {&m.span, a, b};

@@ -27,8 +27,8 @@ void make_room(canvas_model& canvas, hidden_line_pieces& own, line_range pool,
   own.pool = pool;
 }
 
-void write_pieces(canvas_model& canvas, hidden_line_pieces& own,
-                  const hidden_line_finder::pieces& pieces) {
+void write_pieces_once(canvas_model& canvas, hidden_line_pieces& own,
+                       const hidden_line_finder::pieces& pieces) {
   line_batch lines(canvas, own.lines, own.extent);
   const std::size_t rest = own.lines.size() - pieces[0].size() - pieces[1].size();
   lines.write([&](line_batch::cursor& line) {
@@ -39,6 +39,16 @@ void write_pieces(canvas_model& canvas, hidden_line_pieces& own,
       if (!line.hide()) return false;
     return true;
   });
+}
+
+void write_pieces(canvas_model& canvas, hidden_line_pieces& own,
+                  const hidden_line_finder::pieces& pieces) {
+  try {
+    write_pieces_once(canvas, own, pieces);
+  } catch (const line_pool::too_wide&) {  // pieces beyond 16 bits: the run keeps 32 from now on
+    canvas.widen_lines(own.lines);
+    write_pieces_once(canvas, own, pieces);
+  }
 }
 
 // The pool's own batches keep the area its lines were drawn in; this one only hides them.

@@ -4,7 +4,9 @@
 // it goes. Its show and hide throw at a deleted line; for a hot loop, write(body) hands body a
 // copy of the cursor whose show and hide return false there instead, and throws afterwards.
 // It reaches the lines through the canvas's open_lines and hands back what changed through
-// repaint.
+// repaint. A line that a narrow run (16-bit ends) cannot hold stops the batch before it with
+// line_pool::too_wide: the batch's maker widens the run (canvas_model::widen_lines, on the
+// canvas's thread, with no batch over it being written) and writes the lines again.
 //
 // Hot-path contracts, and what guards them:
 // - write(body) keeps the cursor in registers only when body is inlined and its loop calls
@@ -13,7 +15,9 @@
 // - show and hide return false, changing nothing, at a deleted line or past the end, and
 //   record that in the cursor (refused_), which write reads after body returns to fail as the
 //   batch's own show and hide would (CanvasFastPath.BatchesRefuseWhatIsNotARunOfLiveLines,
-//   EdgeWalkPixels.ADeletedPoolLineStopsALargePoolAtItsEdge).
+//   EdgeWalkPixels.ADeletedPoolLineStopsALargePoolAtItsEdge). The same holds for ends beyond
+//   16 bits in a narrow run (too_wide_), so a line is never stored cut short
+//   (LinePool.LinesBeyondSixteenBitsWidenTheRun...).
 // - Batches over disjoint ranges of one pool may run on two threads at once
 //   (CanvasFastPath.BatchesOverDisjointPartsOfAPoolRunOnTwoThreads).
 #pragma once
@@ -42,9 +46,34 @@ class line_batch {
       const std::size_t k = visited_;
       refused_ = blocked(k);
       if (refused_) return false;
-      ++visited_;
       const four_ints ends = {x1, y1, x2, y2};
-      std::memcpy(&ends_[k], &ends, sizeof ends);
+      if (narrow_) {
+        if (!fits_narrow(x1, y1, x2, y2)) return refused_ = too_wide_ = true, false;
+        const four_shorts narrow = __builtin_convertvector(ends, four_shorts);
+        std::memcpy(&narrow_[k], &narrow, sizeof narrow);
+      } else {
+        std::memcpy(&wide_[k], &ends, sizeof ends);
+      }
+      ++visited_;
+      states_[k] = line_pool::line_state::normal;
+      add(ends);
+      return true;
+    }
+    // show() for ends known to fit the run, which is narrow exactly when Narrow is: a loop that
+    // checked that before it runs pays neither the fit nor the width here.
+    template <bool Narrow> [[nodiscard]] bool show_fitting(int x1, int y1, int x2, int y2) {
+      const std::size_t k = visited_;
+      refused_ = blocked(k);
+      if (refused_) return false;
+      const four_ints ends = {x1, y1, x2, y2};
+      if constexpr (Narrow) {
+        const line_pool::narrow_ends narrow = {std::int16_t(x1), std::int16_t(y1),
+                                               std::int16_t(x2), std::int16_t(y2)};
+        std::memcpy(&narrow_[k], &narrow, sizeof narrow);
+      } else {
+        std::memcpy(&wide_[k], &ends, sizeof ends);
+      }
+      ++visited_;
       states_[k] = line_pool::line_state::normal;
       add(ends);
       return true;
@@ -67,6 +96,16 @@ class line_batch {
     cursor& operator=(const cursor&) = default;
 
     using four_ints = std::int32_t __attribute__((vector_size(16)));
+    using four_shorts = std::int16_t __attribute__((vector_size(8)));
+    static_assert(sizeof(four_shorts) == sizeof(line_pool::narrow_ends));
+
+    // Whether all four fit in 16 bits, by compares that the loop can keep in registers.
+    static bool fits_narrow(int x1, int y1, int x2, int y2) {
+      constexpr std::uint32_t bias = 0x8000;
+      const std::uint32_t spread = (std::uint32_t(x1) + bias) | (std::uint32_t(y1) + bias) |
+                                   (std::uint32_t(x2) + bias) | (std::uint32_t(y2) + bias);
+      return spread <= 0xffff;
+    }
 
     // Whether line k cannot be changed: past the end, or deleted.
     bool blocked(std::size_t k) const {
@@ -74,6 +113,7 @@ class line_batch {
     }
 
     [[noreturn, gnu::cold, gnu::noinline]] void refuse() const {
+      if (too_wide_) throw line_pool::too_wide{};
       if (visited_ == count_)
         throw failure("more than the " + std::to_string(count_) + " lines of a batch");
       throw failure("no canvas item " + std::to_string(first_ + visited_));
@@ -85,12 +125,14 @@ class line_batch {
       high_ = (ends & higher) | (high_ & ~higher);
     }
 
-    line_pool::line_ends* ends_ = nullptr;
+    line_pool::narrow_ends* narrow_ = nullptr;  // one of the two is set: the run's width
+    line_pool::line_ends* wide_ = nullptr;
     line_pool::line_state* states_ = nullptr;
     item_handle first_ = 0;
     std::size_t count_ = 0;
     std::size_t visited_ = 0;
     bool refused_ = false;  // the last show or hide found no line to change
+    bool too_wide_ = false;  // ... or found a narrow run, and ends that it cannot hold
     four_ints low_ = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};  // empty until the first line
     four_ints high_ = {INT_MIN, INT_MIN, INT_MIN, INT_MIN};
   };
@@ -114,7 +156,8 @@ class line_batch {
     if (at_.count_ == 0) return;
     at_.first_ = pool[begin];
     const line_pool::writable_lines lines = canvas.open_lines(at_.first_, at_.count_);
-    at_.ends_ = lines.ends;
+    at_.narrow_ = lines.narrow;
+    at_.wide_ = lines.wide;
     at_.states_ = lines.states;
   }
   line_batch(canvas_model& canvas, line_range pool, pixel_rect& extent)
@@ -150,7 +193,7 @@ class line_batch {
   template <class Body>
   [[gnu::always_inline]] auto write(Body&& body) {
     cursor c = at_;
-    c.refused_ = false;
+    c.refused_ = c.too_wide_ = false;
     decltype(body(c)) result{};
     try {
       result = body(c);
@@ -164,6 +207,8 @@ class line_batch {
   }
 
   bool visited_all() const { return at_.visited_ == at_.count_; }
+  // Whether the lines keep 16-bit ends (see cursor::show_fitting).
+  bool narrow() const { return at_.narrow_ != nullptr; }
   // Whether a line of the range was deleted, so that visiting it would fail.
   bool any_gone() const {
     return std::find(at_.states_, at_.states_ + at_.count_, line_pool::line_state::gone) !=

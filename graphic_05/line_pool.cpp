@@ -22,16 +22,17 @@ bool near_segment(int x, int y, int x1, int y1, int x2, int y2) {
   return std::hypot(px - (x1 + t * dx), py - (y1 + t * dy)) <= 1.5;
 }
 
-// One allocation each for the ends and the states: the ends come zeroed from calloc, which
-// for a large pool means fresh pages that cost nothing until a line is drawn.
+// One allocation each for the ends (narrow until one does not fit) and the states: the ends
+// come zeroed from calloc, which for a large pool means fresh pages that cost nothing until a
+// line is drawn.
 line_pool::run_id line_pool::make(std::size_t count, item_state state, std::uint16_t binding,
                                   const std::function<item_handle()>& take_handles) {
   run r;
   r.count = r.live = static_cast<std::uint32_t>(count);
   r.binding = binding;
-  r.ends.reset(static_cast<line_ends*>(std::calloc(count, sizeof(line_ends))));
+  r.narrow.reset(static_cast<narrow_ends*>(std::calloc(count, sizeof(narrow_ends))));
   r.states.reset(static_cast<line_state*>(std::malloc(count * sizeof(line_state))));
-  if (!r.ends || !r.states) throw std::bad_alloc();
+  if (!r.narrow || !r.states) throw std::bad_alloc();
   std::fill_n(r.states.get(), count, static_cast<line_state>(state));
   r.chunks.resize((count + chunk_size - 1) / chunk_size);
   r.first = take_handles();
@@ -90,7 +91,22 @@ line_pool::writable_lines line_pool::open(item_handle first, std::size_t count) 
   // The painter forgets the lines' chunks once here rather than one line at a time.
   for (std::size_t c = offset / chunk_size; c * chunk_size < offset + count; ++c)
     lines.chunks.forget(c);
-  return {lines.ends.get() + offset, lines.states.get() + offset};
+  if (lines.wide) return {nullptr, lines.wide.get() + offset, lines.states.get() + offset};
+  return {lines.narrow.get() + offset, nullptr, lines.states.get() + offset};
+}
+
+void line_pool::widen(item_handle first) {
+  const run* const found = run_holding(first, 1);
+  if (!found) throw failure("no canvas item " + std::to_string(first));
+  run& r = runs_[static_cast<std::size_t>(found - runs_.data())];
+  if (r.wide) return;
+  r.wide.reset(static_cast<line_ends*>(std::malloc(std::size_t{r.count} * sizeof(line_ends))));
+  if (!r.wide) throw std::bad_alloc();
+  for (std::uint32_t k = 0; k < r.count; ++k) {
+    const narrow_ends& e = r.narrow[k];
+    r.wide[k] = {e.x1, e.y1, e.x2, e.y2};
+  }
+  r.narrow.reset();
 }
 
 std::optional<bool> line_pool::any_in_state(line_range lines, item_state state) const {
@@ -104,7 +120,7 @@ std::optional<bool> line_pool::any_in_state(line_range lines, item_state state) 
 pixel_rect line_pool::area(line_ref l) const {
   const run& r = runs_[l.run];
   if (r.states[l.k] >= hidden_state) return {};
-  const line_ends& e = r.ends[l.k];
+  const line_ends e = r.ends_of(l.k);
   return {std::min(e.x1, e.x2), std::min(e.y1, e.y2), std::max(e.x1, e.x2),
           std::max(e.y1, e.y2)};
 }
@@ -112,7 +128,13 @@ pixel_rect line_pool::area(line_ref l) const {
 void line_pool::move(line_ref l, const line_ends& ends) {
   run& r = runs_[l.run];
   r.chunks.forget(l.k / chunk_size);
-  r.ends[l.k] = ends;
+  if (!r.wide && !fits_narrow(ends.x1, ends.y1, ends.x2, ends.y2)) widen(handle(l));
+  if (r.wide) {
+    r.wide[l.k] = ends;
+  } else {
+    r.narrow[l.k] = {static_cast<std::int16_t>(ends.x1), static_cast<std::int16_t>(ends.y1),
+                     static_cast<std::int16_t>(ends.x2), static_cast<std::int16_t>(ends.y2)};
+  }
 }
 
 bool line_pool::set_state(line_ref l, item_state state) {
@@ -145,20 +167,24 @@ void line_pool::bind(line_ref l, std::uint16_t binding) {
 
 std::optional<item_handle> line_pool::line_at(const stretch& s, int x, int y) const {
   const run& r = runs_[s.run];
-  for (std::uint32_t k = s.to; k-- > s.from;) {
-    const line_ends& e = r.ends[k];
-    if (r.states[k] == line_state::normal && near_segment(x, y, e.x1, e.y1, e.x2, e.y2))
-      return r.first + k;
-  }
-  return std::nullopt;
+  return r.with_ends([&](const auto* ends) -> std::optional<item_handle> {
+    for (std::uint32_t k = s.to; k-- > s.from;) {
+      const auto& e = ends[k];
+      if (r.states[k] == line_state::normal && near_segment(x, y, e.x1, e.y1, e.x2, e.y2))
+        return r.first + k;
+    }
+    return std::nullopt;
+  });
 }
 
-// A line costs its 16 bytes of ends and its state byte; the rest is per run.
+// A line costs its ends (8 bytes narrow, 16 wide) and its state byte; the rest is per run.
 std::size_t line_pool::bytes() const {
   constexpr std::size_t map_node = 48;  // a std::map node holding a small pair, with its header
   std::size_t bytes = runs_.capacity() * sizeof(run) + by_first_.size() * map_node;
   for (const run& r : runs_)
-    bytes += std::size_t{r.count} * bytes_per_line + r.chunks.capacity() * sizeof(chunk) +
+    bytes += std::size_t{r.count} * ((r.wide ? sizeof(line_ends) : sizeof(narrow_ends)) +
+                                     sizeof(line_state)) +
+             r.chunks.capacity() * sizeof(chunk) +
              r.own_bindings.size() * map_node;
   return bytes;
 }

@@ -1,6 +1,7 @@
 // The canvas's line pool: runs of lines made in one go. A run's lines have consecutive handles;
-// each line is 16 bytes of ends and a state byte, its handlers shared with the run unless it
-// was given others. The canvas stacks a run as one or more stretches of its lines and asks
+// each line is its ends and a state byte, its handlers shared with the run unless it was given
+// others. A run keeps its ends in 16 bits (8 bytes a line) until one does not fit, and is then
+// widened once to 32 bits (16 bytes). The canvas stacks a run as one or more stretches of its lines and asks
 // the pool to walk, hit-test and change them; a line_batch rewrites a range in place through
 // open(). Moving a line or changing its state allocates nothing.
 //
@@ -23,11 +24,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "graphic_05/canvas_types.h"
@@ -38,11 +41,23 @@ class line_pool {
     std::int32_t x1, y1, x2, y2;
   };
   static_assert(sizeof(line_ends) == 16);
+  struct narrow_ends {  // a run's ends while every coordinate fits in 16 bits
+    std::int16_t x1, y1, x2, y2;
+  };
+  static_assert(sizeof(narrow_ends) == 8);
+  static bool fits_narrow(int x1, int y1, int x2, int y2) {
+    constexpr int low = INT16_MIN, high = INT16_MAX;
+    return std::min({x1, y1, x2, y2}) >= low && std::max({x1, y1, x2, y2}) <= high;
+  }
+  // A batch's write met a line that a narrow run cannot hold, and stopped before it; widen the
+  // run on the canvas's thread (widen) and write again.
+  struct too_wide {};
   // A line's state byte: an item_state, or `gone` once the line is deleted. A type of its own
   // rather than a plain byte, which may alias anything: storing one would make the compiler
   // reload every pointer and count of an edge walk after each line.
   enum class line_state : std::uint8_t { normal, disabled, hidden, gone };
   static_assert(static_cast<int>(line_state::hidden) == static_cast<int>(item_state::hidden));
+  // What a line takes at most: a wide run's (a narrow run's is 9 bytes).
   static constexpr std::size_t bytes_per_line = sizeof(line_ends) + sizeof(line_state);
 
   using run_id = std::uint32_t;
@@ -54,9 +69,11 @@ class line_pool {
     run_id run;
     std::uint32_t from, to;
   };
-  // Lines a line_batch rewrites in place: their ends and state bytes.
+  // Lines a line_batch rewrites in place: their ends, in one of the two widths (the other
+  // null), and their state bytes.
   struct writable_lines {
-    line_ends* ends;
+    narrow_ends* narrow;
+    line_ends* wide;
     line_state* states;
   };
 
@@ -70,6 +87,9 @@ class line_pool {
   // Lines [first, first + count) of one run, to rewrite in place; their chunk boxes are
   // forgotten here. Fails when no run holds them all.
   writable_lines open(item_handle first, std::size_t count);
+  // The run holding `first` keeps 32-bit ends from now on; no line changes. Pointers from an
+  // earlier open() of it are stale.
+  void widen(item_handle first);
   // Whether any of `lines` is in `state`; nothing when they are not all in one run.
   std::optional<bool> any_in_state(line_range lines, item_state state) const;
 
@@ -78,7 +98,7 @@ class line_pool {
   void mark_split(run_id run) { runs_[run].split = true; }
   item_handle handle(line_ref l) const { return runs_[l.run].first + l.k; }
   item_state state(line_ref l) const { return static_cast<item_state>(runs_[l.run].states[l.k]); }
-  const line_ends& ends(line_ref l) const { return runs_[l.run].ends[l.k]; }
+  line_ends ends(line_ref l) const { return runs_[l.run].ends_of(l.k); }
   pixel_rect area(line_ref l) const;  // where the line is drawn; empty when it is not shown
   void move(line_ref l, const line_ends& ends);
   bool set_state(line_ref l, item_state state);  // false when it was in it already
@@ -127,16 +147,30 @@ class line_pool {
     std::uint32_t count = 0, live = 0;
     std::uint16_t binding = 0;
     bool split = false;  // stacked as more than one stretch: walks keep no chunk boxes
-    std::unique_ptr<line_ends[], free_deleter> ends;
+    std::unique_ptr<narrow_ends[], free_deleter> narrow;  // null once the run is wide
+    std::unique_ptr<line_ends[], free_deleter> wide;
     std::unique_ptr<line_state[], free_deleter> states;
     std::map<std::uint32_t, std::uint16_t> own_bindings;  // lines attached to other handlers
     chunk_boxes chunks;
+    line_ends ends_of(std::uint32_t k) const {
+      if (wide) return wide[k];
+      const narrow_ends& e = narrow[k];
+      return {e.x1, e.y1, e.x2, e.y2};
+    }
+    // f(ends) with the run's array of ends, whichever its width.
+    template <class F> decltype(auto) with_ends(F&& f) const {
+      return wide ? f(static_cast<const line_ends*>(wide.get()))
+                  : f(static_cast<const narrow_ends*>(narrow.get()));
+    }
   };
 
   const run* run_holding(item_handle first, std::size_t count) const;
   template <class Line>
   void walk(const stretch& s, const pixel_rect& area, Line& line, std::size_t part,
             std::size_t parts) const;
+  template <class Ends, class Line>
+  void walk(const run& r, const Ends* ends, const stretch& s, const pixel_rect& area,
+            const Line& each_line, std::size_t part, std::size_t parts) const;
 
   std::vector<run> runs_;
   std::vector<run_id> free_runs_;
@@ -167,7 +201,7 @@ class line_pool::shown_run {
 template <class F> void line_pool::for_each_line(const stretch& s, F&& f) const {
   const run& r = runs_[s.run];
   for (std::uint32_t k = s.from; k < s.to; ++k)
-    if (r.states[k] != gone) f(r.first + k, static_cast<item_state>(r.states[k]), r.ends[k]);
+    if (r.states[k] != gone) f(r.first + k, static_cast<item_state>(r.states[k]), r.ends_of(k));
 }
 
 // Hidden and deleted lines both have a state byte of hidden_state or more.
@@ -175,7 +209,16 @@ template <class Line>
 void line_pool::walk(const stretch& s, const pixel_rect& area, Line& line, std::size_t part,
                      std::size_t parts) const {
   const run& r = runs_[s.run];
-  const line_ends* const ends = r.ends.get();
+  r.with_ends([&](const auto* ends) { walk(r, ends, s, area, line, part, parts); });
+}
+
+template <class Ends, class Line>
+void line_pool::walk(const run& r, const Ends* const ends, const stretch& s,
+                     const pixel_rect& area, const Line& each_line, std::size_t part,
+                     std::size_t parts) const {
+  // A copy of its own, whose state (a painter's last line, say) the loop can then keep in
+  // registers: nothing the loop writes through a pointer can reach it.
+  Line line = each_line;
   const line_state* const states = r.states.get();
   const std::size_t begin = s.from, end = s.to;
   if (r.split) {
@@ -199,14 +242,34 @@ void line_pool::walk(const stretch& s, const pixel_rect& area, Line& line, std::
         if (states[k] < hidden_state) line(ends[k].x1, ends[k].y1, ends[k].x2, ends[k].y2);
       continue;
     }
-    int low_x = INT_MAX, low_y = INT_MAX, high_x = INT_MIN, high_y = INT_MIN;
-    for (std::size_t k = first; k < stop; ++k) {
-      if (states[k] >= hidden_state) continue;
-      const line_ends& e = ends[k];
-      low_x = std::min({low_x, e.x1, e.x2}), high_x = std::max({high_x, e.x1, e.x2});
-      low_y = std::min({low_y, e.y1, e.y2}), high_y = std::max({high_y, e.y1, e.y2});
-      line(e.x1, e.y1, e.x2, e.y2);
+    if constexpr (std::is_same_v<Ends, narrow_ends>) {
+      // Narrow ends are four 16-bit lanes, bounded by two vector compares a line.
+      using lanes = std::int16_t __attribute__((vector_size(8)));
+      lanes low = {INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX}, high = -low - 1;
+      bool any = false;
+      for (std::size_t k = first; k < stop; ++k) {
+        if (states[k] >= hidden_state) continue;
+        lanes e;
+        std::memcpy(&e, &ends[k], sizeof e);
+        low = e < low ? e : low;
+        high = e > high ? e : high;
+        any = true;
+        line(ends[k].x1, ends[k].y1, ends[k].x2, ends[k].y2);
+      }
+      known = {any ? pixel_rect{std::min(low[0], low[2]), std::min(low[1], low[3]),
+                                std::max(high[0], high[2]), std::max(high[1], high[3])}
+                   : pixel_rect{},
+               true};
+    } else {
+      int low_x = INT_MAX, low_y = INT_MAX, high_x = INT_MIN, high_y = INT_MIN;
+      for (std::size_t k = first; k < stop; ++k) {
+        if (states[k] >= hidden_state) continue;
+        const int x1 = ends[k].x1, y1 = ends[k].y1, x2 = ends[k].x2, y2 = ends[k].y2;
+        low_x = std::min(low_x, std::min(x1, x2)), high_x = std::max(high_x, std::max(x1, x2));
+        low_y = std::min(low_y, std::min(y1, y2)), high_y = std::max(high_y, std::max(y1, y2));
+        line(x1, y1, x2, y2);
+      }
+      known = {{low_x, low_y, high_x, high_y}, true};
     }
-    known = {{low_x, low_y, high_x, high_y}, true};
   }
 }

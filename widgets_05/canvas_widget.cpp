@@ -22,9 +22,11 @@ QRect to_qrect(const pixel_rect& r) {
 // `line` for each line but one that repeats the line just before it, which would ink the same
 // pixels again in the same black. A large model's lines often repeat their neighbours: edges
 // shorter than a pixel, a triangle's three sides on one dot.
+// Inlined into the pool's walk, which would otherwise pay a call per line now that it walks
+// runs of either width.
 template <class Line> auto skipping_repeats(Line line) {
-  return [line, last = std::array<int, 4>{}, any = false](int x1, int y1, int x2,
-                                                          int y2) mutable {
+  return [line, last = std::array<int, 4>{}, any = false](
+             int x1, int y1, int x2, int y2) mutable __attribute__((always_inline)) {
     const std::array<int, 4> ends{x1, y1, x2, y2};
     if (any && ends == last) return;
     any = true;
@@ -109,7 +111,8 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
   line_buffer_.clear();
   // Inks a line, or keeps it for QPainter in `buffer`.
   const auto line_into = [&](QVector<QLine>& buffer) {
-    return [&raster, &reach, kept = &buffer](int x1, int y1, int x2, int y2) {
+    return [&raster, &reach, kept = &buffer](int x1, int y1, int x2, int y2)
+               __attribute__((always_inline)) {
       if (raster && ink_line(*raster, x1, y1, x2, y2)) return;
       if (line_meets(x1, y1, x2, y2, reach)) kept->append(QLine(x1, y1, x2, y2));
     };

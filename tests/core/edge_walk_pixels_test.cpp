@@ -64,20 +64,23 @@ TEST(EdgeWalkPixels, EveryLineLandsWhereThePipelinePutsIt) {
   };
   for (const size_case size : {size_case{3000, false}, size_case{two_thread_segments, true}}) {
     SCOPED_TRACE(size.edges);
-    // Viewports inside the canvas, partly off it, reversed, and one of zero width.
+    // Viewports inside the canvas, partly off it, reversed, of zero width, and reaching past
+    // the 16 bits a pool keeps its ends in at first.
     world_on_canvas w(
         "c\ni par\nw -2 2 -1.5 2.5 -2 2\ns 0.1 0.2 0.6 0.9\n"
         "c\ni per\nt perspective\np 0.3 -0.2 4\nw -2 2 -2 2 -2 2\ns 0.5 0.5 1 1\n"
         "c\ni off\nr 0.5 0 0\nn 1 1 1\nw -2 2 -2 2 -2 2\ns -0.5 -0.25 0.4 1.3\n"
         "c\ni reversed\nt perspective\np 0 0 5\nw -2 2 -2 2 -3 3\ns 0.9 0.8 0.1 0.05\n"
-        "c\ni thin\ns 0.3 0.1 0.3 0.9\n");
+        "c\ni thin\ns 0.3 0.1 0.3 0.9\n"
+        "c\ni huge\nt perspective\np 0.2 0.1 4\nw -2 2 -2 2 -2 2\ns -60 -50 61 62\n"
+        "c\ni huge parallel\nw -2 2 -2 2 -2 2\ns 0.2 -55 0.7 0.9\n");
     w.world.load_file(w.scene("random.txt", random_edges(size.edges)));
     EXPECT_EQ(edge_walk_helpers(), size.helper ? 1 : 0);
     const auto& vertices = w.world.objects[0]->vertices.columns;
     for (const auto& camera : w.world.cameras) {
       SCOPED_TRACE(camera->camera_name);
       ASSERT_EQ(camera->line_handles.size(), std::size_t(2 * size.edges));
-      int shown = 0, hidden = 0;
+      int shown = 0, hidden = 0, farthest = 0;
       for (int k = 0; k < 2 * size.edges; ++k) {
         const hpoint& from = vertices[2 * (k / 2) + k % 2];
         const hpoint& to = vertices[2 * (k / 2) + 1 - k % 2];
@@ -91,9 +94,12 @@ TEST(EdgeWalkPixels, EveryLineLandsWhereThePipelinePutsIt) {
         ASSERT_EQ(line.state, item_state::normal) << "edge " << k;
         ASSERT_EQ((std::array{line.x1, line.y1, line.x2, line.y2}), *expected) << "edge " << k;
         ++shown;
+        farthest = std::max({farthest, std::abs(line.x1), std::abs(line.y1), std::abs(line.x2),
+                             std::abs(line.y2)});
       }
       EXPECT_GT(shown, 100);  // the scene crosses every camera's volume
       EXPECT_GT(hidden, 100);
+      EXPECT_EQ(farthest > 32767, camera->camera_name.starts_with("huge")) << farthest;
     }
   }
 }

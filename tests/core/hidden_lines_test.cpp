@@ -77,27 +77,37 @@ const char* corner_cameras =
     "c\ni persp\nt perspective\nn 1 1 1\np 0 0 6\nw -2.5 2.5 -2.5 2.5 -3 3\ns 0 0 0.5 0.5\n"
     "c\ni oblique\nt parallel\nn 1 1 1\np 0.6 0.4 4\nw -2.5 2.5 -2.5 2.5 -3 3\ns 0.5 0 1 0.5\n";
 
+// The same two cameras with viewports reaching far past the canvas, beyond 16-bit pixels.
+const char* huge_corner_cameras =
+    "c\ni persp\nt perspective\nn 1 1 1\np 0 0 6\nw -2.5 2.5 -2.5 2.5 -3 3\ns -60 -60 1 1\n"
+    "c\ni oblique\nt parallel\nn 1 1 1\np 0.6 0.4 4\nw -2.5 2.5 -2.5 2.5 -3 3\ns 0 0 60 60\n";
+
 TEST(HiddenLines, CubeFromACornerShowsItsNineNearEdgesWholeAndNoFarOne) {
-  hidden_world w(corner_cameras, cube);
-  w.switch_on();
-  for (std::size_t c = 0; c < 2; ++c) {
-    SCOPED_TRACE(w.world.cameras[c]->camera_name);
-    const auto& plain = w.plain[c];
-    const auto& pieces = w.pieces[c];
-    ASSERT_EQ(plain.size(), 24u);
-    std::vector<bool> used(pieces.size(), false);
-    for (std::size_t k = 0; k < plain.size(); ++k) {
-      ASSERT_TRUE(plain[k]);
-      if (far_edge(k)) continue;
-      // a near edge comes back as exactly its own line, once for each of its two faces
-      const auto at = std::find(pieces.begin(), pieces.end(), *plain[k]);
-      EXPECT_NE(at, pieces.end()) << "near line " << k;
-      if (at != pieces.end()) used[static_cast<std::size_t>(at - pieces.begin())] = true;
-    }
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-      if (used[p]) continue;
-      // anything else is at most the pixel where a far edge meets the silhouette
-      EXPECT_LE(pieces[p].length(), 1) << "piece " << p;
+  for (const char* cameras : {corner_cameras, huge_corner_cameras}) {
+    SCOPED_TRACE(cameras);
+    hidden_world w(cameras, cube);
+    w.switch_on();
+    for (std::size_t c = 0; c < 2; ++c) {
+      SCOPED_TRACE(w.world.cameras[c]->camera_name);
+      const auto& plain = w.plain[c];
+      const auto& pieces = w.pieces[c];
+      ASSERT_EQ(plain.size(), 24u);
+      std::vector<bool> used(pieces.size(), false);
+      for (std::size_t k = 0; k < plain.size(); ++k) {
+        ASSERT_TRUE(plain[k]);
+        if (far_edge(k)) continue;
+        // a near edge comes back as exactly its own line, once for each of its two faces
+        const auto at = std::find(pieces.begin(), pieces.end(), *plain[k]);
+        EXPECT_NE(at, pieces.end()) << "near line " << k;
+        if (at != pieces.end()) used[static_cast<std::size_t>(at - pieces.begin())] = true;
+      }
+      // The depth buffer holds the canvas's pixels only, so off the canvas nothing is covered.
+      if (cameras == huge_corner_cameras) continue;
+      for (std::size_t p = 0; p < pieces.size(); ++p) {
+        if (used[p]) continue;
+        // anything else is at most the pixel where a far edge meets the silhouette
+        EXPECT_LE(pieces[p].length(), 1) << "piece " << p;
+      }
     }
   }
 }

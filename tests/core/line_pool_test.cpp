@@ -115,6 +115,58 @@ TEST(LinePool, OpenLinesRefusesARangeNoRunHoldsWhole) {
   EXPECT_THROW(canvas.open_lines(single, 1), failure);
 }
 
+// A run keeps 16-bit ends until a line does not fit: a batch stops before that line, having
+// stored nothing cut short, and once the run is widened every end reads back whole, through a
+// batch or a single move, in the views, the painter's walk and a press.
+TEST(LinePool, LinesBeyondSixteenBitsWidenTheRunAndKeepEveryEnd) {
+  struct ends_case {
+    line ends;
+    bool fits;
+  };
+  const ends_case cases[] = {{{32767, -32768, 0, 5}, true},   {{32768, 0, 0, 0}, false},
+                             {{0, -32769, 0, 0}, false},      {{5, 5, 40000, -70000}, false},
+                             {{-40000, 10, -39990, 10}, false}};
+  for (const ends_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ends[0] << "," << c.ends[1] << " " << c.ends[2] << ","
+                                    << c.ends[3]);
+    canvas_model canvas;
+    const line_range run = canvas.create_lines(6, item_state::disabled, {});
+    pixel_rect extent;
+    const auto write = [&] {
+      line_batch batch(canvas, run, extent);
+      batch.write([&](line_batch::cursor& l) {
+        return l.show(1, 2, 3, 4) && l.hide() && l.show(-7, 8, 9, -10) &&
+               l.show(c.ends[0], c.ends[1], c.ends[2], c.ends[3]) && l.show(11, 12, 13, 14) &&
+               l.show(20, 20, 20, 20);
+      });
+    };
+    if (c.fits) {
+      ASSERT_NO_THROW(write());
+    } else {
+      ASSERT_THROW(write(), line_pool::too_wide);
+      // stopped before line 3, which keeps its old place and state
+      EXPECT_EQ(canvas.view(run[2]).x1, -7);
+      const auto untouched = canvas.view(run[3]);
+      EXPECT_EQ(untouched.state, item_state::disabled);
+      EXPECT_EQ((line{untouched.x1, untouched.y1, untouched.x2, untouched.y2}), (line{0, 0, 0, 0}));
+      canvas.widen_lines(run);
+      EXPECT_EQ(canvas.view(run[2]).y2, -10) << "widening changed a line";
+      ASSERT_NO_THROW(write());
+    }
+    EXPECT_EQ(shown_lines(canvas, run),
+              sorted({{1, 2, 3, 4}, {-7, 8, 9, -10}, c.ends, {11, 12, 13, 14}, {20, 20, 20, 20}}));
+    const pixel_rect everywhere{-100000, -100000, 100000, 100000};
+    EXPECT_EQ(walked(canvas, everywhere, 2), shown_lines(canvas, run));
+    EXPECT_EQ(canvas.item_at(c.ends[2], c.ends[3]), std::optional<item_handle>(run[3]));
+  }
+  // A single line moved beyond 16 bits widens its run; the others stay where they were.
+  canvas_model canvas;
+  const line_range run = canvas.create_lines(3, item_state::normal, {});
+  canvas.move(run[0], -5, 6, 7, 8);
+  canvas.move(run[1], 100000, 2, 3, -100000);
+  EXPECT_EQ(shown_lines(canvas, run), sorted({{-5, 6, 7, 8}, {100000, 2, 3, -100000}, {0, 0, 0, 0}}));
+}
+
 }  // namespace
 
 namespace {
