@@ -131,6 +131,24 @@ class canvas_model {
   void widen_lines(line_range lines) {
     if (!lines.empty()) pool_.widen(lines.first);
   }
+  // Lines of the run holding `lines` drawn by vertex (line_pool::draw_by_vertex), or no more;
+  // the vertex pixels a rendering rewrites once its batches are gone; and lines that keep
+  // ends of their own from now on.
+  void draw_lines_by_vertex(line_range lines, std::vector<edge_span> spans,
+                            std::vector<std::shared_ptr<const void>> keep,
+                            std::size_t vertex_count) {
+    if (!lines.empty())
+      pool_.draw_by_vertex(lines.first, std::move(spans), std::move(keep), vertex_count);
+  }
+  void stop_drawing_lines_by_vertex(line_range lines) {
+    if (!lines.empty()) pool_.stop_drawing_by_vertex(lines.first);
+  }
+  std::span<vertex_pixel16> line_vertex_pixels(line_range lines) {
+    return lines.empty() ? std::span<vertex_pixel16>{} : pool_.vertex_pixels(lines.first);
+  }
+  void keep_line_ends(item_handle first, std::size_t count) {
+    if (count > 0) pool_.keep_ends(first, count);
+  }
 
  private:
   static constexpr item_handle dead = ~0u;  // the handle of a deleted item's slot

@@ -138,12 +138,21 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
       throw edge_failure(e.what(), *this, line);
     }
   };
+  use_vertex_pixels(spans, vertex_count);
   const auto walk = [&] {
-    line_batch first(*canvas, line_handles, 0, middle, lines_extent_[0]);
-    line_batch second(*canvas, line_handles, middle, pool_size, lines_extent_[1]);
+    // Made before the batches, so that it goes after them: the lines they leave drawn by
+    // vertex take the pixels this walk marked, and no line they did not reach does.
+    const vertex_pixels_keeper keeper{*this, workspace};
+    const line_batch::kind made = by_vertex_ ? line_batch::kind::by_vertex : line_batch::kind::ends;
+    line_batch first(*canvas, line_handles, 0, middle, lines_extent_[0], made);
+    line_batch second(*canvas, line_handles, middle, pool_size, lines_extent_[1], made);
     // (the second part is empty only when the whole pool is)
+    using kind = typename edge_walker<perspective>::pool_kind;
+    const kind pool = second.by_vertex() ? kind::by_vertex
+                      : second.narrow()  ? kind::narrow
+                                         : kind::wide;
     const edge_walker<perspective> walker{c, zmin, vp, spans, workspace.codes.data(),
-                                          workspace.pixels.data(), second.narrow()};
+                                          workspace.pixels.data(), pool};
     edge_walk_schedule::walk_pool(workspace.helper, walker, vertex_count, first, second, middle,
                                   pool_size, slow);
   };
@@ -155,6 +164,32 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
     canvas->widen_lines(line_handles);
     walk();
   }
+}
+
+// The pool draws its lines at its edges' vertices' pixels; with hidden lines on, whose pieces
+// take the pool's place (and hide its lines), every line keeps ends of its own.
+void cl_camera::use_vertex_pixels(const std::vector<object_span>& spans,
+                                  std::size_t vertex_count) {
+  by_vertex_ = !world->hidden_lines;
+  if (!by_vertex_) return canvas->stop_drawing_lines_by_vertex(line_handles);
+  std::vector<edge_span> edges;
+  std::vector<std::shared_ptr<const void>> keep;
+  for (const object_span& s : spans) {
+    const face_list& faces = s.object->faces;
+    edges.push_back({faces.index.data(), faces.offset.data(), faces.size(), s.first_vertex,
+                     s.first_edge, s.end_edge, s.first_line});
+    keep.push_back(s.object->shared_faces());
+  }
+  canvas->draw_lines_by_vertex(line_handles, std::move(edges), std::move(keep), vertex_count);
+}
+
+cl_camera::vertex_pixels_keeper::~vertex_pixels_keeper() {
+  if (!camera.by_vertex_) return;
+  const std::span<vertex_pixel16> table = camera.canvas->line_vertex_pixels(camera.line_handles);
+  const std::size_t n = std::min(table.size(), workspace.pixels.size());
+  for (std::size_t j = 0; j < n; ++j)
+    table[j] = {static_cast<std::int16_t>(workspace.pixels[j].x),
+                static_cast<std::int16_t>(workspace.pixels[j].y)};
 }
 
 void cl_camera::left_mouse_click_callback(const pointer_event& e) {

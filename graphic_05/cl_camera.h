@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "graphic_05/canvas_model.h"
+#include "graphic_05/edge_walk.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/hidden_lines.h"
 #include "graphic_05/projection.h"
 #include "graphic_05/transforms.h"
+
+struct object_span;
 
 class cl_world;
 class cl_camera;
@@ -90,8 +93,16 @@ class cl_camera {
   void attach_gestures(item_handle item);
   void rebuild_line_pool();
   template <bool perspective> void walk_edges(const matrix& c, double zmin);
+  void use_vertex_pixels(const std::vector<object_span>& spans, std::size_t vertex_count);
+  // Puts the vertex pixels a walk marked into the pool, as it goes.
+  struct vertex_pixels_keeper {
+    cl_camera& camera;
+    const edge_walk_workspace& workspace;
+    ~vertex_pixels_keeper();
+  };
 
   std::array<handler_id, 6> gesture_handlers_{};
+  bool by_vertex_ = false;  // the pool draws its lines at its edges' vertices' pixels
   // Where the pool's lines are drawn, its first half and the rest; only walk_edges moves them.
   std::array<pixel_rect, 2> lines_extent_;
 };

@@ -70,9 +70,13 @@ struct edge_walker {
   const std::vector<object_span>& spans;
   std::uint8_t* codes;
   vertex_pixel* pixels;
-  // The pool keeps 16-bit ends: a vertex whose pixel would not fit them is marked unmapped, so
-  // that its edges leave the fast loop and the batch's own show finds the run too narrow.
-  bool narrow;
+  // How the pool keeps its lines. Narrow (16-bit ends, or drawn by vertex): a vertex whose
+  // pixel would not fit them is marked unmapped, so that its edges leave the fast loop and the
+  // batch's own show finds the run too narrow. Drawn by vertex: an inside edge's line only
+  // records that, the pixels going to the pool once the walk is done.
+  enum class pool_kind { wide, narrow, by_vertex };
+  pool_kind kind;
+  bool narrow() const { return kind != pool_kind::wide; }
 
   int outcode(const hpoint& p) const {
     if constexpr (perspective) return assign_perspective_outcode(p.x, p.y, p.z, zmin);
@@ -106,7 +110,8 @@ struct edge_walker {
     std::uint8_t any = 0;
     bool moderate = true;
     // what truncates toward zero into the pool's ends: 16 bits, or 32 as pixel_fits says
-    const double low = narrow ? -32769.0 : -2147483649.0, high = narrow ? 32768.0 : 2147483648.0;
+    const double low = narrow() ? -32769.0 : -2147483649.0;
+    const double high = narrow() ? 32768.0 : 2147483648.0;
     for (const object_span& span : spans) {
       const std::vector<hpoint>& vertices = span.object->vertices.columns;
       const std::size_t first = std::max(from, span.first_vertex);
@@ -140,6 +145,7 @@ struct edge_walker {
     const object_span& span;
     const std::uint8_t* code;
     const vertex_pixel* pixel;
+    std::uint32_t base;  // the number of the object's first vertex among every object's
   };
 
   // Calls edge(marks, a, b) for the edge of every pool line from `from` up to `to`, in line
@@ -155,7 +161,8 @@ struct edge_walker {
       const object_span& span = *at;
       // Local copies: the walk's stores into the canvas's lines might alias the walker's own
       // members, which would then be read again for every line.
-      const span_marks marks{span, codes + span.first_vertex, pixels + span.first_vertex};
+      const span_marks marks{span, codes + span.first_vertex, pixels + span.first_vertex,
+                             static_cast<std::uint32_t>(span.first_vertex)};
       const std::uint32_t* const index = span.object->faces.index.data();
       const std::uint64_t* const offset = span.object->faces.offset.data();
       const std::size_t face_count = span.object->faces.size();
@@ -180,11 +187,16 @@ struct edge_walker {
   // or `to`.
   std::size_t walk(std::size_t from, std::size_t to, line_batch& lines,
                    clipped_segment& refused) const {
-    return narrow ? walk<true>(from, to, lines, refused) : walk<false>(from, to, lines, refused);
+    switch (kind) {
+      case pool_kind::wide: return walk<pool_kind::wide>(from, to, lines, refused);
+      case pool_kind::narrow: return walk<pool_kind::narrow>(from, to, lines, refused);
+      case pool_kind::by_vertex: break;
+    }
+    return walk<pool_kind::by_vertex>(from, to, lines, refused);
   }
 
-  // The walk for a pool of the width marking assumed: every inside edge's ends fit.
-  template <bool Narrow>
+  // The walk for a pool of the kind marking assumed: every inside edge's ends fit.
+  template <pool_kind Kind>
   std::size_t walk(std::size_t from, std::size_t to, line_batch& lines,
                    clipped_segment& refused) const {
     for (;;) {
@@ -198,9 +210,17 @@ struct edge_walker {
           const std::uint8_t code_a = m.code[a], code_b = m.code[b];
           if ((code_a | code_b) == 0) {
             const vertex_pixel p = m.pixel[a], q = m.pixel[b];
-            return line.template show_fitting<Narrow>(p.x, p.y, q.x, q.y);
+            if constexpr (Kind == pool_kind::by_vertex)
+              return line.show_by_vertex(p.x, p.y, q.x, q.y);
+            else
+              return line.template show_fitting<Kind == pool_kind::narrow>(p.x, p.y, q.x, q.y);
           }
-          if ((code_a & code_b & outside_bits) != 0) return line.hide();
+          if ((code_a & code_b & outside_bits) != 0) {
+            if constexpr (Kind == pool_kind::by_vertex)
+              return line.hide_edge(m.base + a, m.base + b);
+            else
+              return line.hide();
+          }
           crossing = {&m.span, a, b};
           return false;
         });
@@ -213,7 +233,9 @@ struct edge_walker {
       const std::optional<clipped_segment> s = clip(vertices[crossing.a], vertices[crossing.b]);
       std::array<int, 4> p;
       if (!s) {
-        lines.hide();
+        const std::uint32_t base = static_cast<std::uint32_t>(crossing.span->first_vertex);
+        if (kind == pool_kind::by_vertex) lines.hide_edge(base + crossing.a, base + crossing.b);
+        else lines.hide();
       } else if (map(*s, p)) {
         lines.show(p[0], p[1], p[2], p[3]);
       } else {

@@ -78,7 +78,34 @@ class line_batch {
       add(ends);
       return true;
     }
-    // The next line is hidden; its old place is in the extent already. False as for show.
+    // show() of a line that the run draws at its edge's vertices' pixels, which the caller
+    // puts in the run's vertex pixels once the batch is gone; only the extent needs the ends.
+    // For a batch made by_vertex.
+    [[nodiscard]] bool show_by_vertex(int x1, int y1, int x2, int y2) {
+      const std::size_t k = visited_;
+      refused_ = blocked(k);
+      if (refused_) return false;
+      ++visited_;
+      states_[k] = line_pool::line_state::by_vertex;
+      add(four_ints{x1, y1, x2, y2});
+      return true;
+    }
+    // hide() of the line of the edge from vertex a to vertex b: one drawn by vertex keeps the
+    // place it had, from the run's vertex pixels as they still are. For a batch made by_vertex.
+    [[nodiscard]] bool hide_edge(std::uint32_t a, std::uint32_t b) {
+      const std::size_t k = visited_;
+      refused_ = blocked(k);
+      if (refused_) return false;
+      ++visited_;
+      if (states_[k] == line_pool::line_state::by_vertex) {
+        const vertex_pixel16 p = pixels_[a], q = pixels_[b];
+        narrow_[k] = {p.x, p.y, q.x, q.y};
+      }
+      states_[k] = line_pool::line_state::hidden;
+      return true;
+    }
+    // The next line is hidden; its old place is in the extent already. Not for a line drawn by
+    // vertex, which only a batch made by_vertex meets (hide_edge). False as for show.
     [[nodiscard]] bool hide() {
       const std::size_t k = visited_;
       refused_ = blocked(k);
@@ -128,6 +155,7 @@ class line_batch {
     line_pool::narrow_ends* narrow_ = nullptr;  // one of the two is set: the run's width
     line_pool::line_ends* wide_ = nullptr;
     line_pool::line_state* states_ = nullptr;
+    const vertex_pixel16* pixels_ = nullptr;  // the run's, in a batch made by_vertex
     item_handle first_ = 0;
     std::size_t count_ = 0;
     std::size_t visited_ = 0;
@@ -146,16 +174,21 @@ class line_batch {
   // Batches over disjoint ranges of one pool may run on different threads at once: show, hide
   // and write touch only their own lines and the batch; construction and destruction touch the
   // canvas, and so belong to the thread that owns it.
+  // A batch made by_vertex may draw lines by vertex (show_by_vertex, hide_edge); any other
+  // batch first gives the range's lines drawn by vertex ends of their own.
+  enum class kind { ends, by_vertex };
   line_batch(canvas_model& canvas, line_range pool, std::size_t begin, std::size_t end,
-             pixel_rect& extent)
-      : canvas_(canvas), extent_(extent) {
+             pixel_rect& extent, kind made = kind::ends)
+      : canvas_(canvas), extent_(extent), by_vertex_(made == kind::by_vertex) {
     if (begin > end || end > pool.size())
       throw failure("lines " + std::to_string(begin) + " to " + std::to_string(end) +
                     " of a pool of " + std::to_string(pool.size()));
     at_.count_ = end - begin;
     if (at_.count_ == 0) return;
     at_.first_ = pool[begin];
+    if (!by_vertex_) canvas.keep_line_ends(at_.first_, at_.count_);
     const line_pool::writable_lines lines = canvas.open_lines(at_.first_, at_.count_);
+    at_.pixels_ = lines.pixels;
     at_.narrow_ = lines.narrow;
     at_.wide_ = lines.wide;
     at_.states_ = lines.states;
@@ -175,6 +208,11 @@ class line_batch {
     else extent_.unite(changed);
     changed.unite(before);
     canvas_.repaint(changed);
+    // Lines not reached keep their places: those drawn by vertex take them from the vertex
+    // pixels before the caller rewrites those.
+    if (by_vertex_ && !visited_all())
+      canvas_.keep_line_ends(at_.first_ + static_cast<item_handle>(at_.visited_),
+                             at_.count_ - at_.visited_);
   }
 
   // The next line is shown or hidden; a deleted line or one past the end fails.
@@ -209,6 +247,11 @@ class line_batch {
   bool visited_all() const { return at_.visited_ == at_.count_; }
   // Whether the lines keep 16-bit ends (see cursor::show_fitting).
   bool narrow() const { return at_.narrow_ != nullptr; }
+  // Whether the batch may draw lines by vertex: it was made so, over a run that can.
+  bool by_vertex() const { return by_vertex_ && at_.pixels_ != nullptr; }
+  void hide_edge(std::uint32_t a, std::uint32_t b) {
+    if (!at_.hide_edge(a, b)) at_.refuse();
+  }
   // Whether a line of the range was deleted, so that visiting it would fail.
   bool any_gone() const {
     return std::find(at_.states_, at_.states_ + at_.count_, line_pool::line_state::gone) !=
@@ -218,5 +261,6 @@ class line_batch {
  private:
   canvas_model& canvas_;
   pixel_rect& extent_;
+  const bool by_vertex_;
   cursor at_;
 };

@@ -33,7 +33,7 @@ line_pool::run_id line_pool::make(std::size_t count, item_state state, std::uint
   r.narrow.reset(static_cast<narrow_ends*>(std::calloc(count, sizeof(narrow_ends))));
   r.states.reset(static_cast<line_state*>(std::malloc(count * sizeof(line_state))));
   if (!r.narrow || !r.states) throw std::bad_alloc();
-  std::fill_n(r.states.get(), count, static_cast<line_state>(state));
+  std::fill_n(r.states.get(), count, of(state));
   r.chunks.resize((count + chunk_size - 1) / chunk_size);
   r.first = take_handles();
   run_id id;
@@ -91,15 +91,67 @@ line_pool::writable_lines line_pool::open(item_handle first, std::size_t count) 
   // The painter forgets the lines' chunks once here rather than one line at a time.
   for (std::size_t c = offset / chunk_size; c * chunk_size < offset + count; ++c)
     lines.chunks.forget(c);
-  if (lines.wide) return {nullptr, lines.wide.get() + offset, lines.states.get() + offset};
-  return {lines.narrow.get() + offset, nullptr, lines.states.get() + offset};
+  const vertex_pixel16* const pixels = lines.by_vertex ? lines.by_vertex->pixels.data() : nullptr;
+  if (lines.wide) return {nullptr, lines.wide.get() + offset, lines.states.get() + offset, nullptr};
+  return {lines.narrow.get() + offset, nullptr, lines.states.get() + offset, pixels};
+}
+
+line_pool::run& line_pool::run_of(item_handle first) {
+  const run* const found = run_holding(first, 1);
+  if (!found) throw failure("no canvas item " + std::to_string(first));
+  return runs_[static_cast<std::size_t>(found - runs_.data())];
+}
+
+void line_pool::run::keep_ends(std::size_t from, std::size_t to) {
+  if (!by_vertex) return;
+  const std::size_t edges_end = std::min(to, by_vertex->lines());
+  if (from >= edges_end) return;
+  for_each_edge(by_vertex->spans, from, edges_end,
+                [&](std::size_t k, std::uint32_t a, std::uint32_t b) {
+                  if (states[k] != line_state::by_vertex) return;
+                  const vertex_pixel16 p = by_vertex->pixels[a], q = by_vertex->pixels[b];
+                  narrow[k] = {p.x, p.y, q.x, q.y};
+                  states[k] = line_state::normal;
+                });
+}
+
+void line_pool::draw_by_vertex(item_handle first, std::vector<edge_span> spans,
+                               std::vector<std::shared_ptr<const void>> keep,
+                               std::size_t vertex_count) {
+  run& r = run_of(first);
+  if (r.wide) return;
+  if (r.by_vertex && r.by_vertex->spans == spans && r.by_vertex->pixels.size() == vertex_count)
+    return;
+  r.keep_ends(0, r.count);  // drawn by other edges: no line may point into them
+  if (!r.by_vertex) r.by_vertex = std::make_unique<vertex_ends>();
+  r.by_vertex->spans = std::move(spans);
+  r.by_vertex->keep = std::move(keep);
+  r.by_vertex->pixels.assign(vertex_count, vertex_pixel16{});
+}
+
+void line_pool::stop_drawing_by_vertex(item_handle first) {
+  run& r = run_of(first);
+  r.keep_ends(0, r.count);
+  r.by_vertex.reset();
+}
+
+void line_pool::keep_ends(item_handle first, std::size_t count) {
+  run& r = run_of(first);
+  const std::size_t from = first - r.first;
+  if (from + count > r.count) throw failure("no canvas item " + std::to_string(first + count - 1));
+  r.keep_ends(from, from + count);
+}
+
+std::span<vertex_pixel16> line_pool::vertex_pixels(item_handle first) {
+  run& r = run_of(first);
+  if (!r.by_vertex) return {};
+  return r.by_vertex->pixels;
 }
 
 void line_pool::widen(item_handle first) {
-  const run* const found = run_holding(first, 1);
-  if (!found) throw failure("no canvas item " + std::to_string(first));
-  run& r = runs_[static_cast<std::size_t>(found - runs_.data())];
+  run& r = run_of(first);
   if (r.wide) return;
+  stop_drawing_by_vertex(first);
   r.wide.reset(static_cast<line_ends*>(std::malloc(std::size_t{r.count} * sizeof(line_ends))));
   if (!r.wide) throw std::bad_alloc();
   for (std::uint32_t k = 0; k < r.count; ++k) {
@@ -113,8 +165,9 @@ std::optional<bool> line_pool::any_in_state(line_range lines, item_state state) 
   const run* const r = run_holding(lines.first, lines.count);
   if (!r) return std::nullopt;
   const line_state* first = r->states.get() + (lines.first - r->first);
-  return std::find(first, first + lines.count, static_cast<line_state>(state)) !=
-         first + lines.count;
+  return std::find_if(first, first + lines.count, [&](line_state s) {
+           return as_item_state(s) == state && s != gone;
+         }) != first + lines.count;
 }
 
 pixel_rect line_pool::area(line_ref l) const {
@@ -129,6 +182,7 @@ void line_pool::move(line_ref l, const line_ends& ends) {
   run& r = runs_[l.run];
   r.chunks.forget(l.k / chunk_size);
   if (!r.wide && !fits_narrow(ends.x1, ends.y1, ends.x2, ends.y2)) widen(handle(l));
+  if (r.states[l.k] == line_state::by_vertex) r.states[l.k] = line_state::normal;
   if (r.wide) {
     r.wide[l.k] = ends;
   } else {
@@ -140,9 +194,10 @@ void line_pool::move(line_ref l, const line_ends& ends) {
 bool line_pool::set_state(line_ref l, item_state state) {
   run& r = runs_[l.run];
   line_state& byte = r.states[l.k];
-  if (byte == static_cast<line_state>(state)) return false;
+  if (as_item_state(byte) == state) return false;
   r.chunks.forget(l.k / chunk_size);
-  byte = static_cast<line_state>(state);
+  r.keep_ends(l.k, l.k + 1);
+  byte = of(state);
   return true;
 }
 
@@ -167,6 +222,14 @@ void line_pool::bind(line_ref l, std::uint16_t binding) {
 
 std::optional<item_handle> line_pool::line_at(const stretch& s, int x, int y) const {
   const run& r = runs_[s.run];
+  if (r.by_vertex) {  // forwards, keeping the last (topmost) line hit
+    std::optional<item_handle> hit;
+    r.each_line(s.from, s.to, [&](std::size_t k, const line_ends& e) {
+      if (r.states[k] <= line_state::normal && near_segment(x, y, e.x1, e.y1, e.x2, e.y2))
+        hit = r.first + static_cast<item_handle>(k);
+    });
+    return hit;
+  }
   return r.with_ends([&](const auto* ends) -> std::optional<item_handle> {
     for (std::uint32_t k = s.to; k-- > s.from;) {
       const auto& e = ends[k];
@@ -185,6 +248,7 @@ std::size_t line_pool::bytes() const {
     bytes += std::size_t{r.count} * ((r.wide ? sizeof(line_ends) : sizeof(narrow_ends)) +
                                      sizeof(line_state)) +
              r.chunks.capacity() * sizeof(chunk) +
+             (r.by_vertex ? r.by_vertex->pixels.capacity() * sizeof(vertex_pixel16) : 0) +
              r.own_bindings.size() * map_node;
   return bytes;
 }

@@ -1,7 +1,9 @@
 // The canvas's line pool: runs of lines made in one go. A run's lines have consecutive handles;
 // each line is its ends and a state byte, its handlers shared with the run unless it was given
 // others. A run keeps its ends in 16 bits (8 bytes a line) until one does not fit, and is then
-// widened once to 32 bits (16 bytes). The canvas stacks a run as one or more stretches of its lines and asks
+// widened once to 32 bits (16 bytes). A narrow run may also draw lines at its edges' vertices'
+// pixels (vertex_ends.h), and then keeps no ends for them at all: the state byte says so, and
+// the ends array's pages that no line needs are never touched. The canvas stacks a run as one or more stretches of its lines and asks
 // the pool to walk, hit-test and change them; a line_batch rewrites a range in place through
 // open(). Moving a line or changing its state allocates nothing.
 //
@@ -21,6 +23,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +37,7 @@
 #include <vector>
 
 #include "graphic_05/canvas_types.h"
+#include "graphic_05/vertex_ends.h"
 
 class line_pool {
  public:
@@ -52,11 +56,17 @@ class line_pool {
   // A batch's write met a line that a narrow run cannot hold, and stopped before it; widen the
   // run on the canvas's thread (widen) and write again.
   struct too_wide {};
-  // A line's state byte: an item_state, or `gone` once the line is deleted. A type of its own
-  // rather than a plain byte, which may alias anything: storing one would make the compiler
-  // reload every pointer and count of an edge walk after each line.
-  enum class line_state : std::uint8_t { normal, disabled, hidden, gone };
-  static_assert(static_cast<int>(line_state::hidden) == static_cast<int>(item_state::hidden));
+  // A line's state byte: an item_state, `by_vertex` for a normal line drawn at its edge's
+  // vertices' pixels, or `gone` once the line is deleted. Drawn below `hidden`, answering the
+  // pointer up to `normal`. A type of its own rather than a plain byte, which may alias
+  // anything: storing one would make the compiler reload every pointer and count of an edge
+  // walk after each line.
+  enum class line_state : std::uint8_t { by_vertex, normal, disabled, hidden, gone };
+  static line_state of(item_state s) { return static_cast<line_state>(static_cast<int>(s) + 1); }
+  static item_state as_item_state(line_state s) {
+    return s == line_state::by_vertex ? item_state::normal
+                                      : static_cast<item_state>(static_cast<int>(s) - 1);
+  }
   // What a line takes at most: a wide run's (a narrow run's is 9 bytes).
   static constexpr std::size_t bytes_per_line = sizeof(line_ends) + sizeof(line_state);
 
@@ -75,6 +85,7 @@ class line_pool {
     narrow_ends* narrow;
     line_ends* wide;
     line_state* states;
+    const vertex_pixel16* pixels;  // the run's vertex pixels, when it draws lines by vertex
   };
 
   // A run of `count` lines from (0, 0) to (0, 0), with the handles from take_handles(), which
@@ -90,6 +101,18 @@ class line_pool {
   // The run holding `first` keeps 32-bit ends from now on; no line changes. Pointers from an
   // earlier open() of it are stale.
   void widen(item_handle first);
+  // Lines of the run holding `first` may be drawn at the pixels of their edges' vertices, as
+  // `spans` (which `keep` keeps alive) say, among `vertex_count` vertices. Lines drawn so by
+  // other spans get ends of their own first. Only for a narrow run; nothing for a wide one.
+  void draw_by_vertex(item_handle first, std::vector<edge_span> spans,
+                      std::vector<std::shared_ptr<const void>> keep, std::size_t vertex_count);
+  // No line of the run holding `first` is drawn by vertex any more: each gets its ends.
+  void stop_drawing_by_vertex(item_handle first);
+  // Lines [first, first + count) of one run that are drawn by vertex get ends of their own.
+  void keep_ends(item_handle first, std::size_t count);
+  // The vertex pixels of the run holding `first`, for its next rendering to rewrite; empty
+  // when it draws no line by vertex.
+  std::span<vertex_pixel16> vertex_pixels(item_handle first);
   // Whether any of `lines` is in `state`; nothing when they are not all in one run.
   std::optional<bool> any_in_state(line_range lines, item_state state) const;
 
@@ -97,7 +120,7 @@ class line_pool {
   std::uint32_t live(run_id run) const { return runs_[run].live; }
   void mark_split(run_id run) { runs_[run].split = true; }
   item_handle handle(line_ref l) const { return runs_[l.run].first + l.k; }
-  item_state state(line_ref l) const { return static_cast<item_state>(runs_[l.run].states[l.k]); }
+  item_state state(line_ref l) const { return as_item_state(runs_[l.run].states[l.k]); }
   line_ends ends(line_ref l) const { return runs_[l.run].ends_of(l.k); }
   pixel_rect area(line_ref l) const;  // where the line is drawn; empty when it is not shown
   void move(line_ref l, const line_ends& ends);
@@ -152,11 +175,24 @@ class line_pool {
     std::unique_ptr<line_state[], free_deleter> states;
     std::map<std::uint32_t, std::uint16_t> own_bindings;  // lines attached to other handlers
     chunk_boxes chunks;
+    std::unique_ptr<vertex_ends> by_vertex;  // for lines in state by_vertex; narrow runs only
     line_ends ends_of(std::uint32_t k) const {
+      if (states[k] == line_state::by_vertex) return vertex_line(k);
       if (wide) return wide[k];
       const narrow_ends& e = narrow[k];
       return {e.x1, e.y1, e.x2, e.y2};
     }
+    line_ends vertex_line(std::uint32_t k) const {
+      line_ends e{};
+      for_each_edge(by_vertex->spans, k, k + 1, [&](std::size_t, std::uint32_t a, std::uint32_t b) {
+        const vertex_pixel16 p = by_vertex->pixels[a], q = by_vertex->pixels[b];
+        e = {p.x, p.y, q.x, q.y};
+      });
+      return e;
+    }
+    // f(k, ends) for lines [from, to), whatever their state, in order.
+    template <class F> void each_line(std::size_t from, std::size_t to, F&& f) const;
+    void keep_ends(std::size_t from, std::size_t to);  // by vertex no more
     // f(ends) with the run's array of ends, whichever its width.
     template <class F> decltype(auto) with_ends(F&& f) const {
       return wide ? f(static_cast<const line_ends*>(wide.get()))
@@ -171,6 +207,10 @@ class line_pool {
   template <class Ends, class Line>
   void walk(const run& r, const Ends* ends, const stretch& s, const pixel_rect& area,
             const Line& each_line, std::size_t part, std::size_t parts) const;
+  template <class Line>
+  void walk_by_vertex(const run& r, const stretch& s, const pixel_rect& area,
+                      const Line& each_line, std::size_t part, std::size_t parts) const;
+  run& run_of(item_handle first);  // fails when no run holds it
 
   std::vector<run> runs_;
   std::vector<run_id> free_runs_;
@@ -200,8 +240,22 @@ class line_pool::shown_run {
 
 template <class F> void line_pool::for_each_line(const stretch& s, F&& f) const {
   const run& r = runs_[s.run];
-  for (std::uint32_t k = s.from; k < s.to; ++k)
-    if (r.states[k] != gone) f(r.first + k, static_cast<item_state>(r.states[k]), r.ends_of(k));
+  r.each_line(s.from, s.to, [&](std::size_t k, const line_ends& e) {
+    if (r.states[k] != gone) f(r.first + static_cast<item_handle>(k), as_item_state(r.states[k]), e);
+  });
+}
+
+template <class F> void line_pool::run::each_line(std::size_t from, std::size_t to, F&& f) const {
+  const std::size_t edges_end = by_vertex ? std::min(to, by_vertex->lines()) : from;
+  if (from < edges_end) {
+    for_each_edge(by_vertex->spans, from, edges_end,
+                  [&](std::size_t k, std::uint32_t a, std::uint32_t b) {
+                    if (states[k] != line_state::by_vertex) return f(k, ends_of(k));
+                    const vertex_pixel16 p = by_vertex->pixels[a], q = by_vertex->pixels[b];
+                    f(k, line_ends{p.x, p.y, q.x, q.y});
+                  });
+  }
+  for (std::size_t k = std::max(from, edges_end); k < to; ++k) f(k, ends_of(k));
 }
 
 // Hidden and deleted lines both have a state byte of hidden_state or more.
@@ -209,6 +263,7 @@ template <class Line>
 void line_pool::walk(const stretch& s, const pixel_rect& area, Line& line, std::size_t part,
                      std::size_t parts) const {
   const run& r = runs_[s.run];
+  if (r.by_vertex) return walk_by_vertex(r, s, area, line, part, parts);
   r.with_ends([&](const auto* ends) { walk(r, ends, s, area, line, part, parts); });
 }
 
@@ -271,5 +326,75 @@ void line_pool::walk(const run& r, const Ends* const ends, const stretch& s,
       }
       known = {{low_x, low_y, high_x, high_y}, true};
     }
+  }
+}
+
+// As walk over narrow ends, each line read from its own ends or its vertices' pixels. An end
+// travels as one 32-bit word (x in the low half, y in the high), and the chunk's box as four
+// 16-bit lanes of one vector register.
+template <class Line>
+void line_pool::walk_by_vertex(const run& r, const stretch& s, const pixel_rect& area,
+                               const Line& each_line, std::size_t part, std::size_t parts) const {
+  Line line = each_line;  // as in walk
+  const line_state* const states = r.states.get();
+  const narrow_ends* const ends = r.narrow.get();
+  const vertex_pixel16* const pixels = r.by_vertex->pixels.data();
+  const std::vector<edge_span>& spans = r.by_vertex->spans;
+  const std::size_t edges_end = r.by_vertex->lines();
+  const auto word = [](const void* end) __attribute__((always_inline)) {
+    std::uint32_t w;
+    std::memcpy(&w, end, sizeof w);
+    return w;
+  };
+  // f(first end, second end) for each drawn line of [from, to), in order.
+  const auto each_drawn = [&](std::size_t from, std::size_t to, auto&& f)
+                              __attribute__((always_inline)) {
+    const std::size_t split = std::max(from, std::min(to, edges_end));
+    for_each_edge(spans, from, split, [&](std::size_t k, std::uint32_t a, std::uint32_t b)
+                                          __attribute__((always_inline)) {
+      const line_state state = states[k];
+      if (state >= hidden_state) return;
+      if (state == line_state::by_vertex) f(word(&pixels[a]), word(&pixels[b]));
+      else f(word(&ends[k].x1), word(&ends[k].x2));
+    });
+    for (std::size_t k = split; k < to; ++k)
+      if (states[k] < hidden_state) f(word(&ends[k].x1), word(&ends[k].x2));
+  };
+  const auto draw = [&](std::uint32_t p, std::uint32_t q) __attribute__((always_inline)) {
+    line(std::int16_t(p), std::int16_t(p >> 16), std::int16_t(q), std::int16_t(q >> 16));
+  };
+  const std::size_t begin = s.from, end = s.to;
+  if (r.split) {
+    each_drawn(begin + (end - begin) * part / parts, begin + (end - begin) * (part + 1) / parts,
+               draw);
+    return;
+  }
+  using lanes = std::int16_t __attribute__((vector_size(8)));
+  const auto [mine, first_chunk] = r.chunks.part(part, parts);
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    chunk& known = mine[i];
+    const pixel_rect& box = known.lines;
+    if (known.known && (box.empty() || box.right < area.left || box.left > area.right ||
+                        box.bottom < area.top || box.top > area.bottom))
+      continue;
+    const std::size_t first = (first_chunk + i) * chunk_size;
+    const std::size_t stop = std::min(end, first + chunk_size);
+    if (known.known) {
+      each_drawn(first, stop, draw);
+      continue;
+    }
+    lanes low = {INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX}, high = -low - 1;
+    bool any = false;
+    each_drawn(first, stop, [&](std::uint32_t p, std::uint32_t q) __attribute__((always_inline)) {
+      const lanes e = std::bit_cast<lanes>(std::uint64_t{p} | std::uint64_t{q} << 32);
+      low = e < low ? e : low;
+      high = e > high ? e : high;
+      any = true;
+      draw(p, q);
+    });
+    known = {any ? pixel_rect{std::min(low[0], low[2]), std::min(low[1], low[3]),
+                              std::max(high[0], high[2]), std::max(high[1], high[3])}
+                 : pixel_rect{},
+             true};
   }
 }

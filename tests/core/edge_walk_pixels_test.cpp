@@ -296,6 +296,54 @@ TEST(EdgeWalkPixels, ARefusedPointStopsALargePoolAtItsEdge) {
   }
 }
 
+// A line that a camera move hides keeps the place it was last drawn at, however many renderings
+// keep it hidden, and shows at its new place when a move brings its edge back; on one thread
+// and on two, in parallel and in perspective.
+TEST(EdgeWalkPixels, AHiddenLineKeepsItsLastPlaceUntilItShowsAgain) {
+  for (const int segments : {3000, two_thread_segments}) {
+    for (const char* cameras : {"c\ni A\nw -2 2 -2 2 -2 2\n",
+                                "c\ni A\nt perspective\np 0.3 -0.2 4\nw -2 2 -2 2 -2 2\n"}) {
+      SCOPED_TRACE(testing::Message() << segments << " " << cameras);
+      world_on_canvas w(cameras);
+      w.world.load_file(w.scene("random.txt", random_edges(segments)));
+      cl_camera& a = *w.world.cameras[0];
+      const auto& vertices = w.world.objects[0]->vertices.columns;
+      const auto expect_pipeline = [&](std::size_t k) {
+        const auto expected = expected_line(a, vertices[2 * (k / 2) + k % 2],
+                                            vertices[2 * (k / 2) + 1 - k % 2]);
+        const auto line = w.canvas.view(a.line_handles[k]);
+        ASSERT_EQ(line.state, expected ? item_state::normal : item_state::hidden) << "edge " << k;
+        if (expected) ASSERT_EQ((std::array{line.x1, line.y1, line.x2, line.y2}), *expected);
+      };
+      // A line hidden now lies where it lay before this rendering, shown or hidden.
+      int kept = 0;
+      const auto render_keeping_hidden_lines = [&] {
+        const auto before = lines_of(w.canvas, a);
+        w.world.take_pictures();
+        const auto now = lines_of(w.canvas, a);
+        for (std::size_t k = 0; k < now.size(); ++k) {
+          if (now[k][0] == static_cast<int>(item_state::hidden)) {
+            ASSERT_EQ((std::array{now[k][1], now[k][2], now[k][3], now[k][4]}),
+                      (std::array{before[k][1], before[k][2], before[k][3], before[k][4]}))
+                << "edge " << k;
+            kept += before[k][0] == static_cast<int>(item_state::normal);
+          }
+          expect_pipeline(k);
+        }
+      };
+      a.vrp.x += 3;  // most edges leave the volume
+      render_keeping_hidden_lines();
+      a.vrp.y += 0.5;
+      render_keeping_hidden_lines();
+      EXPECT_GT(kept, segments / 4);
+      a.vrp.x -= 3;
+      a.vrp.y -= 0.5;
+      w.world.take_pictures();
+      for (std::size_t k = 0; k < a.line_handles.size(); ++k) expect_pipeline(k);
+    }
+  }
+}
+
 // A pool line deleted behind the camera's back fails the rendering at its edge, in either half
 // of a large pool: the lines before it move, the lines after it stay where they were.
 TEST(EdgeWalkPixels, ADeletedPoolLineStopsALargePoolAtItsEdge) {

@@ -167,6 +167,69 @@ TEST(LinePool, LinesBeyondSixteenBitsWidenTheRunAndKeepEveryEnd) {
   EXPECT_EQ(shown_lines(canvas, run), sorted({{-5, 6, 7, 8}, {100000, 2, 3, -100000}, {0, 0, 0, 0}}));
 }
 
+// Lines drawn at their edges' vertices' pixels read, answer and change as lines with ends of
+// their own: views, the painter's walk and a press give the pixels; a line hidden, moved,
+// reached by a plain batch or widened keeps its place when the pixels change.
+TEST(LinePool, LinesDrawnByVertexBehaveAsLinesWithEnds) {
+  // a triangle 0 1 2 and a face of one index, 3: lines 0->1, 1->2, 2->0 and 3->3; line 4 is
+  // no edge
+  const std::vector<std::uint32_t> index{0, 1, 2, 3};
+  const std::vector<std::uint64_t> offset{0, 3, 4};
+  canvas_model canvas;
+  const line_range run = canvas.create_lines(5, item_state::disabled, {});
+  canvas.draw_lines_by_vertex(run, {{index.data(), offset.data(), 2, 0, 0, 4, 0}}, {}, 4);
+  // One rendering: every edge shown by vertex, line 4 with ends, then the new pixels.
+  const auto render = [&](std::vector<vertex_pixel16> pixels, bool hide_second) {
+    pixel_rect extent;
+    {
+      line_batch batch(canvas, run, 0, 5, extent, line_batch::kind::by_vertex);
+      ASSERT_TRUE(batch.by_vertex());
+      const auto show = [&](line_batch::cursor& c, int a, int b) {
+        return c.show_by_vertex(pixels[a].x, pixels[a].y, pixels[b].x, pixels[b].y);
+      };
+      batch.write([&](line_batch::cursor& c) {
+        return show(c, 0, 1) && (hide_second ? c.hide_edge(1, 2) : show(c, 1, 2)) &&
+               show(c, 2, 0) && show(c, 3, 3) && c.show(1, 2, 3, 4);
+      });
+    }
+    std::ranges::copy(pixels, canvas.line_vertex_pixels(run).begin());
+  };
+  const auto ends_of = [&](std::size_t k) {
+    const auto v = canvas.view(run[k]);
+    return std::array{int(v.state), v.x1, v.y1, v.x2, v.y2};
+  };
+  constexpr int normal = int(item_state::normal), hidden = int(item_state::hidden);
+  render({{10, 10}, {50, 10}, {10, 40}, {70, 70}}, false);
+  EXPECT_EQ(ends_of(0), (std::array{normal, 10, 10, 50, 10}));
+  EXPECT_EQ(ends_of(1), (std::array{normal, 50, 10, 10, 40}));
+  EXPECT_EQ(ends_of(3), (std::array{normal, 70, 70, 70, 70}));
+  const std::vector<line> all = sorted(
+      {{10, 10, 50, 10}, {50, 10, 10, 40}, {10, 40, 10, 10}, {70, 70, 70, 70}, {1, 2, 3, 4}});
+  EXPECT_EQ(shown_lines(canvas, run), all);
+  EXPECT_EQ(walked(canvas, {-100, -100, 100, 100}, 1), all);
+  EXPECT_EQ(walked(canvas, {-100, -100, 100, 100}, 2), all);
+  EXPECT_EQ(canvas.item_at(30, 10), std::optional<item_handle>(run[0]));
+  EXPECT_EQ(canvas.item_at(70, 71), std::optional<item_handle>(run[3]));
+  EXPECT_TRUE(canvas.any_line_in_state(run, item_state::normal));
+
+  render({{12, 10}, {52, 10}, {12, 40}, {72, 70}}, true);
+  EXPECT_EQ(ends_of(0), (std::array{normal, 12, 10, 52, 10}));
+  EXPECT_EQ(ends_of(1), (std::array{hidden, 50, 10, 10, 40})) << "hidden where it was drawn";
+  EXPECT_EQ(canvas.item_at(30, 25), std::nullopt);
+
+  canvas.set_state(run[0], item_state::hidden);
+  canvas.move(run[2], 5, 6, 7, 8);
+  { pixel_rect extent; line_batch plain(canvas, run, 3, 4, extent); }
+  std::ranges::fill(canvas.line_vertex_pixels(run), vertex_pixel16{-1, -1});
+  EXPECT_EQ(ends_of(0), (std::array{hidden, 12, 10, 52, 10}));
+  EXPECT_EQ(ends_of(2), (std::array{normal, 5, 6, 7, 8}));
+  EXPECT_EQ(ends_of(3), (std::array{normal, 72, 70, 72, 70}));
+  const std::vector<std::array<int, 5>> before{ends_of(0), ends_of(1), ends_of(2), ends_of(3),
+                                               ends_of(4)};
+  canvas.widen_lines(run);
+  EXPECT_EQ((std::vector{ends_of(0), ends_of(1), ends_of(2), ends_of(3), ends_of(4)}), before);
+}
+
 }  // namespace
 
 namespace {
