@@ -59,20 +59,28 @@ bool maps_every_edge(const edge_walker<perspective>& walker,
 // says whether the helper may walk the second part while this thread walks the first: no line
 // of the first part is deleted, and no edge of it can fail the fast map, so the first part
 // cannot stop the rendering before the second part's lines.
+// Lines shown by vertex lie among the pixels of the vertices inside, which both batches are
+// given as the area their lines cover.
 template <bool perspective>
 bool mark_vertices(helper_thread& helper, const edge_walker<perspective>& walker,
-                   std::size_t vertex_count, const line_batch& first, std::size_t middle) {
+                   std::size_t vertex_count, line_batch& first, line_batch& second,
+                   std::size_t middle) {
+  using marked = typename edge_walker<perspective>::marked;
+  const auto cover = [&](const marked& found) {
+    if (walker.kind != edge_walker<perspective>::pool_kind::by_vertex) return;
+    first.cover(found.pixels);
+    second.cover(found.pixels);
+  };
   if (middle < two_thread_pool_lines / 2) {
-    walker.mark_vertices(0, vertex_count);
+    cover(walker.mark_vertices(0, vertex_count));
     return false;
   }
-  using marked = typename edge_walker<perspective>::marked;
   marked found, second_half;
   helper.run_beside(
       [&] { second_half = walker.mark_vertices(vertex_count / 2, vertex_count); },
       [&] { found = walker.mark_vertices(0, vertex_count / 2); });
-  found.inside = found.inside && second_half.inside;
-  found.moderate = found.moderate && second_half.moderate;
+  found.add(second_half);
+  cover(found);
   return !first.any_gone() && maps_every_edge(walker, found, 0, middle);
 }
 
@@ -100,7 +108,7 @@ template <bool perspective, class Slow>
 void walk_pool(helper_thread& helper, const edge_walker<perspective>& walker,
                std::size_t vertex_count, line_batch& first, line_batch& second,
                std::size_t middle, std::size_t pool_size, Slow&& slow) {
-  if (mark_vertices(helper, walker, vertex_count, first, middle)) {
+  if (mark_vertices(helper, walker, vertex_count, first, second, middle)) {
     walk_on_two_threads(helper, walker, first, second, middle, pool_size, slow);
   } else {
     walk_serially(walker, 0, middle, first, slow);

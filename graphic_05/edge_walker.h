@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -102,6 +103,12 @@ struct edge_walker {
   struct marked {
     bool inside = true;    // all inside the volume, on pixels the maps take
     bool moderate = true;  // every coordinate finite and within +-max_moderate
+    pixel_rect pixels;     // the box of the pixels of the vertices inside
+    void add(const marked& other) {
+      inside = inside && other.inside;
+      moderate = moderate && other.moderate;
+      pixels.unite(other.pixels);
+    }
   };
   static constexpr double max_moderate = 1e6;
 
@@ -109,6 +116,7 @@ struct edge_walker {
   marked mark_vertices(std::size_t from, std::size_t to) const {
     std::uint8_t any = 0;
     bool moderate = true;
+    int low_x = INT_MAX, low_y = INT_MAX, high_x = INT_MIN, high_y = INT_MIN;
     // what truncates toward zero into the pool's ends: 16 bits, or 32 as pixel_fits says
     const double low = narrow() ? -32769.0 : -2147483649.0;
     const double high = narrow() ? 32768.0 : 2147483648.0;
@@ -121,10 +129,14 @@ struct edge_walker {
         std::uint8_t k = static_cast<std::uint8_t>(outcode(p));
         if (k == 0) {
           const auto [x, y] = pixel(p.x, p.y, p.z);
-          if (x > low && x < high && y > low && y < high)
-            pixels[j] = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
-          else
+          if (x > low && x < high && y > low && y < high) {
+            const vertex_pixel v{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+            pixels[j] = v;
+            low_x = std::min(low_x, v.x), high_x = std::max(high_x, v.x);
+            low_y = std::min(low_y, v.y), high_y = std::max(high_y, v.y);
+          } else {
             k = unmapped_vertex;
+          }
         }
         codes[j] = k;
         any |= k;
@@ -132,7 +144,9 @@ struct edge_walker {
                    std::fabs(p.y) <= max_moderate && std::fabs(p.z) <= max_moderate;
       }
     }
-    return {any == 0, moderate};
+    marked found{any == 0, moderate, {}};
+    if (low_x <= high_x) found.pixels = {low_x, low_y, high_x, high_y};
+    return found;
   }
 
   std::optional<clipped_segment> clip(const hpoint& from, const hpoint& to) const {
@@ -211,7 +225,7 @@ struct edge_walker {
           if ((code_a | code_b) == 0) {
             const vertex_pixel p = m.pixel[a], q = m.pixel[b];
             if constexpr (Kind == pool_kind::by_vertex)
-              return line.show_by_vertex(p.x, p.y, q.x, q.y);
+              return line.show_by_vertex();
             else
               return line.template show_fitting<Kind == pool_kind::narrow>(p.x, p.y, q.x, q.y);
           }

@@ -79,15 +79,14 @@ class line_batch {
       return true;
     }
     // show() of a line that the run draws at its edge's vertices' pixels, which the caller
-    // puts in the run's vertex pixels once the batch is gone; only the extent needs the ends.
-    // For a batch made by_vertex.
-    [[nodiscard]] bool show_by_vertex(int x1, int y1, int x2, int y2) {
+    // puts in the run's vertex pixels once the batch is gone, and whose area it gives the
+    // batch (cover). For a batch made by_vertex.
+    [[nodiscard]] bool show_by_vertex() {
       const std::size_t k = visited_;
       refused_ = blocked(k);
       if (refused_) return false;
       ++visited_;
       states_[k] = line_pool::line_state::by_vertex;
-      add(four_ints{x1, y1, x2, y2});
       return true;
     }
     // hide() of the line of the edge from vertex a to vertex b: one drawn by vertex keeps the
@@ -247,6 +246,11 @@ class line_batch {
   bool visited_all() const { return at_.visited_ == at_.count_; }
   // Whether the lines keep 16-bit ends (see cursor::show_fitting).
   bool narrow() const { return at_.narrow_ != nullptr; }
+  // The lines shown by vertex lie in `area` (the box of every vertex pixel they may use).
+  void cover(const pixel_rect& area) {
+    if (area.empty()) return;
+    at_.add(cursor::four_ints{area.left, area.top, area.right, area.bottom});
+  }
   // Whether the batch may draw lines by vertex: it was made so, over a run that can.
   bool by_vertex() const { return by_vertex_ && at_.pixels_ != nullptr; }
   void hide_edge(std::uint32_t a, std::uint32_t b) {

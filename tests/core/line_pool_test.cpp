@@ -179,17 +179,15 @@ TEST(LinePool, LinesDrawnByVertexBehaveAsLinesWithEnds) {
   const line_range run = canvas.create_lines(5, item_state::disabled, {});
   canvas.draw_lines_by_vertex(run, {{index.data(), offset.data(), 2, 0, 0, 4, 0}}, {}, 4);
   // One rendering: every edge shown by vertex, line 4 with ends, then the new pixels.
-  const auto render = [&](std::vector<vertex_pixel16> pixels, bool hide_second) {
+  const auto render = [&](const std::vector<vertex_pixel16>& pixels, bool hide_second) {
     pixel_rect extent;
     {
       line_batch batch(canvas, run, 0, 5, extent, line_batch::kind::by_vertex);
       ASSERT_TRUE(batch.by_vertex());
-      const auto show = [&](line_batch::cursor& c, int a, int b) {
-        return c.show_by_vertex(pixels[a].x, pixels[a].y, pixels[b].x, pixels[b].y);
-      };
+      batch.cover({0, 0, 100, 100});
       batch.write([&](line_batch::cursor& c) {
-        return show(c, 0, 1) && (hide_second ? c.hide_edge(1, 2) : show(c, 1, 2)) &&
-               show(c, 2, 0) && show(c, 3, 3) && c.show(1, 2, 3, 4);
+        return c.show_by_vertex() && (hide_second ? c.hide_edge(1, 2) : c.show_by_vertex()) &&
+               c.show_by_vertex() && c.show_by_vertex() && c.show(1, 2, 3, 4);
       });
     }
     std::ranges::copy(pixels, canvas.line_vertex_pixels(run).begin());
