@@ -141,8 +141,9 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
   use_vertex_pixels(spans, vertex_count);
   const auto walk = [&] {
     // Made before the batches, so that it goes after them: the lines they leave drawn by
-    // vertex take the pixels this walk marked, and no line they did not reach does.
-    const vertex_pixels_keeper keeper{*this, workspace};
+    // vertex take the pixels this walk marked, and no line they did not reach does. Armed
+    // once the batches are there, just before the walk marks every vertex.
+    vertex_pixels_keeper keeper{*this, workspace};
     const line_batch::kind made = by_vertex_ ? line_batch::kind::by_vertex : line_batch::kind::ends;
     line_batch first(*canvas, line_handles, 0, middle, lines_extent_[0], made);
     line_batch second(*canvas, line_handles, middle, pool_size, lines_extent_[1], made);
@@ -153,6 +154,7 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
                                          : kind::wide;
     const edge_walker<perspective> walker{c, zmin, vp, spans, workspace.codes.data(),
                                           workspace.pixels.data(), pool};
+    keeper.armed = true;
     edge_walk_schedule::walk_pool(workspace.helper, walker, vertex_count, first, second, middle,
                                   pool_size, slow);
   };
@@ -184,7 +186,7 @@ void cl_camera::use_vertex_pixels(const std::vector<object_span>& spans,
 }
 
 cl_camera::vertex_pixels_keeper::~vertex_pixels_keeper() {
-  if (!camera.by_vertex_) return;
+  if (!armed || !camera.by_vertex_) return;
   const std::span<vertex_pixel16> table = camera.canvas->line_vertex_pixels(camera.line_handles);
   const std::size_t n = std::min(table.size(), workspace.pixels.size());
   for (std::size_t j = 0; j < n; ++j)

@@ -98,6 +98,7 @@ class cl_camera {
   struct vertex_pixels_keeper {
     cl_camera& camera;
     const edge_walk_workspace& workspace;
+    bool armed = false;
     ~vertex_pixels_keeper();
   };
 

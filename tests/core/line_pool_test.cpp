@@ -164,7 +164,8 @@ TEST(LinePool, LinesBeyondSixteenBitsWidenTheRunAndKeepEveryEnd) {
   const line_range run = canvas.create_lines(3, item_state::normal, {});
   canvas.move(run[0], -5, 6, 7, 8);
   canvas.move(run[1], 100000, 2, 3, -100000);
-  EXPECT_EQ(shown_lines(canvas, run), sorted({{-5, 6, 7, 8}, {100000, 2, 3, -100000}, {0, 0, 0, 0}}));
+  EXPECT_EQ(shown_lines(canvas, run),
+            sorted({{-5, 6, 7, 8}, {100000, 2, 3, -100000}, {0, 0, 0, 0}}));
 }
 
 // Lines drawn at their edges' vertices' pixels read, answer and change as lines with ends of
