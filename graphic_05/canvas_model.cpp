@@ -239,7 +239,7 @@ void canvas_model::forget_run(line_pool::run_id run) {
 
 void canvas_model::delete_lines(line_range lines) {
   if (const auto run = pool_.whole_run(lines)) {
-    for (std::uint32_t k = 0; k < lines.count; ++k) touch(line_pool::line_ref{*run, k});
+    dirty_.unite(pool_.area(*run));
     if (grab_ && grab_->item - lines.first < lines.count) grab_->item_alive = false;
     live_count_ -= pool_.live(*run);
     forget_run(*run);

@@ -178,6 +178,17 @@ pixel_rect line_pool::area(line_ref l) const {
           std::max(e.y1, e.y2)};
 }
 
+pixel_rect line_pool::area(run_id id) const {
+  const run& r = runs_[id];
+  pixel_rect box;
+  r.each_line(0, r.count, [&](std::size_t k, const line_ends& e) {
+    if (r.states[k] < hidden_state)
+      box.unite({std::min(e.x1, e.x2), std::min(e.y1, e.y2), std::max(e.x1, e.x2),
+                 std::max(e.y1, e.y2)});
+  });
+  return box;
+}
+
 void line_pool::move(line_ref l, const line_ends& ends) {
   run& r = runs_[l.run];
   r.chunks.forget(l.k / chunk_size);

@@ -124,6 +124,7 @@ class line_pool {
   item_state state(line_ref l) const { return as_item_state(runs_[l.run].states[l.k]); }
   line_ends ends(line_ref l) const { return runs_[l.run].ends_of(l.k); }
   pixel_rect area(line_ref l) const;  // where the line is drawn; empty when it is not shown
+  pixel_rect area(run_id run) const;   // where the run's lines are drawn, read in one pass
   void move(line_ref l, const line_ends& ends);
   bool set_state(line_ref l, item_state state);  // false when it was in it already
   bool erase(line_ref l);                          // true when it was the run's last line
