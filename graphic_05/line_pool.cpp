@@ -231,24 +231,35 @@ void line_pool::bind(line_ref l, std::uint16_t binding) {
   else r.own_bindings[l.k] = binding;
 }
 
+// Chunk by chunk from the top, passing over a chunk whose box (as the last paint left it) lies
+// more than two pixels away; within a chunk the last line hit is the topmost.
 std::optional<item_handle> line_pool::line_at(const stretch& s, int x, int y) const {
   const run& r = runs_[s.run];
-  if (r.by_vertex) {  // forwards, keeping the last (topmost) line hit
+  const std::span<const chunk> boxes = r.chunks.part(0, 1).first;
+  const auto topmost_in = [&](std::size_t from, std::size_t to) -> std::optional<item_handle> {
     std::optional<item_handle> hit;
-    r.each_line(s.from, s.to, [&](std::size_t k, const line_ends& e) {
+    const auto try_line = [&](std::size_t k, const auto& e) {
       if (r.states[k] <= line_state::normal && near_segment(x, y, e.x1, e.y1, e.x2, e.y2))
         hit = r.first + static_cast<item_handle>(k);
+    };
+    if (r.by_vertex) r.each_line(from, to, try_line);
+    else r.with_ends([&](const auto* ends) {
+      for (std::size_t k = from; k < to; ++k) try_line(k, ends[k]);
     });
     return hit;
-  }
-  return r.with_ends([&](const auto* ends) -> std::optional<item_handle> {
-    for (std::uint32_t k = s.to; k-- > s.from;) {
-      const auto& e = ends[k];
-      if (r.states[k] == line_state::normal && near_segment(x, y, e.x1, e.y1, e.x2, e.y2))
-        return r.first + k;
+  };
+  for (std::size_t c = (s.to + chunk_size - 1) / chunk_size; c-- > s.from / chunk_size;) {
+    if (!r.split && c < boxes.size() && boxes[c].known) {
+      const pixel_rect& box = boxes[c].lines;
+      if (box.empty() || x < box.left - 2 || x > box.right + 2 || y < box.top - 2 ||
+          y > box.bottom + 2)
+        continue;
     }
-    return std::nullopt;
-  });
+    const std::size_t from = std::max<std::size_t>(s.from, c * chunk_size);
+    const std::size_t to = std::min<std::size_t>(s.to, (c + 1) * chunk_size);
+    if (const auto hit = topmost_in(from, to)) return hit;
+  }
+  return std::nullopt;
 }
 
 // A line costs its ends (8 bytes narrow, 16 wide) and its state byte; the rest is per run.
