@@ -20,6 +20,13 @@
 //   (LinePool.LinesBeyondSixteenBitsWidenTheRun...).
 // - Batches over disjoint ranges of one pool may run on two threads at once
 //   (CanvasFastPath.BatchesOverDisjointPartsOfAPoolRunOnTwoThreads).
+// - A batch made by_vertex writes a shown line's state byte alone (show_by_vertex); the area
+//   those lines cover comes from cover(). A hidden line drawn by vertex gets ends from the
+//   run's vertex pixels, which still hold the last rendering's, and the lines a failing batch
+//   did not reach get theirs as it goes, before its maker writes the new pixels
+//   (EdgeWalkPixels.AHiddenLineKeepsItsLastPlaceUntilItShowsAgain,
+//   EdgeWalkPixels.ADeletedPoolLineStopsALargePoolAtItsEdge; take_pictures_bench's
+//   edge_phases).
 #pragma once
 
 #include <algorithm>

@@ -21,6 +21,14 @@
 //   all; and every other change to a run happens on the canvas's own thread, never during a
 //   walk (LinePool.ARunWalkedInPartsGivesEveryShownLineOnce... walks parts on two threads;
 //   paint_bench's paint/1000000 times the two-core walk).
+// - A line drawn by vertex is read only through ends_of, each_line or walk_by_vertex, which
+//   look its edge up, and changed only after keep_ends has given it ends of its own, so a
+//   hidden, moved or restated line keeps its place when the vertex pixels change
+//   (LinePool.LinesDrawnByVertexBehaveAsLinesWithEnds;
+//   EdgeWalkPixels.AHiddenLineKeepsItsLastPlaceUntilItShowsAgain).
+// - A press passes over chunks whose known box lies away from it, so it reads only the lines
+//   near it once a paint has taken the boxes (LinePool.LinesBeyondSixteenBits... and
+//   ...DrawnByVertex... press after a walk).
 #pragma once
 
 #include <algorithm>

@@ -146,10 +146,7 @@ void line_pool::walk_by_vertex(const run& r, const stretch& s, const pixel_rect&
       continue;
     const std::size_t first = (first_chunk + i) * chunk_size;
     const std::size_t stop = std::min(end, first + chunk_size);
-    if (known.known) {
-      each_drawn(first, stop, draw);
-      continue;
-    }
+    // The box is taken again even when known: one loop is cheaper than two copies of it.
     lanes low = {INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX}, high = -low - 1;
     bool any = false;
     each_drawn(first, stop, [&](std::uint32_t p, std::uint32_t q) __attribute__((always_inline)) {
