@@ -173,11 +173,12 @@ void cl_world::read_and_show(const std::string& filename) {
   show_new_scene(filename, std::move(scene), increment_before);
 }
 
-// Per edge a line in every camera's pool; per vertex the edge walk's outcode and pixel.
+// Per edge a line in every camera's pool; per vertex the edge walk's outcode and pixel, and
+// the pixel every camera's pool keeps for its lines drawn by vertex.
 drawing_cost cl_world::cost_of_drawing() const {
   if (cameras.empty()) return {};
   return {cameras.size() * canvas_model::bytes_per_run_line,
-          sizeof(std::uint8_t) + sizeof(vertex_pixel)};
+          sizeof(std::uint8_t) + sizeof(vertex_pixel) + cameras.size() * sizeof(vertex_pixel16)};
 }
 
 // What the address-space limit leaves a load: what is free now, and the cameras' lines, which
