@@ -251,9 +251,10 @@ std::optional<item_handle> line_pool::line_at(const stretch& s, int x, int y) co
   for (std::size_t c = (s.to + chunk_size - 1) / chunk_size; c-- > s.from / chunk_size;) {
     if (!r.split && c < boxes.size() && boxes[c].known) {
       const pixel_rect& box = boxes[c].lines;
-      if (box.empty() || x < box.left - 2 || x > box.right + 2 || y < box.top - 2 ||
-          y > box.bottom + 2)
-        continue;
+      const auto away = [](std::int64_t p, int low, int high) {  // as near_segment's box
+        return p <= low - std::int64_t{2} || p >= high + std::int64_t{2};
+      };
+      if (box.empty() || away(x, box.left, box.right) || away(y, box.top, box.bottom)) continue;
     }
     const std::size_t from = std::max<std::size_t>(s.from, c * chunk_size);
     const std::size_t to = std::min<std::size_t>(s.to, (c + 1) * chunk_size);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -166,6 +167,10 @@ TEST(LinePool, LinesBeyondSixteenBitsWidenTheRunAndKeepEveryEnd) {
   canvas.move(run[1], 100000, 2, 3, -100000);
   EXPECT_EQ(shown_lines(canvas, run),
             sorted({{-5, 6, 7, 8}, {100000, 2, 3, -100000}, {0, 0, 0, 0}}));
+  // and one at the end of the int range is still found by a press once a walk knows its box
+  canvas.move(run[2], INT_MAX - 1, 5, INT_MAX - 1, 9);
+  walked(canvas, {0, 0, 10, 10}, 1);
+  EXPECT_EQ(canvas.item_at(INT_MAX - 1, 7), std::optional<item_handle>(run[2]));
 }
 
 // Lines drawn at their edges' vertices' pixels read, answer and change as lines with ends of

@@ -151,6 +151,26 @@ TEST(LoadFailure, TheBudgetCountsEveryCamerasLines) {
   }
 }
 
+// 200,000 vertices and one triangle: each vertex costs its 32 bytes, the edge walk's outcode
+// and pixel (9 bytes) and a 4-byte pixel in each of the two cameras' pools, 9,800,000 bytes in
+// all; the triangle's arrays and lines add 130.
+TEST(LoadFailure, TheBudgetCountsEveryCamerasVertexPixels) {
+  std::string text;
+  for (int k = 0; k < 200000; ++k) text += "v 0." + std::to_string(k % 10) + " 0.5 0\n";
+  text += "f 1 2 3\n";
+  for (const auto& [budget, loads] : {std::pair{std::size_t{9'000'000}, false},
+                                      std::pair{std::size_t{9'800'130}, true}}) {
+    SCOPED_TRACE(budget);
+    world_on_canvas w;
+    w.world.load_file(w.scene("previous.txt", one_triangle));
+    w.world.scene_memory_budget = budget;
+    const std::string report =
+        test_support::failure_message([&] { w.world.load_file(w.scene("many.txt", text)); });
+    EXPECT_EQ(report == test_support::no_failure, loads) << report;
+    EXPECT_EQ(w.world.number_of_vertices, loads ? 200000u : 3u);
+  }
+}
+
 std::vector<hpoint> previous_columns() { return {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}}; }
 
 outcome load_after_triangle(world_on_canvas& w, const std::string& text) {
