@@ -134,11 +134,10 @@ class canvas_model {
   // Lines of the run holding `lines` drawn by vertex (line_pool::draw_by_vertex), or no more;
   // the vertex pixels a rendering rewrites once its batches are gone; and lines that keep
   // ends of their own from now on.
-  void draw_lines_by_vertex(line_range lines, std::vector<edge_span> spans,
-                            std::vector<std::shared_ptr<const void>> keep,
+  void draw_lines_by_vertex(line_range lines, const std::vector<edge_span>& spans,
+                            const std::vector<std::shared_ptr<const void>>& keep,
                             std::size_t vertex_count) {
-    if (!lines.empty())
-      pool_.draw_by_vertex(lines.first, std::move(spans), std::move(keep), vertex_count);
+    if (!lines.empty()) pool_.draw_by_vertex(lines.first, spans, keep, vertex_count);
   }
   void stop_drawing_lines_by_vertex(line_range lines) {
     if (!lines.empty()) pool_.stop_drawing_by_vertex(lines.first);

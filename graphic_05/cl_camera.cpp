@@ -174,15 +174,19 @@ void cl_camera::use_vertex_pixels(const std::vector<object_span>& spans,
                                   std::size_t vertex_count) {
   by_vertex_ = !world->hidden_lines;
   if (!by_vertex_) return canvas->stop_drawing_lines_by_vertex(line_handles);
-  std::vector<edge_span> edges;
-  std::vector<std::shared_ptr<const void>> keep;
+  // Kept from one rendering to the next, so that filling them allocates nothing.
+  std::vector<edge_span>& edges = vertex_source_.edges;
+  std::vector<std::shared_ptr<const void>>& keep = vertex_source_.keep;
+  edges.clear();
+  keep.clear();
   for (const object_span& s : spans) {
     const face_list& faces = s.object->faces;
     edges.push_back({faces.index.data(), faces.offset.data(), faces.size(), s.first_vertex,
                      s.first_edge, s.end_edge, s.first_line});
     keep.push_back(s.object->shared_faces());
   }
-  canvas->draw_lines_by_vertex(line_handles, std::move(edges), std::move(keep), vertex_count);
+  canvas->draw_lines_by_vertex(line_handles, edges, keep, vertex_count);
+  keep.clear();  // the pool holds the faces as long as it needs them
 }
 
 cl_camera::vertex_pixels_keeper::~vertex_pixels_keeper() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -104,6 +105,10 @@ class cl_camera {
 
   std::array<handler_id, 6> gesture_handlers_{};
   bool by_vertex_ = false;  // the pool draws its lines at its edges' vertices' pixels
+  struct {
+    std::vector<edge_span> edges;
+    std::vector<std::shared_ptr<const void>> keep;
+  } vertex_source_;  // room for the pool's edges, kept so that a rendering allocates nothing
   // Where the pool's lines are drawn, its first half and the rest; only walk_edges moves them.
   std::array<pixel_rect, 2> lines_extent_;
 };

@@ -115,8 +115,8 @@ void line_pool::run::keep_ends(std::size_t from, std::size_t to) {
                 });
 }
 
-void line_pool::draw_by_vertex(item_handle first, std::vector<edge_span> spans,
-                               std::vector<std::shared_ptr<const void>> keep,
+void line_pool::draw_by_vertex(item_handle first, const std::vector<edge_span>& spans,
+                               const std::vector<std::shared_ptr<const void>>& keep,
                                std::size_t vertex_count) {
   run& r = run_of(first);
   if (r.wide) return;
@@ -124,8 +124,8 @@ void line_pool::draw_by_vertex(item_handle first, std::vector<edge_span> spans,
     return;
   r.keep_ends(0, r.count);  // drawn by other edges: no line may point into them
   if (!r.by_vertex) r.by_vertex = std::make_unique<vertex_ends>();
-  r.by_vertex->spans = std::move(spans);
-  r.by_vertex->keep = std::move(keep);
+  r.by_vertex->spans = spans;
+  r.by_vertex->keep = keep;
   r.by_vertex->pixels.assign(vertex_count, vertex_pixel16{});
 }
 

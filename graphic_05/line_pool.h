@@ -113,8 +113,10 @@ class line_pool {
   // Lines of the run holding `first` may be drawn at the pixels of their edges' vertices, as
   // `spans` (which `keep` keeps alive) say, among `vertex_count` vertices. Lines drawn so by
   // other spans get ends of their own first. Only for a narrow run; nothing for a wide one.
-  void draw_by_vertex(item_handle first, std::vector<edge_span> spans,
-                      std::vector<std::shared_ptr<const void>> keep, std::size_t vertex_count);
+  // Copies them only when they changed, so that a rendering allocates nothing.
+  void draw_by_vertex(item_handle first, const std::vector<edge_span>& spans,
+                      const std::vector<std::shared_ptr<const void>>& keep,
+                      std::size_t vertex_count);
   // No line of the run holding `first` is drawn by vertex any more: each gets its ends.
   void stop_drawing_by_vertex(item_handle first);
   // Lines [first, first + count) of one run that are drawn by vertex get ends of their own.
