@@ -4,6 +4,34 @@
 
 #include "graphic_05/line_pool.h"
 
+namespace line_pool_detail {
+
+// The box of narrow lines, each four 16-bit lanes (x1, y1, x2, y2) of one vector register,
+// bounded by two vector compares a line.
+struct lane_box {
+  using lanes = std::int16_t __attribute__((vector_size(8)));
+  lanes low = {INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX}, high = -low - 1;
+  bool any = false;
+  [[gnu::always_inline]] void add(lanes e) {
+    low = e < low ? e : low;
+    high = e > high ? e : high;
+    any = true;
+  }
+  pixel_rect rect() const {
+    if (!any) return {};
+    return {std::min(low[0], low[2]), std::min(low[1], low[3]), std::max(high[0], high[2]),
+            std::max(high[1], high[3])};
+  }
+};
+
+// Whether a walk over `area` passes over the chunk: its box is known and lies elsewhere.
+inline bool passes_over(bool known, const pixel_rect& box, const pixel_rect& area) {
+  return known && (box.empty() || box.right < area.left || box.left > area.right ||
+                   box.bottom < area.top || box.top > area.bottom);
+}
+
+}  // namespace line_pool_detail
+
 template <class F> void line_pool::for_each_line(const stretch& s, F&& f) const {
   const run& r = runs_[s.run];
   r.each_line(s.from, s.to, [&](std::size_t k, const line_ends& e) {
@@ -53,10 +81,7 @@ void line_pool::walk(const run& r, const Ends* const ends, const stretch& s,
   const auto [mine, first_chunk] = r.chunks.part(part, parts);
   for (std::size_t i = 0; i < mine.size(); ++i) {
     chunk& known = mine[i];
-    const pixel_rect& box = known.lines;
-    if (known.known && (box.empty() || box.right < area.left || box.left > area.right ||
-                        box.bottom < area.top || box.top > area.bottom))
-      continue;
+    if (line_pool_detail::passes_over(known.known, known.lines, area)) continue;
     const std::size_t first = (first_chunk + i) * chunk_size;
     const std::size_t stop = std::min(end, first + chunk_size);
     if (known.known) {  // nothing changed since the box was taken
@@ -65,23 +90,13 @@ void line_pool::walk(const run& r, const Ends* const ends, const stretch& s,
       continue;
     }
     if constexpr (std::is_same_v<Ends, narrow_ends>) {
-      // Narrow ends are four 16-bit lanes, bounded by two vector compares a line.
-      using lanes = std::int16_t __attribute__((vector_size(8)));
-      lanes low = {INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX}, high = -low - 1;
-      bool any = false;
+      line_pool_detail::lane_box box;
       for (std::size_t k = first; k < stop; ++k) {
         if (states[k] >= hidden_state) continue;
-        lanes e;
-        std::memcpy(&e, &ends[k], sizeof e);
-        low = e < low ? e : low;
-        high = e > high ? e : high;
-        any = true;
+        box.add(std::bit_cast<line_pool_detail::lane_box::lanes>(ends[k]));
         line(ends[k].x1, ends[k].y1, ends[k].x2, ends[k].y2);
       }
-      known = {any ? pixel_rect{std::min(low[0], low[2]), std::min(low[1], low[3]),
-                                std::max(high[0], high[2]), std::max(high[1], high[3])}
-                   : pixel_rect{},
-               true};
+      known = {box.rect(), true};
     } else {
       int low_x = INT_MAX, low_y = INT_MAX, high_x = INT_MIN, high_y = INT_MIN;
       for (std::size_t k = first; k < stop; ++k) {
@@ -136,29 +151,19 @@ void line_pool::walk_by_vertex(const run& r, const stretch& s, const pixel_rect&
                draw);
     return;
   }
-  using lanes = std::int16_t __attribute__((vector_size(8)));
   const auto [mine, first_chunk] = r.chunks.part(part, parts);
   for (std::size_t i = 0; i < mine.size(); ++i) {
     chunk& known = mine[i];
-    const pixel_rect& box = known.lines;
-    if (known.known && (box.empty() || box.right < area.left || box.left > area.right ||
-                        box.bottom < area.top || box.top > area.bottom))
-      continue;
+    if (line_pool_detail::passes_over(known.known, known.lines, area)) continue;
     const std::size_t first = (first_chunk + i) * chunk_size;
     const std::size_t stop = std::min(end, first + chunk_size);
     // The box is taken again even when known: one loop is cheaper than two copies of it.
-    lanes low = {INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX}, high = -low - 1;
-    bool any = false;
+    line_pool_detail::lane_box box;
     each_drawn(first, stop, [&](std::uint32_t p, std::uint32_t q) __attribute__((always_inline)) {
-      const lanes e = std::bit_cast<lanes>(std::uint64_t{p} | std::uint64_t{q} << 32);
-      low = e < low ? e : low;
-      high = e > high ? e : high;
-      any = true;
+      box.add(std::bit_cast<line_pool_detail::lane_box::lanes>(std::uint64_t{p} |
+                                                               std::uint64_t{q} << 32));
       draw(p, q);
     });
-    known = {any ? pixel_rect{std::min(low[0], low[2]), std::min(low[1], low[3]),
-                              std::max(high[0], high[2]), std::max(high[1], high[3])}
-                 : pixel_rect{},
-             true};
+    known = {box.rect(), true};
   }
 }
