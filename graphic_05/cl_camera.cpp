@@ -138,13 +138,14 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
       throw edge_failure(e.what(), *this, line);
     }
   };
-  use_vertex_pixels(spans, vertex_count);
+  const line_batch::kind made = use_vertex_pixels(spans, vertex_count)
+                                    ? line_batch::kind::by_vertex
+                                    : line_batch::kind::ends;
   const auto walk = [&] {
     // Made before the batches, so that it goes after them: the lines they leave drawn by
     // vertex take the pixels this walk marked, and no line they did not reach does. Armed
     // once the batches are there, just before the walk marks every vertex.
     vertex_pixels_keeper keeper{*this, workspace};
-    const line_batch::kind made = by_vertex_ ? line_batch::kind::by_vertex : line_batch::kind::ends;
     line_batch first(*canvas, line_handles, 0, middle, lines_extent_[0], made);
     line_batch second(*canvas, line_handles, middle, pool_size, lines_extent_[1], made);
     // (the second part is empty only when the whole pool is)
@@ -170,10 +171,12 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
 
 // The pool draws its lines at its edges' vertices' pixels; with hidden lines on, whose pieces
 // take the pool's place (and hide its lines), every line keeps ends of its own.
-void cl_camera::use_vertex_pixels(const std::vector<object_span>& spans,
+bool cl_camera::use_vertex_pixels(const std::vector<object_span>& spans,
                                   std::size_t vertex_count) {
-  by_vertex_ = !world->hidden_lines;
-  if (!by_vertex_) return canvas->stop_drawing_lines_by_vertex(line_handles);
+  if (world->hidden_lines) {
+    canvas->stop_drawing_lines_by_vertex(line_handles);
+    return false;
+  }
   // Kept from one rendering to the next, so that filling them allocates nothing.
   std::vector<edge_span>& edges = vertex_source_.edges;
   std::vector<std::shared_ptr<const void>>& keep = vertex_source_.keep;
@@ -187,10 +190,12 @@ void cl_camera::use_vertex_pixels(const std::vector<object_span>& spans,
   }
   canvas->draw_lines_by_vertex(line_handles, edges, keep, vertex_count);
   keep.clear();  // the pool holds the faces as long as it needs them
+  return true;
 }
 
 cl_camera::vertex_pixels_keeper::~vertex_pixels_keeper() {
-  if (!armed || !camera.by_vertex_) return;
+  if (!armed) return;
+  // empty when the pool draws no line by vertex
   const std::span<vertex_pixel16> table = camera.canvas->line_vertex_pixels(camera.line_handles);
   const std::size_t n = std::min(table.size(), workspace.pixels.size());
   for (std::size_t j = 0; j < n; ++j)

@@ -94,7 +94,8 @@ class cl_camera {
   void attach_gestures(item_handle item);
   void rebuild_line_pool();
   template <bool perspective> void walk_edges(const matrix& c, double zmin);
-  void use_vertex_pixels(const std::vector<object_span>& spans, std::size_t vertex_count);
+  // Whether the pool draws its lines by vertex in this rendering; it is told either way.
+  bool use_vertex_pixels(const std::vector<object_span>& spans, std::size_t vertex_count);
   // Puts the vertex pixels a walk marked into the pool, as it goes.
   struct vertex_pixels_keeper {
     cl_camera& camera;
@@ -104,7 +105,6 @@ class cl_camera {
   };
 
   std::array<handler_id, 6> gesture_handlers_{};
-  bool by_vertex_ = false;  // the pool draws its lines at its edges' vertices' pixels
   struct {
     std::vector<edge_span> edges;
     std::vector<std::shared_ptr<const void>> keep;

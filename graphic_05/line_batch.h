@@ -50,21 +50,11 @@ class line_batch {
     // when there is no next line or it was deleted: the batch then fails as the single-line
     // calls would.
     [[nodiscard]] bool show(int x1, int y1, int x2, int y2) {
-      const std::size_t k = visited_;
-      refused_ = blocked(k);
-      if (refused_) return false;
-      const four_ints ends = {x1, y1, x2, y2};
-      if (narrow_) {
-        if (!fits_narrow(x1, y1, x2, y2)) return refused_ = too_wide_ = true, false;
-        const four_shorts narrow = __builtin_convertvector(ends, four_shorts);
-        std::memcpy(&narrow_[k], &narrow, sizeof narrow);
-      } else {
-        std::memcpy(&wide_[k], &ends, sizeof ends);
-      }
-      ++visited_;
-      states_[k] = line_pool::line_state::normal;
-      add(ends);
-      return true;
+      if (!narrow_) return show_fitting<false>(x1, y1, x2, y2);
+      if (line_pool::fits_narrow(x1, y1, x2, y2)) return show_fitting<true>(x1, y1, x2, y2);
+      refused_ = true;
+      too_wide_ = !blocked(visited_);  // a deleted line fails as deleted
+      return false;
     }
     // show() for ends known to fit the run, which is narrow exactly when Narrow is: a loop that
     // checked that before it runs pays neither the fit nor the width here.
@@ -129,16 +119,6 @@ class line_batch {
     cursor& operator=(const cursor&) = default;
 
     using four_ints = std::int32_t __attribute__((vector_size(16)));
-    using four_shorts = std::int16_t __attribute__((vector_size(8)));
-    static_assert(sizeof(four_shorts) == sizeof(line_pool::narrow_ends));
-
-    // Whether all four fit in 16 bits, by compares that the loop can keep in registers.
-    static bool fits_narrow(int x1, int y1, int x2, int y2) {
-      constexpr std::uint32_t bias = 0x8000;
-      const std::uint32_t spread = (std::uint32_t(x1) + bias) | (std::uint32_t(y1) + bias) |
-                                   (std::uint32_t(x2) + bias) | (std::uint32_t(y2) + bias);
-      return spread <= 0xffff;
-    }
 
     // Whether line k cannot be changed: past the end, or deleted.
     bool blocked(std::size_t k) const {

@@ -8,13 +8,20 @@
 
 #include "graphic_05/failure.h"
 
+namespace {
+
+// Two pixels beyond [low, high] is farther than 1.5 from anything inside it: a press rules out
+// most lines, and whole chunks of them, with these compares alone.
+bool beyond_reach(std::int64_t p, int low, int high) {
+  return p <= low - std::int64_t{2} || p >= high + std::int64_t{2};
+}
+
+}  // namespace
+
 bool near_segment(int x, int y, int x1, int y1, int x2, int y2) {
-  // Two pixels beyond the segment's box is farther than 1.5 from it: a press on a large pool
-  // rules out most lines with these compares alone.
-  const auto beyond = [](std::int64_t p, int a, int b) {
-    return p <= std::min(a, b) - std::int64_t{2} || p >= std::max(a, b) + std::int64_t{2};
-  };
-  if (beyond(x, x1, x2) || beyond(y, y1, y2)) return false;
+  if (beyond_reach(x, std::min(x1, x2), std::max(x1, x2)) ||
+      beyond_reach(y, std::min(y1, y2), std::max(y1, y2)))
+    return false;
   const double px = x, py = y, dx = double(x2) - x1, dy = double(y2) - y1;
   const double length2 = dx * dx + dy * dy;
   double t = length2 > 0 ? ((px - x1) * dx + (py - y1) * dy) / length2 : 0;
@@ -238,23 +245,18 @@ std::optional<item_handle> line_pool::line_at(const stretch& s, int x, int y) co
   const std::span<const chunk> boxes = r.chunks.part(0, 1).first;
   const auto topmost_in = [&](std::size_t from, std::size_t to) -> std::optional<item_handle> {
     std::optional<item_handle> hit;
-    const auto try_line = [&](std::size_t k, const auto& e) {
+    r.each_line(from, to, [&](std::size_t k, const line_ends& e) {
       if (r.states[k] <= line_state::normal && near_segment(x, y, e.x1, e.y1, e.x2, e.y2))
         hit = r.first + static_cast<item_handle>(k);
-    };
-    if (r.by_vertex) r.each_line(from, to, try_line);
-    else r.with_ends([&](const auto* ends) {
-      for (std::size_t k = from; k < to; ++k) try_line(k, ends[k]);
     });
     return hit;
   };
   for (std::size_t c = (s.to + chunk_size - 1) / chunk_size; c-- > s.from / chunk_size;) {
     if (!r.split && c < boxes.size() && boxes[c].known) {
       const pixel_rect& box = boxes[c].lines;
-      const auto away = [](std::int64_t p, int low, int high) {  // as near_segment's box
-        return p <= low - std::int64_t{2} || p >= high + std::int64_t{2};
-      };
-      if (box.empty() || away(x, box.left, box.right) || away(y, box.top, box.bottom)) continue;
+      if (box.empty() || beyond_reach(x, box.left, box.right) ||
+          beyond_reach(y, box.top, box.bottom))
+        continue;
     }
     const std::size_t from = std::max<std::size_t>(s.from, c * chunk_size);
     const std::size_t to = std::min<std::size_t>(s.to, (c + 1) * chunk_size);

@@ -58,9 +58,12 @@ class line_pool {
     std::int16_t x1, y1, x2, y2;
   };
   static_assert(sizeof(narrow_ends) == 8);
+  // Whether all four fit in 16 bits, by adds and ors that a loop keeps in registers.
   static bool fits_narrow(int x1, int y1, int x2, int y2) {
-    constexpr int low = INT16_MIN, high = INT16_MAX;
-    return std::min({x1, y1, x2, y2}) >= low && std::max({x1, y1, x2, y2}) <= high;
+    constexpr std::uint32_t bias = 0x8000;
+    const std::uint32_t spread = (std::uint32_t(x1) + bias) | (std::uint32_t(y1) + bias) |
+                                 (std::uint32_t(x2) + bias) | (std::uint32_t(y2) + bias);
+    return spread <= 0xffff;
   }
   // A batch's write met a line that a narrow run cannot hold, and stopped before it; widen the
   // run on the canvas's thread (widen) and write again.
