@@ -3,15 +3,15 @@
 #include <QApplication>
 #include <memory>
 
-#include "graphic_05/cl_world.h"
-#include "widgets_05/cl_widgets.h"
-#include "widgets_05/command_line.h"
-#include "widgets_05/dialogs.h"
-#include "widgets_05/first_look.h"
-#include "widgets_05/main_window.h"
-#include "widgets_05/render_mode.h"
-#include "widgets_05/start_up.h"
-#include "widgets_05/status_line.h"
+#include "graphic_05/world/cl_world.h"
+#include "widgets_05/app/cl_widgets.h"
+#include "widgets_05/app/command_line.h"
+#include "widgets_05/kit/dialogs.h"
+#include "widgets_05/app/first_look.h"
+#include "widgets_05/app/main_window.h"
+#include "widgets_05/app/render_mode.h"
+#include "widgets_05/app/start_up.h"
+#include "widgets_05/kit/status_line.h"
 
 int main(int argc, char* argv[]) {
   // Every argument is read first: pictures, help and argument errors need no display, so they

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/canvas_model.h"
-#include "graphic_05/cl_world.h"
+#include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/world/cl_world.h"
 
 // Where the grid lies relative to the camera window: wholly inside, or shifted so that about
 // half of its edges fall outside the view volume.

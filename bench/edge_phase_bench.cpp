@@ -16,9 +16,9 @@
 #include <optional>
 
 #include "bench/bench_scenes.h"
-#include "graphic_05/clipping.h"
-#include "graphic_05/edge_walk.h"
-#include "graphic_05/failure.h"
+#include "graphic_05/geometry/clipping.h"
+#include "graphic_05/render/edge_walk.h"
+#include "graphic_05/support/failure.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "bench/bench_scenes.h"
-#include "graphic_05/hidden_lines.h"
-#include "widgets_05/canvas_widget.h"
+#include "graphic_05/hidden_lines/hidden_lines.h"
+#include "widgets_05/canvas/canvas_widget.h"
 
 namespace {
 

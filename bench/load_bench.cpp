@@ -19,7 +19,7 @@
 
 #include "bench/bench_scenes.h"
 #include "bench/peak_memory.h"
-#include "graphic_05/bezier.h"
+#include "graphic_05/mesh/bezier.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 
 #include "bench/bench_scenes.h"
 #include "bench/peak_memory.h"
-#include "graphic_05/ply_file.h"
-#include "graphic_05/stl_file.h"
+#include "graphic_05/readers/ply_file.h"
+#include "graphic_05/readers/stl_file.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <string>
 
 #include "bench/bench_scenes.h"
-#include "widgets_05/canvas_widget.h"
-#include "widgets_05/picture_export.h"
+#include "widgets_05/canvas/canvas_widget.h"
+#include "widgets_05/pictures/picture_export.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "bench/bench_scenes.h"
-#include "widgets_05/canvas_widget.h"
+#include "widgets_05/canvas/canvas_widget.h"
 
 namespace {
 

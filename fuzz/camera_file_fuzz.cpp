@@ -9,11 +9,11 @@
 
 #include <unistd.h>
 
-#include "graphic_05/camera_file.h"
-#include "graphic_05/canvas_model.h"
-#include "graphic_05/cl_world.h"
-#include "graphic_05/failure.h"
-#include "graphic_05/text_file.h"
+#include "graphic_05/readers/camera_file.h"
+#include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/world/cl_world.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/support/text_file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "graphic_05/clipping.h"
+#include "graphic_05/geometry/clipping.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "graphic_05/scene_file.h"
+#include "graphic_05/readers/scene_file.h"
 
 namespace mesh_fuzz {
 

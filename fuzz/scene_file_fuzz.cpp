@@ -11,9 +11,9 @@
 
 #include <unistd.h>
 
-#include "graphic_05/failure.h"
-#include "graphic_05/scene_file.h"
-#include "graphic_05/text_file.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/readers/scene_file.h"
+#include "graphic_05/support/text_file.h"
 
 namespace {
 

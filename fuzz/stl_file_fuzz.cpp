@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "fuzz/mesh_fuzz_support.h"
-#include "graphic_05/failure.h"
-#include "graphic_05/stl_file.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/readers/stl_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mesh_fuzz;

@@ -1,4 +1,4 @@
-#include "graphic_05/bezier.h"
+#include "graphic_05/mesh/bezier.h"
 
 #include <gtest/gtest.h>
 

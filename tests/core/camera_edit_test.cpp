@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "failure_message.h"
-#include "graphic_05/camera_edit.h"
-#include "graphic_05/camera_file.h"
-#include "graphic_05/cl_camera.h"
-#include "graphic_05/failure.h"
-#include "graphic_05/framing.h"
-#include "graphic_05/view_volume_layer.h"
+#include "graphic_05/world/camera_edit.h"
+#include "graphic_05/readers/camera_file.h"
+#include "graphic_05/render/cl_camera.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/geometry/framing.h"
+#include "graphic_05/world/view_volume_layer.h"
 #include "world_fixture.h"
 
 namespace {

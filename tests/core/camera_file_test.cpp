@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "failure_message.h"
-#include "graphic_05/failure.h"
+#include "graphic_05/support/failure.h"
 #include "world_fixture.h"
 
 namespace {

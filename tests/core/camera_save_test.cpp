@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "graphic_05/camera_file.h"
-#include "graphic_05/failure.h"
-#include "graphic_05/text_file.h"
+#include "graphic_05/readers/camera_file.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/support/text_file.h"
 #include "world_fixture.h"
 
 namespace {

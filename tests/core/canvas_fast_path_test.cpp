@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "failure_message.h"
-#include "graphic_05/canvas_model.h"
-#include "graphic_05/failure.h"
-#include "graphic_05/line_batch.h"
+#include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/canvas/line_batch.h"
 
 namespace {
 

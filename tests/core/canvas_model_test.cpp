@@ -1,9 +1,9 @@
-#include "graphic_05/canvas_model.h"
+#include "graphic_05/canvas/canvas_model.h"
 
 #include <gtest/gtest.h>
 
-#include "graphic_05/failure.h"
-#include "graphic_05/line_batch.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/canvas/line_batch.h"
 
 #include <string>
 #include <vector>

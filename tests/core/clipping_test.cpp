@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "graphic_05/clipping.h"
+#include "graphic_05/geometry/clipping.h"
 #include "tests/core/test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "graphic_05/console.h"
+#include "graphic_05/support/console.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "graphic_05/failure.h"
-#include "graphic_05/numbers.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/support/numbers.h"
 
 namespace {
 

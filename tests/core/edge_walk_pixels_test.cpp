@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "failure_message.h"
-#include "graphic_05/camera_pipeline.h"
-#include "graphic_05/edge_walk.h"
-#include "graphic_05/failure.h"
+#include "graphic_05/geometry/camera_pipeline.h"
+#include "graphic_05/render/edge_walk.h"
+#include "graphic_05/support/failure.h"
 #include "world_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "graphic_05/failure.h"
+#include "graphic_05/support/failure.h"
 
 namespace test_support {
 

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "failure_message.h"
-#include "graphic_05/failure.h"
-#include "graphic_05/numbers.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/support/numbers.h"
 #include "world_fixture.h"
 
 namespace {

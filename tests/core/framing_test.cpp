@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "failure_message.h"
-#include "graphic_05/camera_pipeline.h"
-#include "graphic_05/failure.h"
-#include "graphic_05/framing.h"
-#include "graphic_05/hidden_lines.h"
+#include "graphic_05/geometry/camera_pipeline.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/geometry/framing.h"
+#include "graphic_05/hidden_lines/hidden_lines.h"
 #include "test_support.h"
 #include "world_fixture.h"
 

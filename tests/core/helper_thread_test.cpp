@@ -1,5 +1,5 @@
 // Two jobs at once: both run, on two threads, and a failure on either side reaches the caller.
-#include "graphic_05/helper_thread.h"
+#include "graphic_05/support/helper_thread.h"
 
 #include <gtest/gtest.h>
 

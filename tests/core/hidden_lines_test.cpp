@@ -4,9 +4,9 @@
 #include <cmath>
 #include <set>
 
-#include "graphic_05/console.h"
-#include "graphic_05/helper_thread.h"
-#include "graphic_05/hidden_lines.h"
+#include "graphic_05/support/console.h"
+#include "graphic_05/support/helper_thread.h"
+#include "graphic_05/hidden_lines/hidden_lines.h"
 #include "world_fixture.h"
 
 namespace {

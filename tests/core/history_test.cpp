@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "graphic_05/failure.h"
-#include "graphic_05/history.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/world/history.h"
 #include "test_support.h"
 #include "world_fixture.h"
 

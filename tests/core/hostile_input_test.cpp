@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/camera_file.h"
-#include "graphic_05/clipping.h"
-#include "graphic_05/failure.h"
+#include "graphic_05/readers/camera_file.h"
+#include "graphic_05/geometry/clipping.h"
+#include "graphic_05/support/failure.h"
 #include "isolated_run.h"
 #include "world_fixture.h"
 

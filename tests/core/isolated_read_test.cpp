@@ -1,4 +1,4 @@
-#include "graphic_05/isolated_read.h"
+#include "graphic_05/readers/isolated_read.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "failure_message.h"
-#include "graphic_05/failure.h"
+#include "graphic_05/support/failure.h"
 #include "tests/core/test_support.h"
 
 namespace {

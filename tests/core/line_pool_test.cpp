@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "graphic_05/canvas_model.h"
-#include "graphic_05/failure.h"
-#include "graphic_05/line_batch.h"
+#include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/canvas/line_batch.h"
 
 namespace {
 

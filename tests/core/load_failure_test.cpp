@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "failure_message.h"
-#include "graphic_05/failure.h"
+#include "graphic_05/support/failure.h"
 #include "isolated_run.h"
 #include "world_fixture.h"
 

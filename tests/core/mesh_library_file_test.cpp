@@ -1,4 +1,4 @@
-#include "graphic_05/mesh_library_file.h"
+#include "graphic_05/readers/mesh_library_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "failure_message.h"
-#include "graphic_05/failure.h"
-#include "graphic_05/model_file.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/readers/model_file.h"
 #include "tests/core/test_support.h"
 #include "world_fixture.h"
 

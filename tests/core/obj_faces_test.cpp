@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "failure_message.h"
-#include "graphic_05/failure.h"
-#include "graphic_05/scene_file.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/readers/scene_file.h"
 #include "world_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/cl_object_3D.h"
-#include "graphic_05/failure.h"
+#include "graphic_05/mesh/cl_object_3D.h"
+#include "graphic_05/support/failure.h"
 #include "tests/core/test_support.h"
 
 namespace {

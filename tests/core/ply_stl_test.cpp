@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "graphic_05/failure.h"
-#include "graphic_05/ply_file.h"
-#include "graphic_05/stl_file.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/readers/ply_file.h"
+#include "graphic_05/readers/stl_file.h"
 #include "tests/core/failure_message.h"
 #include "tests/core/test_support.h"
 #include "tests/core/world_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "graphic_05/failure.h"
+#include "graphic_05/support/failure.h"
 #include "world_fixture.h"
 
 namespace {

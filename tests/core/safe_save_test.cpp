@@ -1,15 +1,15 @@
 // The one saver: every hostile target of save_targets.h through Save Cameras' core, and the
 // saver's own promises: a failing writer leaves nothing, failure texts stay printable.
-#include "graphic_05/safe_save.h"
+#include "graphic_05/support/safe_save.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "graphic_05/camera_file.h"
-#include "graphic_05/failure.h"
-#include "graphic_05/text_file.h"
+#include "graphic_05/readers/camera_file.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/support/text_file.h"
 #include "save_targets.h"
 #include "world_fixture.h"
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/failure.h"
+#include "graphic_05/support/failure.h"
 #include "world_fixture.h"
 
 namespace save_targets {

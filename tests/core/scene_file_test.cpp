@@ -1,4 +1,4 @@
-#include "graphic_05/scene_file.h"
+#include "graphic_05/readers/scene_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "failure_message.h"
-#include "graphic_05/failure.h"
-#include "graphic_05/text_file.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/support/text_file.h"
 #include "tests/core/test_support.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "graphic_05/failure.h"
-#include "graphic_05/scene_file.h"
-#include "graphic_05/text_file.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/readers/scene_file.h"
+#include "graphic_05/support/text_file.h"
 #include "world_fixture.h"
 
 namespace {

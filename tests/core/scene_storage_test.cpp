@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "graphic_05/scene_file.h"
+#include "graphic_05/readers/scene_file.h"
 
 namespace {
 

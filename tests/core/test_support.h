@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphic_05/cl_object_3D.h"
-#include "graphic_05/clipping.h"
-#include "graphic_05/transforms.h"
+#include "graphic_05/mesh/cl_object_3D.h"
+#include "graphic_05/geometry/clipping.h"
+#include "graphic_05/geometry/transforms.h"
 
 inline void PrintTo(const point& p, std::ostream* os) {
   *os << '(' << p.x << ", " << p.y << ", " << p.z << ')';

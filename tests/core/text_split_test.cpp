@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "failure_message.h"
-#include "graphic_05/numbers.h"
-#include "graphic_05/failure.h"
-#include "graphic_05/text_file.h"
+#include "graphic_05/support/numbers.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/support/text_file.h"
 #include "world_fixture.h"
 
 namespace {

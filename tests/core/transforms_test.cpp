@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/transforms.h"
+#include "graphic_05/geometry/transforms.h"
 #include "tests/core/test_support.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "graphic_05/console.h"
-#include "graphic_05/view_volume.h"
-#include "graphic_05/view_volume_layer.h"
+#include "graphic_05/support/console.h"
+#include "graphic_05/geometry/view_volume.h"
+#include "graphic_05/world/view_volume_layer.h"
 #include "world_fixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphic_05/camera_file.h"
-#include "graphic_05/view_volume.h"
-#include "graphic_05/view_volume_layer.h"
+#include "graphic_05/readers/camera_file.h"
+#include "graphic_05/geometry/view_volume.h"
+#include "graphic_05/world/view_volume_layer.h"
 #include "test_support.h"
 #include "world_fixture.h"
 

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "failure_message.h"
-#include "graphic_05/camera_pipeline.h"
-#include "graphic_05/cl_camera.h"
-#include "graphic_05/failure.h"
+#include "graphic_05/geometry/camera_pipeline.h"
+#include "graphic_05/render/cl_camera.h"
+#include "graphic_05/support/failure.h"
 #include "tests/core/test_support.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "graphic_05/console.h"
-#include "graphic_05/failure.h"
-#include "graphic_05/numbers.h"
+#include "graphic_05/support/console.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/support/numbers.h"
 #include "world_fixture.h"
 
 namespace {

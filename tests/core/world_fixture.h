@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/canvas_model.h"
-#include "graphic_05/cl_world.h"
+#include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/world/cl_world.h"
 
 class temp_folder {
  public:

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/canvas_model.h"
-#include "graphic_05/cl_world.h"
-#include "graphic_05/framing.h"
-#include "graphic_05/view_volume.h"
+#include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/world/cl_world.h"
+#include "graphic_05/geometry/framing.h"
+#include "graphic_05/geometry/view_volume.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "file_folder.h"
-#include "graphic_05/cl_world.h"
-#include "widgets_05/cl_widgets.h"
-#include "widgets_05/main_window.h"
+#include "graphic_05/world/cl_world.h"
+#include "widgets_05/app/cl_widgets.h"
+#include "widgets_05/app/main_window.h"
 
 struct assembled_window : ::testing::Test, file_folder {
   QString next_choice;  // what the file-open dialog returns; empty for Cancel

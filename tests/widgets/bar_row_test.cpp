@@ -1,6 +1,6 @@
 // Every control says what it does and carries the name a person reads; the bars are compact and
 // evenly spaced; coloured buttons draw their text in their colour.
-#include "widgets_05/bar_row.h"
+#include "widgets_05/kit/bar_row.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 
 #include "assembled_window.h"
-#include "widgets_05/cl_fly_frame.h"
-#include "widgets_05/cl_rotate_frame.h"
-#include "widgets_05/cl_scale_frame.h"
-#include "widgets_05/cl_translate_frame.h"
+#include "widgets_05/bars/cl_fly_frame.h"
+#include "widgets_05/bars/cl_rotate_frame.h"
+#include "widgets_05/bars/cl_scale_frame.h"
+#include "widgets_05/bars/cl_translate_frame.h"
 
 namespace {
 

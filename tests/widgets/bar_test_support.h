@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/canvas_model.h"
-#include "graphic_05/cl_world.h"
+#include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/world/cl_world.h"
 #include "tests/core/test_support.h"
-#include "widgets_05/list_spin_box.h"
+#include "widgets_05/kit/list_spin_box.h"
 
 struct console_output {
   std::string out, err;

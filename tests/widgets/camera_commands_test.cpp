@@ -13,11 +13,11 @@
 #include "bar_test_support.h"
 #include "file_folder.h"
 #include "image_print.h"
-#include "graphic_05/camera_file.h"
-#include "graphic_05/cl_world.h"
-#include "graphic_05/text_file.h"
-#include "widgets_05/cl_widgets.h"
-#include "widgets_05/main_window.h"
+#include "graphic_05/readers/camera_file.h"
+#include "graphic_05/world/cl_world.h"
+#include "graphic_05/support/text_file.h"
+#include "widgets_05/app/cl_widgets.h"
+#include "widgets_05/app/main_window.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 
 #include "bar_test_support.h"
 #include "file_folder.h"
-#include "graphic_05/camera_file.h"
-#include "graphic_05/cl_camera.h"
-#include "graphic_05/cl_world.h"
-#include "widgets_05/camera_editor.h"
-#include "widgets_05/cl_fly_frame.h"
-#include "widgets_05/cl_widgets.h"
-#include "widgets_05/main_window.h"
-#include "widgets_05/status_line.h"
+#include "graphic_05/readers/camera_file.h"
+#include "graphic_05/render/cl_camera.h"
+#include "graphic_05/world/cl_world.h"
+#include "widgets_05/commands/camera_editor.h"
+#include "widgets_05/bars/cl_fly_frame.h"
+#include "widgets_05/app/cl_widgets.h"
+#include "widgets_05/app/main_window.h"
+#include "widgets_05/kit/status_line.h"
 
 namespace {
 

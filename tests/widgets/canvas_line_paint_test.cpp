@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "widgets_05/canvas_widget.h"
+#include "widgets_05/canvas/canvas_widget.h"
 
 namespace {
 

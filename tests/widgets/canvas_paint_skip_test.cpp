@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "image_print.h"
-#include "graphic_05/line_batch.h"
-#include "widgets_05/canvas_widget.h"
+#include "graphic_05/canvas/line_batch.h"
+#include "widgets_05/canvas/canvas_widget.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widgets_05/canvas_widget.h"
+#include "widgets_05/canvas/canvas_widget.h"
 
 #include <gtest/gtest.h>
 

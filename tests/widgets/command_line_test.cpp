@@ -1,4 +1,4 @@
-#include "widgets_05/command_line.h"
+#include "widgets_05/app/command_line.h"
 
 #include <gtest/gtest.h>
 

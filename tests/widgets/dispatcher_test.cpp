@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "widgets_05/dispatcher.h"
+#include "widgets_05/kit/dispatcher.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "assembled_window.h"
 #include "bar_test_support.h"
-#include "widgets_05/cl_fly_frame.h"
-#include "widgets_05/cl_rotate_frame.h"
-#include "widgets_05/cl_scale_frame.h"
-#include "widgets_05/cl_translate_frame.h"
-#include "widgets_05/status_line.h"
+#include "widgets_05/bars/cl_fly_frame.h"
+#include "widgets_05/bars/cl_rotate_frame.h"
+#include "widgets_05/bars/cl_scale_frame.h"
+#include "widgets_05/bars/cl_translate_frame.h"
+#include "widgets_05/kit/status_line.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "assembled_window.h"
-#include "widgets_05/first_look.h"
-#include "widgets_05/status_line.h"
+#include "widgets_05/app/first_look.h"
+#include "widgets_05/kit/status_line.h"
 
 namespace {
 

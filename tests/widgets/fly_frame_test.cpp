@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "graphic_05/cl_world.h"
-#include "widgets_05/cl_fly_frame.h"
-#include "widgets_05/list_spin_box.h"
+#include "graphic_05/world/cl_world.h"
+#include "widgets_05/bars/cl_fly_frame.h"
+#include "widgets_05/kit/list_spin_box.h"
 #include "bar_test_support.h"
 
 namespace {

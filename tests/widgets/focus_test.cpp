@@ -13,9 +13,9 @@
 #include "assembled_window.h"
 #include "bar_test_support.h"
 #include "image_print.h"
-#include "widgets_05/cl_rotate_frame.h"
-#include "widgets_05/list_spin_box.h"
-#include "widgets_05/canvas_widget.h"
+#include "widgets_05/bars/cl_rotate_frame.h"
+#include "widgets_05/kit/list_spin_box.h"
+#include "widgets_05/canvas/canvas_widget.h"
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 

@@ -16,12 +16,12 @@
 #include "assembled_window.h"
 #include "bar_test_support.h"
 #include "image_print.h"
-#include "graphic_05/framing.h"
-#include "widgets_05/cl_rotate_frame.h"
-#include "widgets_05/command_line.h"
-#include "widgets_05/load_summary.h"
-#include "widgets_05/render_mode.h"
-#include "widgets_05/status_line.h"
+#include "graphic_05/geometry/framing.h"
+#include "widgets_05/bars/cl_rotate_frame.h"
+#include "widgets_05/app/command_line.h"
+#include "widgets_05/commands/load_summary.h"
+#include "widgets_05/app/render_mode.h"
+#include "widgets_05/kit/status_line.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "file_folder.h"
-#include "graphic_05/cl_world.h"
+#include "graphic_05/world/cl_world.h"
 #include "tests/core/test_support.h"
-#include "widgets_05/cl_canvas_frame.h"
+#include "widgets_05/bars/cl_canvas_frame.h"
 
 namespace {
 

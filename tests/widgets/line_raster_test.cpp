@@ -1,5 +1,5 @@
 // Lines inked straight into the image must be the pixels QPainter's 1-pixel pen paints.
-#include "widgets_05/line_raster.h"
+#include "widgets_05/canvas/line_raster.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "graphic_05/line_batch.h"
-#include "widgets_05/canvas_widget.h"
+#include "graphic_05/canvas/line_batch.h"
+#include "widgets_05/canvas/canvas_widget.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widgets_05/list_spin_box.h"
+#include "widgets_05/kit/list_spin_box.h"
 
 #include <gtest/gtest.h>
 

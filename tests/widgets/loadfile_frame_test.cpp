@@ -1,4 +1,4 @@
-#include "widgets_05/cl_loadfile_frame.h"
+#include "widgets_05/bars/cl_loadfile_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "file_folder.h"
-#include "graphic_05/cl_world.h"
-#include "widgets_05/cl_canvas_frame.h"
+#include "graphic_05/world/cl_world.h"
+#include "widgets_05/bars/cl_canvas_frame.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widgets_05/main_window.h"
+#include "widgets_05/app/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/cl_world.h"
-#include "graphic_05/failure.h"
-#include "widgets_05/cl_widgets.h"
-#include "widgets_05/status_line.h"
+#include "graphic_05/world/cl_world.h"
+#include "graphic_05/support/failure.h"
+#include "widgets_05/app/cl_widgets.h"
+#include "widgets_05/kit/status_line.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "assembled_window.h"
 #include "bar_test_support.h"
-#include "widgets_05/menu_actions.h"
+#include "widgets_05/kit/menu_actions.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "assembled_window.h"
 #include "bar_test_support.h"
-#include "widgets_05/help_windows.h"
+#include "widgets_05/app/help_windows.h"
 
 namespace {
 

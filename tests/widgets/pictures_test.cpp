@@ -15,12 +15,12 @@
 #include <string>
 
 #include "image_print.h"
-#include "graphic_05/cl_world.h"
-#include "widgets_05/cl_widgets.h"
-#include "widgets_05/command_line.h"
-#include "widgets_05/main_window.h"
-#include "widgets_05/picture_export.h"
-#include "widgets_05/render_mode.h"
+#include "graphic_05/world/cl_world.h"
+#include "widgets_05/app/cl_widgets.h"
+#include "widgets_05/app/command_line.h"
+#include "widgets_05/app/main_window.h"
+#include "widgets_05/pictures/picture_export.h"
+#include "widgets_05/app/render_mode.h"
 
 namespace {
 

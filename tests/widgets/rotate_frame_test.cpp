@@ -11,9 +11,9 @@
 #include <functional>
 #include <numbers>
 
-#include "graphic_05/cl_world.h"
-#include "widgets_05/cl_rotate_frame.h"
-#include "widgets_05/list_spin_box.h"
+#include "graphic_05/world/cl_world.h"
+#include "widgets_05/bars/cl_rotate_frame.h"
+#include "widgets_05/kit/list_spin_box.h"
 #include "bar_test_support.h"
 
 namespace {

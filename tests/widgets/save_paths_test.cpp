@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/camera_file.h"
-#include "graphic_05/cl_world.h"
-#include "graphic_05/console.h"
+#include "graphic_05/readers/camera_file.h"
+#include "graphic_05/world/cl_world.h"
+#include "graphic_05/support/console.h"
 #include "tests/core/save_targets.h"
-#include "widgets_05/cl_widgets.h"
-#include "widgets_05/main_window.h"
+#include "widgets_05/app/cl_widgets.h"
+#include "widgets_05/app/main_window.h"
 
 extern char** environ;
 

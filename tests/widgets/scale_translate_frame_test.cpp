@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "graphic_05/cl_world.h"
-#include "widgets_05/cl_scale_frame.h"
-#include "widgets_05/cl_translate_frame.h"
-#include "widgets_05/list_spin_box.h"
+#include "graphic_05/world/cl_world.h"
+#include "widgets_05/bars/cl_scale_frame.h"
+#include "widgets_05/bars/cl_translate_frame.h"
+#include "widgets_05/kit/list_spin_box.h"
 #include "bar_test_support.h"
 
 namespace {

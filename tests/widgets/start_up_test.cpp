@@ -1,4 +1,4 @@
-#include "widgets_05/start_up.h"
+#include "widgets_05/app/start_up.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "bar_test_support.h"
 #include "file_folder.h"
-#include "graphic_05/cl_world.h"
-#include "widgets_05/main_window.h"
+#include "graphic_05/world/cl_world.h"
+#include "widgets_05/app/main_window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The streamed SVG engine writes what the toolkit's SVG generator writes for the same painting,
 // byte for byte: lines, points, viewport rectangles, names and coloured view-volume edges.
-#include "widgets_05/svg_stream.h"
+#include "widgets_05/pictures/svg_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <fstream>
 #include <string>
 
-#include "graphic_05/cl_world.h"
-#include "graphic_05/view_volume_layer.h"
+#include "graphic_05/world/cl_world.h"
+#include "graphic_05/world/view_volume_layer.h"
 #include "tests/core/world_fixture.h"
-#include "widgets_05/canvas_widget.h"
-#include "widgets_05/picture_export.h"
+#include "widgets_05/canvas/canvas_widget.h"
+#include "widgets_05/pictures/picture_export.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "graphic_05/cl_world.h"
-#include "widgets_05/cl_fly_frame.h"
-#include "widgets_05/cl_rotate_frame.h"
-#include "widgets_05/cl_widgets.h"
-#include "widgets_05/main_window.h"
+#include "graphic_05/world/cl_world.h"
+#include "widgets_05/bars/cl_fly_frame.h"
+#include "widgets_05/bars/cl_rotate_frame.h"
+#include "widgets_05/app/cl_widgets.h"
+#include "widgets_05/app/main_window.h"
 
 namespace {
 

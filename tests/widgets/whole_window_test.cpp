@@ -8,10 +8,10 @@
 #include <string>
 
 #include "assembled_window.h"
-#include "widgets_05/cl_fly_frame.h"
-#include "widgets_05/cl_rotate_frame.h"
-#include "widgets_05/cl_scale_frame.h"
-#include "widgets_05/cl_translate_frame.h"
+#include "widgets_05/bars/cl_fly_frame.h"
+#include "widgets_05/bars/cl_rotate_frame.h"
+#include "widgets_05/bars/cl_scale_frame.h"
+#include "widgets_05/bars/cl_translate_frame.h"
 
 namespace {
 

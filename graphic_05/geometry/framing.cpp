@@ -1,0 +1,301 @@
+#include "graphic_05/geometry/framing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "graphic_05/render/cl_camera.h"
+#include "graphic_05/mesh/cl_object_3D.h"
+#include "graphic_05/world/cl_world.h"
+#include "graphic_05/support/failure.h"
+
+namespace {
+
+// A framed scene fills 1/1.05 of the binding side, so that its outline stays off the border.
+constexpr double margin = 1.05;
+// The nearest a perspective camera comes, and the least extent it frames, as a part of the
+// scene's diagonal: a scene that is a line seen end on still gets a window with an extent.
+constexpr double least_part = 0.05;
+
+using object_list = std::vector<std::unique_ptr<cl_object_3D>>;
+
+bool finite(const hpoint& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+bool finite(const point& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+point operator+(const point& a, const point& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+point operator-(const point& a, const point& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+point operator*(double k, const point& p) { return {k * p.x, k * p.y, k * p.z}; }
+
+struct range {
+  double low = std::numeric_limits<double>::infinity();
+  double high = -std::numeric_limits<double>::infinity();
+  void add(double v) {
+    low = std::min(low, v);
+    high = std::max(high, v);
+  }
+  double size() const { return high - low; }
+  double mid() const { return low / 2 + high / 2; }  // halves first: no overflow
+};
+
+// World directions to view directions: Az * Ay * Ax, as the composites build them.
+matrix view_rotation(const cl_camera& c) {
+  const auto xyz = [](const hpoint& p) { return point{p.x, p.y, p.z}; };
+  const matrix ax = align_x_matrix(c.vpn);
+  const matrix ay = align_y_matrix(xyz(ax * hpoint{c.vpn.x, c.vpn.y, c.vpn.z, 0}));
+  const matrix az = align_z_matrix(xyz(ay * (ax * hpoint{c.vup.x, c.vup.y, c.vup.z, 0})));
+  return az * (ay * ax);
+}
+
+point turned(const matrix& r, const point& d) {
+  const hpoint p = r * hpoint{d.x, d.y, d.z, 0};
+  return {p.x, p.y, p.z};
+}
+
+// The shear that makes the direction of projection parallel to n, as the composites make it.
+struct shear_factors {
+  double u = 0, v = 0;
+};
+
+shear_factors shear_of(const cl_camera& c) {
+  if (c.prp.z == 0.0) return {};
+  return {-(c.prp.x - (c.umin() + c.umax()) / 2) / c.prp.z,
+          -(c.prp.y - (c.vmin() + c.vmax()) / 2) / c.prp.z};
+}
+
+// What a camera is fitted to: every finite vertex, or, when they all coincide, the corners of
+// a small cube about that point.
+class fit_points {
+ public:
+  explicit fit_points(const object_list& objects) : objects_(objects) {
+    const std::optional<extent_box> box = scene_extent(objects);
+    if (!box) throw failure("there is nothing to frame: the scene has no vertices");
+    const point s = box->size();
+    diagonal_ = std::hypot(s.x, s.y, s.z);
+    if (!std::isfinite(diagonal_)) throw failure("the scene is too large to frame");
+    if (diagonal_ > 0) return;
+    const point p = box->low;
+    // a unit cube, or one a millionth of the point's largest coordinate where that is more
+    const double half =
+        std::max(0.5, 5e-7 * std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}));
+    for (int k = 0; k < 8; ++k)
+      cube_.push_back({p.x + (k & 1 ? half : -half), p.y + (k & 2 ? half : -half),
+                       p.z + (k & 4 ? half : -half)});
+    diagonal_ = 2 * half * std::sqrt(3.0);
+  }
+
+  template <class F> void each(F f) const {
+    if (!cube_.empty()) {
+      for (const point& p : cube_) f(p);
+      return;
+    }
+    for (const auto& object : objects_)
+      for (const hpoint& v : object->vertices.columns)
+        if (finite(v)) f(point{v.x, v.y, v.z});
+  }
+  double diagonal() const { return diagonal_; }
+
+ private:
+  const object_list& objects_;
+  std::vector<point> cube_;
+  double diagonal_ = 0;
+};
+
+failure cannot_frame(const cl_camera& c, const std::string& why) {
+  return failure("camera '" + c.camera_name + "' cannot be framed: " + why);
+}
+
+camera_values framed_parallel(const cl_camera& c, const fit_points& points) {
+  const matrix r = view_rotation(c);
+  const shear_factors sh = shear_of(c);
+  range a, b, n;  // the sheared view coordinates, in which the volume is a box
+  points.each([&](const point& p) {
+    const point q = turned(r, p - c.vrp);
+    a.add(q.x + sh.u * q.z);
+    b.add(q.y + sh.v * q.z);
+    n.add(q.z);
+  });
+  const double least = points.diagonal() * least_part;
+  const double k = margin * std::max(std::max(a.size(), least) / std::abs(c.umax() - c.umin()),
+                                     std::max(b.size(), least) / std::abs(c.vmax() - c.vmin()));
+  // n shows nothing in parallel projection: the depth only has to hold the scene
+  const double kn =
+      std::max(k, margin * std::max(n.size(), least) / std::abs(c.nmax() - c.nmin()));
+  camera_values v = values_of(c);
+  v.w = {k * c.umin(), k * c.umax(), k * c.vmin(), k * c.vmax(), kn * c.nmin(), kn * c.nmax()};
+  v.prp = k * c.prp;  // the shear, and so the direction of projection, stays
+  // the middle of the scene goes to the middle of the window
+  const double tn = n.mid() - kn * ((c.nmin() + c.nmax()) / 2);
+  const point t{a.mid() - k * ((c.umin() + c.umax()) / 2) - sh.u * tn,
+                b.mid() - k * ((c.vmin() + c.vmax()) / 2) - sh.v * tn, tn};
+  v.vrp = c.vrp + turned(transpose(r), t);
+  return v;
+}
+
+// In coordinates from the centre of projection, sheared so that the direction of projection
+// is n and with w the depth along it, the volume is |x| <= alpha w, |y| <= beta w between two
+// depths. The nearest centre from which every point lies inside is found per pair of sides.
+camera_values framed_perspective(const cl_camera& c, const fit_points& points) {
+  const double pn = c.prp.z, dmax = c.nmax() - pn, dmin = c.nmin() - pn;
+  if (pn == 0) throw cannot_frame(c, "its PRP lies in the view plane, so it has no field of view");
+  if (dmax * dmin < 0) throw cannot_frame(c, "its n planes lie on both sides of its PRP");
+  const bool back_is_max = std::abs(dmax) > std::abs(dmin);
+  const double back = back_is_max ? dmax : dmin, front = back_is_max ? dmin : dmax;
+  if (back == 0) throw cannot_frame(c, "both its n planes pass through its PRP");
+  const double sigma = back > 0 ? 1 : -1;
+  const double alpha = std::abs(c.umax() - c.umin()) / (2 * std::abs(pn)) / margin;
+  const double beta = std::abs(c.vmax() - c.vmin()) / (2 * std::abs(pn)) / margin;
+  const matrix r = view_rotation(c);
+  const shear_factors sh = shear_of(c);
+  range lx, rx, ly, ry, depth;  // lx.low and rx.high bound the centre's x, and so on
+  points.each([&](const point& p) {
+    const point q = turned(r, p - c.vrp);
+    const double z = q.z - pn, w = sigma * z;
+    const double x = (q.x - c.prp.x) + sh.u * z, y = (q.y - c.prp.y) + sh.v * z;
+    lx.add(x + alpha * w), rx.add(x - alpha * w);
+    ly.add(y + beta * w), ry.add(y - beta * w);
+    depth.add(w);
+  });
+  // how far the centre moves along the depth, and across it
+  const double dw = std::min({(lx.low - rx.high) / (2 * alpha), (ly.low - ry.high) / (2 * beta),
+                              depth.low - points.diagonal() * least_part});
+  const double dx = lx.low / 2 + rx.high / 2, dy = ly.low / 2 + ry.high / 2;
+  const double nearest = depth.low - dw, farthest = depth.high - dw;
+  // one factor for window, PRP and back plane keeps the field of view; the back plane then
+  // lies just behind the scene, and the front plane comes nearer only when it has to
+  const double k = margin * farthest / std::abs(back);
+  double front_distance = k * std::abs(front);
+  if (!(front_distance > 0 && front_distance <= nearest / margin))
+    front_distance = nearest / margin;
+  const double moved_n = sigma * dw;
+  const point centre = c.prp + point{dx - sh.u * moved_n, dy - sh.v * moved_n, moved_n};
+  camera_values v = values_of(c);
+  v.prp = k * c.prp;
+  v.vrp = c.vrp + turned(transpose(r), centre - v.prp);
+  const double n_back = v.prp.z + k * back, n_front = v.prp.z + sigma * front_distance;
+  v.w = {k * c.umin(), k * c.umax(), k * c.vmin(), k * c.vmax(), back_is_max ? n_front : n_back,
+         back_is_max ? n_back : n_front};
+  return v;
+}
+
+bool finite(const matrix& m) {
+  for (const auto& row : m.m)
+    for (const double x : row)
+      if (!std::isfinite(x)) return false;
+  return true;
+}
+
+// Whether the camera those values make draws: finite values, a composite, a positive zmin.
+bool draws(const camera_values& v) {
+  if (!finite(v.vrp) || !finite(v.prp)) return false;
+  for (const double x : v.w)
+    if (!std::isfinite(x)) return false;
+  const cl_camera c(v.camera_name, v.projection_type, v.vrp, v.vpn, v.vup, v.prp, v.w, v.s,
+                    nullptr);
+  try {
+    if (!c.projection_type.perspective()) return finite(c.composite_parallel());
+    if ((c.nmax() - c.prp.z) * (c.nmin() - c.prp.z) < 0) return false;
+    const auto [m, zmin] = c.composite_perspective();
+    return finite(m) && zmin > 0 && zmin <= 1;
+  } catch (const failure&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::optional<extent_box> scene_extent(const object_list& objects) {
+  range x, y, z;
+  for (const auto& object : objects)
+    for (const hpoint& v : object->vertices.columns)
+      if (finite(v)) x.add(v.x), y.add(v.y), z.add(v.z);
+  if (!(x.low <= x.high)) return std::nullopt;
+  return extent_box{{x.low, y.low, z.low}, {x.high, y.high, z.high}};
+}
+
+extent_box view_extent(const cl_camera& camera, const extent_box& world_box) {
+  const matrix r = view_rotation(camera);
+  range u, v, n;
+  for (int k = 0; k < 8; ++k) {
+    const point corner{k & 1 ? world_box.high.x : world_box.low.x,
+                       k & 2 ? world_box.high.y : world_box.low.y,
+                       k & 4 ? world_box.high.z : world_box.low.z};
+    const point q = turned(r, corner - camera.vrp);
+    u.add(q.x), v.add(q.y), n.add(q.z);
+  }
+  return {{u.low, v.low, n.low}, {u.high, v.high, n.high}};
+}
+
+void frame_camera(cl_camera& camera, const object_list& objects) {
+  const fit_points points(objects);
+  if (camera.umax() == camera.umin() || camera.vmax() == camera.vmin() ||
+      camera.nmax() == camera.nmin())
+    throw cannot_frame(camera, "its window has no extent on some axis");
+  const camera_values framed = camera.projection_type.perspective()
+                                   ? framed_perspective(camera, points)
+                                   : framed_parallel(camera, points);
+  if (!draws(framed)) throw cannot_frame(camera, "the scene is too large or too far away");
+  set_camera_values(camera, framed);
+}
+
+void set_camera_values(cl_camera& camera, const camera_values& v) {
+  camera.camera_name = v.camera_name;
+  camera.projection_type = v.projection_type;
+  camera.vrp = v.vrp, camera.vpn = v.vpn, camera.vup = v.vup, camera.prp = v.prp;
+  camera.w = v.w;
+  camera.s = v.s;
+  camera.xmin = v.s[0], camera.ymin = v.s[1], camera.xmax = v.s[2], camera.ymax = v.s[3];
+  camera.u_axis = cross(v.vpn, v.vup);
+}
+
+cl_camera* camera_at_pixel(cl_world& world, int x, int y) {
+  // later cameras' rectangles lie above earlier ones'
+  for (auto it = world.cameras.rbegin(); it != world.cameras.rend(); ++it) {
+    const cl_camera& c = **it;
+    if (!c.viewport) continue;
+    if (x >= std::min(c.viewportLeft, c.viewportRight) &&
+        x <= std::max(c.viewportLeft, c.viewportRight) &&
+        y >= std::min(c.viewportTop, c.viewportBottom) &&
+        y <= std::max(c.viewportTop, c.viewportBottom))
+      return it->get();
+  }
+  return nullptr;
+}
+
+void zoom_camera(cl_camera& camera, long long units) {
+  wheel_turn turn = camera.wheel;
+  const std::array<double, 6> now = camera.w;
+  if (turn.units == 0 || now != turn.left) turn = {now, now, 0};
+  turn.units += units;
+  std::array<double, 6> w = turn.start;
+  if (turn.units != 0) {
+    const double factor = std::pow(1.1, -static_cast<double>(turn.units) / 120);
+    for (int axis = 0; axis < 2; ++axis) {
+      const double low = turn.start[2 * axis], high = turn.start[2 * axis + 1];
+      const double centre = (low + high) / 2;
+      w[2 * axis] = centre + (low - centre) * factor;
+      w[2 * axis + 1] = centre + (high - centre) * factor;
+      if (!std::isfinite(w[2 * axis]) || !std::isfinite(w[2 * axis + 1]) ||
+          w[2 * axis] == w[2 * axis + 1])
+        throw failure("the wheel cannot zoom camera '" + camera.camera_name + "' any further");
+    }
+  }
+  camera_values v = values_of(camera);
+  v.w = w;
+  set_camera_values(camera, v);
+  turn.left = w;
+  camera.wheel = turn;
+}
+
+// With hidden lines hidden, a camera shows its pieces and none of its pool's lines.
+bool any_line_in_view(const cl_world& world) {
+  for (const auto& camera : world.cameras)
+    for (const line_range lines : {camera->line_handles, camera->hidden_pieces.lines})
+      if (camera->canvas->any_line_in_state(lines, item_state::normal)) return true;
+  return false;
+}

@@ -1,0 +1,55 @@
+// Bringing the scene into view: the scene's extent, a camera moved and scaled so that every
+// vertex lies inside its view volume with the scene as large as its viewport allows, the
+// cameras as the camera file gave them, and the mouse wheel's zoom about a viewport's centre.
+// A camera keeps its VPN, VUP, projection type, viewport and the shape of its volume (the
+// window's proportions, the direction of projection, a perspective camera's field of view).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "graphic_05/readers/camera_file.h"
+#include "graphic_05/geometry/transforms.h"
+
+class cl_camera;
+class cl_object_3D;
+class cl_world;
+
+struct extent_box {
+  point low, high;  // low <= high on every axis
+  point size() const { return {high.x - low.x, high.y - low.y, high.z - low.z}; }
+};
+
+// The axis-aligned box of every finite vertex of the objects; empty when there is none.
+std::optional<extent_box> scene_extent(const std::vector<std::unique_ptr<cl_object_3D>>& objects);
+
+// The box of the world box's corners in the camera's view coordinates (u, v, n, from its VRP).
+extent_box view_extent(const cl_camera& camera, const extent_box& world_box);
+
+// Moves the camera's VRP and scales its window and PRP about the VRP by one factor, so that
+// every finite vertex lies inside its view volume, centred, and the scene fills the viewport
+// but for a small margin along the binding side. Only when the scene is deeper than the scaled
+// volume do its front and back planes move apart (parallel) or its front plane come nearer
+// (perspective). A scene of one point frames a small cube around it. Throws `failure`, with the
+// camera unchanged, when the objects have no finite vertex or the camera's volume has no shape
+// to keep (a zero window extent; a perspective PRP in the view plane or between the planes).
+void frame_camera(cl_camera& camera, const std::vector<std::unique_ptr<cl_object_3D>>& objects);
+
+// Sets every value of the camera-file record: the camera as that record made it.
+void set_camera_values(cl_camera& camera, const camera_values& values);
+
+// The topmost camera whose viewport rectangle holds the canvas pixel (x, y), as a press
+// would find it; null over no viewport.
+cl_camera* camera_at_pixel(cl_world& world, int x, int y);
+
+// The wheel turned by `units` 120ths of a notch (positive: away from the user) scales the
+// camera's window about its centre by 1.1 to the power -units / 120: nearer and larger when
+// positive. The PRP, and with it the direction of projection, stays; so do the n bounds.
+// Turning back by the same amount gives the window back bit for bit. Throws `failure`, with
+// the camera unchanged, when the window would lose its extent or its finiteness.
+void zoom_camera(cl_camera& camera, long long units);
+
+// Whether any camera shows at least one line of the scene.
+bool any_line_in_view(const cl_world& world);

@@ -1,0 +1,123 @@
+#include "graphic_05/geometry/transforms.h"
+
+#include <cmath>
+#include <numbers>
+
+matrix operator*(const matrix& a, const matrix& b) {
+  matrix product;
+  for (int row = 0; row < 4; ++row) {
+    const auto& r = a.m[row];
+    for (int col = 0; col < 4; ++col) {
+      product.m[row][col] =
+          dot4(r[0], r[1], r[2], r[3], b.m[0][col], b.m[1][col], b.m[2][col], b.m[3][col]);
+    }
+  }
+  return product;
+}
+
+vertex_matrix operator*(const matrix& a, const vertex_matrix& v) {
+  vertex_matrix product;
+  product.columns.reserve(v.columns.size());
+  for (const hpoint& column : v.columns) product.columns.push_back(a * column);
+  return product;
+}
+
+matrix transpose(const matrix& a) {
+  matrix t;
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 4; ++col) t.m[col][row] = a.m[row][col];
+  return t;
+}
+
+point cross(const point& a, const point& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+double degrees_to_radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+// clang-format off
+matrix identity_matrix() {
+  return {{{{1, 0, 0, 0},
+            {0, 1, 0, 0},
+            {0, 0, 1, 0},
+            {0, 0, 0, 1}}}};
+}
+
+matrix translation_matrix(double dx, double dy, double dz) {
+  return {{{{1, 0, 0, dx},
+            {0, 1, 0, dy},
+            {0, 0, 1, dz},
+            {0, 0, 0, 1}}}};
+}
+
+matrix scaling_matrix(double sx, double sy, double sz) {
+  return {{{{sx, 0,  0,  0},
+            {0,  sy, 0,  0},
+            {0,  0,  sz, 0},
+            {0,  0,  0,  1}}}};
+}
+
+matrix rotation_x_matrix(double theta) {
+  const double c = std::cos(theta), s = std::sin(theta);
+  return {{{{1, 0,  0, 0},
+            {0, c, -s, 0},
+            {0, s,  c, 0},
+            {0, 0,  0, 1}}}};
+}
+
+matrix rotation_y_matrix(double theta) {
+  const double c = std::cos(theta), s = std::sin(theta);
+  return {{{{ c, 0, s, 0},
+            { 0, 1, 0, 0},
+            {-s, 0, c, 0},
+            { 0, 0, 0, 1}}}};
+}
+
+matrix rotation_z_matrix(double theta) {
+  const double c = std::cos(theta), s = std::sin(theta);
+  return {{{{c, -s, 0, 0},
+            {s,  c, 0, 0},
+            {0,  0, 1, 0},
+            {0,  0, 0, 1}}}};
+}
+
+matrix shear_matrix(double shx, double shy) {
+  return {{{{1, 0, shx, 0},
+            {0, 1, shy, 0},
+            {0, 0, 1,   0},
+            {0, 0, 0,   1}}}};
+}
+
+// Rx with cos = c/r and sin = b/r: takes (a, b, c) to (a, 0, r).
+matrix align_x_matrix(const point& d) {
+  const double r = std::sqrt(d.y * d.y + d.z * d.z);
+  if (r == 0.0) return identity_matrix();
+  const double c = d.z / r, s = d.y / r;
+  return {{{{1, 0,  0, 0},
+            {0, c, -s, 0},
+            {0, s,  c, 0},
+            {0, 0,  0, 1}}}};
+}
+
+// Ry with cos = c'/r and sin = -a'/r: takes (a', 0, c') to (0, 0, r).
+matrix align_y_matrix(const point& d_ax) {
+  const double r = std::sqrt(d_ax.x * d_ax.x + d_ax.z * d_ax.z);
+  if (r == 0.0) return identity_matrix();
+  const double c = d_ax.z / r, s = d_ax.x / r;
+  return {{{{c, 0, -s, 0},
+            {0, 1,  0, 0},
+            {s, 0,  c, 0},
+            {0, 0,  0, 1}}}};
+}
+
+// Rz with cos = b''/r and sin = a''/r: takes (a'', b'', c'') to (0, r, c'').
+matrix align_z_matrix(const point& u_axay) {
+  const double r = std::sqrt(u_axay.x * u_axay.x + u_axay.y * u_axay.y);
+  if (r == 0.0) return identity_matrix();
+  const double c = u_axay.y / r, s = u_axay.x / r;
+  return {{{{c, -s, 0, 0},
+            {s,  c, 0, 0},
+            {0,  0, 1, 0},
+            {0,  0, 0, 1}}}};
+}
+// clang-format on

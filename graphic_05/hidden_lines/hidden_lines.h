@@ -1,0 +1,81 @@
+// Hidden lines: for one camera, the pieces of the scene's edges that no face covers. The faces
+// (each split into a fan of triangles, opaque from both sides, clipped to the view volume as
+// the camera clips) go into a depth buffer with one cell per pixel of the viewport; each cell
+// keeps the nearest face's depth at its centre and that face's depth slope, so an edge is
+// compared with the face at the edge's own position. Each edge's visible clipped segment (the
+// camera's own pixel ends) is sampled pixel by pixel along its line, and the runs of samples
+// that pass come back as pixel segments on that line: a wholly visible edge gives its line.
+// The buffer itself is in hidden_depth.h. On the canvas (hidden_line_drawing.cpp), a camera
+// draws its pieces as a run of lines that answer its gestures, in place of its pool's lines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/mesh/cl_object_3D.h"
+#include "graphic_05/geometry/pixel_map.h"
+#include "graphic_05/geometry/transforms.h"
+
+class helper_thread;
+
+// What one camera sees through: its composite (world to the unit cube, or to the frustum with
+// front plane zmin), its window-to-viewport map, and the pixels the depth buffer covers (the
+// viewport's, within the canvas; samples elsewhere count as visible).
+struct hidden_line_view {
+  matrix c;
+  bool perspective = false;
+  double zmin = 0;
+  // In parallel projection the viewer is on the side of the PRP: with a PRP n above 0, a
+  // larger z of the unit cube is nearer.
+  bool prp_above = true;
+  viewport_pixels vp;
+  pixel_rect cells;
+};
+
+struct line_piece {
+  std::int32_t x1, y1, x2, y2;
+};
+
+// Reused from one rendering to the next, so that a step allocates nothing once it has grown.
+class hidden_line_finder {
+ public:
+  hidden_line_finder();
+  ~hidden_line_finder();
+  hidden_line_finder(const hidden_line_finder&) = delete;
+  hidden_line_finder& operator=(const hidden_line_finder&) = delete;
+
+  // The visible pieces of the first `edge_count` edges of `objects` in edge order, each
+  // edge's pieces in order from its start: the first part's, then the second's. `helper`,
+  // when given, takes half of the work.
+  using pieces = std::array<std::vector<line_piece>, 2>;
+  const pieces& find(const hidden_line_view& view,
+                     const std::vector<std::unique_ptr<cl_object_3D>>& objects,
+                     std::size_t edge_count, helper_thread* helper = nullptr);
+
+ private:
+  struct workspace;
+  std::unique_ptr<workspace> work_;
+};
+
+// A camera's pieces on the canvas: a run of lines with the camera's gestures, as many as the
+// pieces or more (the rest hidden), made after the pool it belongs to.
+struct hidden_line_pieces {
+  line_range lines;
+  line_range pool;  // the pool they stand for; a new pool needs new pieces above it
+  pixel_rect extent;
+};
+
+class cl_camera;
+class cl_world;
+
+// After a camera's edge walk, while the world hides hidden lines: its pieces drawn as lines
+// that answer the camera's gestures, and its pool's lines hidden. c and zmin as the walk used.
+void draw_hidden_lines(cl_camera& camera, const matrix& c, double zmin, bool perspective);
+// The camera's pieces go from the canvas.
+void delete_hidden_lines(cl_camera& camera);
+// Switches the mode on or off and redraws every camera. Switched off, a camera's pieces go as
+// it draws plainly again; one that cannot draw keeps its last picture until it can.
+void show_hidden_lines(cl_world& world, bool on);

@@ -1,0 +1,126 @@
+#include "graphic_05/mesh/cl_object_3D.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "graphic_05/support/console.h"
+#include "graphic_05/support/failure.h"
+
+namespace {
+
+// V := M * V column by column, in place: a transform step allocates nothing.
+void transform_in_place(vertex_matrix& v, const matrix& m) {
+  for (hpoint& column : v.columns) column = m * column;
+}
+
+// The widest coordinate magnitude, NaN when one is NaN: magnitudes compared as bit patterns with
+// the sign cleared order as the numbers do, NaN above infinity. One read-only scan, so the
+// transform itself can stay in place.
+double widest_magnitude(const vertex_matrix& v) {
+  constexpr std::uint64_t magnitude_bits = ~(std::uint64_t{1} << 63);
+  const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x) & magnitude_bits; };
+  std::uint64_t widest = 0;
+  for (const hpoint& p : v.columns) {
+    const std::uint64_t column =
+        std::max(std::max(bits(p.x), bits(p.y)), std::max(bits(p.z), bits(p.w)));
+    widest = std::max(widest, column);
+  }
+  return std::bit_cast<double>(widest);
+}
+
+// Each coordinate of M * p is at most (sum of the row's |entries|) * widest; half the largest
+// double leaves room for the rounding of four products and three sums.
+bool cannot_overflow(const matrix& m, double widest) {
+  for (const auto& row : m.m) {
+    const double row_sum =
+        std::abs(row[0]) + std::abs(row[1]) + std::abs(row[2]) + std::abs(row[3]);
+    if (!(row_sum * widest <= std::numeric_limits<double>::max() / 2)) return false;
+  }
+  return true;
+}
+
+bool is_finite(const hpoint& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.w);
+}
+
+// V := M * V, refused whole when a finite vertex would come out non-finite: the product goes
+// into a copy first. Vertices that were not finite already (a file may hold them) do not count.
+void transform_checked(vertex_matrix& v, const matrix& m, const char* what) {
+  std::vector<hpoint> product;
+  product.reserve(v.columns.size());
+  for (const hpoint& column : v.columns) {
+    const hpoint p = m * column;
+    if (!is_finite(p) && is_finite(column))
+      throw failure(std::string(what) +
+                    ": this step would take a vertex beyond the range of real numbers; the "
+                    "object stays as it was before it");
+    product.push_back(p);
+  }
+  v.columns.swap(product);
+}
+
+// Almost always the product cannot overflow and is formed in place; near the ends of the range
+// of doubles, or with a non-finite coordinate present, the step is checked before it is kept.
+void transform(vertex_matrix& v, const matrix& m, const char* what) {
+  if (cannot_overflow(m, widest_magnitude(v)))
+    transform_in_place(v, m);
+  else
+    transform_checked(v, m, what);
+}
+
+}  // namespace
+
+void face_list::add_face(const std::uint32_t* first, std::size_t count) {
+  index.insert(index.end(), first, first + count);
+  offset.push_back(index.size());
+}
+
+cl_object_3D::cl_object_3D(vertex_matrix vertices, face_list faces)
+    : cl_object_3D(std::move(vertices), std::make_shared<const face_list>(std::move(faces))) {}
+
+void cl_object_3D::rotate_around_axis(double angle_d, const std::string& axis) {
+  const double theta = degrees_to_radians(angle_d);
+  std::string lower = axis;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  matrix m;
+  if (lower == "z") m = rotation_z_matrix(theta);
+  else if (lower == "x") m = rotation_x_matrix(theta);
+  else if (lower == "y") m = rotation_y_matrix(theta);
+  else {
+    say({"Rotation axis must be 'x', 'y' or 'z'"});
+    throw failure("unknown rotation axis '" + axis + "'");
+  }
+  transform(vertices, m, "Rotation");
+}
+
+void cl_object_3D::rotate_around_line(double angle_d, const real_triple& A, const real_triple& B) {
+  const double theta = degrees_to_radians(angle_d);
+  // Every coordinate is read before anything changes, so unreadable text leaves the object as is.
+  const point a{A[0].value(), A[1].value(), A[2].value()};
+  const point b{B[0].value(), B[1].value(), B[2].value()};
+  const point d{b.x - a.x, b.y - a.y, b.z - a.z};
+  const matrix ax = align_x_matrix(d);
+  const hpoint d_ax = ax * hpoint{d.x, d.y, d.z, 1};
+  const matrix ay = align_y_matrix({d_ax.x, d_ax.y, d_ax.z});
+  // T(A) * Ax^T * Ay^T * Rz * Ay * Ax * T(-A): the line onto the z axis, turn, and back
+  const matrix m =
+      translation_matrix(a.x, a.y, a.z) *
+      (transpose(ax) *
+       (transpose(ay) *
+        (rotation_z_matrix(theta) * (ay * (ax * translation_matrix(-a.x, -a.y, -a.z))))));
+  transform(vertices, m, "Rotation");
+}
+
+void cl_object_3D::scale(double Sx, double Sy, double Sz) {
+  transform(vertices, scaling_matrix(Sx, Sy, Sz), "Scale");
+}
+
+void cl_object_3D::translate(double Dx, double Dy, double Dz) {
+  transform(vertices, translation_matrix(Dx, Dy, Dz), "Translation");
+}

@@ -1,0 +1,131 @@
+// Scene data built vertex by vertex and face by face, its arrays held within a memory budget:
+// every reservation and every growth is checked first, so a count that a file merely declares
+// fails as a `failure`, never as an allocation. Also the merging of bit-identical vertices.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "graphic_05/readers/scene_file.h"
+
+// Asks the system to back a large array, not yet touched, with huge pages: a mesh's arrays
+// are written once from end to end, and the merger's table is read at random, so fewer page
+// faults and fewer TLB misses both count.
+void advise_huge_pages(const void* data, std::size_t bytes);
+template <class T> void advise_huge_pages(const std::vector<T>& array) {
+  advise_huge_pages(array.data(), array.capacity() * sizeof(T));
+}
+
+class mesh_builder {
+ public:
+  mesh_builder(const std::string& filename, std::size_t memory_budget)
+      : filename_(filename), budget_(memory_budget) {}
+
+  // Room for this many of each; throws `failure` naming `what` when they pass the budget or
+  // 2^32 vertices.
+  void reserve(std::uint64_t vertices, std::uint64_t faces, std::uint64_t indices,
+               const std::string& what);
+
+  // Room for about this many indices when the budget has it; nothing otherwise, as the
+  // indices then grow only as far as the file really goes.
+  void expect_indices(std::uint64_t indices);
+
+  std::uint32_t vertex_count() const { return static_cast<std::uint32_t>(vertices().size()); }
+  const std::vector<hpoint>& vertices() const { return data_.vertices.columns; }
+  void add_vertex(double x, double y, double z) {
+    if (vertices().size() == vertices().capacity()) grow(data_.vertices.columns);
+    data_.vertices.columns.push_back({x, y, z, 1});
+  }
+  void add_index(std::uint32_t index) {
+    if (data_.faces.index.size() == data_.faces.index.capacity()) grow(data_.faces.index);
+    data_.faces.index.push_back(index);
+  }
+  void end_face() {
+    if (data_.faces.offset.size() == data_.faces.offset.capacity()) grow(data_.faces.offset);
+    data_.faces.offset.push_back(data_.faces.index.size());
+  }
+  // Counts `bytes` of working memory beside the arrays (replacing what was counted before)
+  // against the budget; throws `failure` when they do not fit.
+  void count_working_memory(std::uint64_t bytes);
+  scene_data finish();  // number_of_edges is the sum of the face lengths
+  [[noreturn]] void refuse(const std::string& what) const;  // "<file>: <what>"
+
+ private:
+  std::uint64_t bytes_held() const;
+  template <class T> void grow(std::vector<T>& array);
+
+  const std::string& filename_;
+  std::uint64_t budget_;
+  std::uint64_t working_ = 0;
+  scene_data data_;
+};
+
+// Numbers vertices in order of first appearance, giving every bit-identical (x, y, z) the
+// number it got first, so that a mesh written as separate triangles shares its edges again.
+// Keys are compared as the file gives them: float or double.
+template <class Real> class vertex_merger {
+ public:
+  explicit vertex_merger(mesh_builder& mesh);
+  void expect(std::uint64_t vertices);  // sizes the table for about this many
+
+  struct corner {
+    Real xyz[3];
+    std::uint64_t hash;
+  };
+  // Inline, as a reader calls it for every corner. A float widened to a double has 29 zero low
+  // bits: the shift brings the high bits down to the index bits before the last mix.
+  static corner corner_at(Real x, Real y, Real z) {
+    using bits = std::conditional_t<sizeof(Real) == 4, std::uint32_t, std::uint64_t>;
+    std::uint64_t h = std::uint64_t{std::bit_cast<bits>(x)} * 0x9E3779B97F4A7C15ull ^
+                      std::uint64_t{std::bit_cast<bits>(y)} * 0xC2B2AE3D27D4EB4Full ^
+                      std::uint64_t{std::bit_cast<bits>(z)} * 0x165667B19E3779F9ull;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    return {{x, y, z}, h ^ (h >> 29)};
+  }
+  // The number of a corner among those named lately, which a small table holds; false when
+  // it is not there. Meshes name a vertex again soon after it first appears.
+  bool recall(const corner& c, std::uint32_t& number) const {
+    const slot& r = recent_[recent_index(c)];
+    if (r.number == empty || !same_bits(r.xyz, c.xyz)) return false;
+    number = r.number;
+    return true;
+  }
+  // Start loading the slot of the small table, and of the large one, where `c` is looked up:
+  // a reader that announces a batch of corners first has their cache misses overlap.
+  void prefetch_recent(const corner& c) const { __builtin_prefetch(&recent_[recent_index(c)]); }
+  void prefetch(const corner& c) const { __builtin_prefetch(&table_[c.hash & mask_]); }
+  std::uint32_t number_of(const corner& c);
+  std::uint32_t number_of(Real x, Real y, Real z) { return number_of(corner_at(x, y, z)); }
+
+ private:
+  struct slot {
+    Real xyz[3];
+    std::uint32_t number;  // `empty` where the slot is free
+  };
+  // The large table holds a part of the hash beside the number, and a vertex whose part
+  // matches is compared in the mesh: half the memory of whole keys, read at random.
+  struct tagged {
+    std::uint32_t tag;
+    std::uint32_t number;
+  };
+  static constexpr std::uint32_t empty = std::uint32_t(-1);
+  static constexpr std::size_t most_recent_slots = std::size_t{1} << 14;
+  std::size_t recent_index(const corner& c) const { return (c.hash >> 40) & (recent_.size() - 1); }
+  static bool same_bits(const Real (&a)[3], const Real (&b)[3]) {
+    return std::memcmp(a, b, sizeof a) == 0;
+  }
+  static std::uint32_t tag_of(const corner& c) { return static_cast<std::uint32_t>(c.hash >> 32); }
+  bool is_vertex(std::uint32_t number, const corner& c) const;
+  void rehash(std::size_t slots);
+
+  mesh_builder& mesh_;
+  std::vector<slot> recent_;  // direct-mapped by hash, each slot the latest corner there
+  std::vector<tagged> table_;
+  std::size_t mask_ = 0;
+};

@@ -1,0 +1,14 @@
+// The binary PLY data after the header, little- or big-endian: two walks over the records, the
+// first (which allocates nothing) checks that the file holds every record the header declares and
+// counts the face indices, the second reads the vertex and face elements into arrays reserved
+// exactly. A failure names the file and the record: "<file>: face 12: ...".
+#pragma once
+
+#include <string>
+
+#include "graphic_05/support/file_stream.h"
+#include "graphic_05/mesh/mesh_builder.h"
+#include "graphic_05/readers/ply_header.h"
+
+void read_ply_binary_body(file_stream& file, const ply_header& header, const std::string& filename,
+                          mesh_builder& mesh);

@@ -1,0 +1,19 @@
+#include "graphic_05/readers/ply_file.h"
+
+#include "graphic_05/support/file_stream.h"
+#include "graphic_05/mesh/mesh_builder.h"
+#include "graphic_05/readers/ply_ascii_body.h"
+#include "graphic_05/readers/ply_binary_body.h"
+#include "graphic_05/readers/ply_header.h"
+
+scene_data read_ply_file(const std::string& path, std::size_t memory_budget) {
+  file_stream file(path);
+  const ply_header header = read_ply_header(file, path);
+  mesh_builder mesh(path, memory_budget);
+  if (header.format == ply_format::ascii) {
+    read_ply_ascii_body(file, header, path, mesh);
+  } else {
+    read_ply_binary_body(file, header, path, mesh);
+  }
+  return mesh.finish();
+}

@@ -1,0 +1,249 @@
+#include "graphic_05/render/cl_camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graphic_05/geometry/camera_pipeline.h"
+#include "graphic_05/world/cl_world.h"
+#include "graphic_05/geometry/clipping.h"
+#include "graphic_05/support/console.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/render/edge_walk_schedule.h"
+#include "graphic_05/render/edge_walker.h"
+#include "graphic_05/canvas/line_batch.h"
+
+namespace {
+
+// Pixel corners stay within +-2^29, so that the sizes, texts and margins the canvas and the
+// toolkit work out from them cannot overflow an int.
+constexpr double max_corner = 536870912.0;
+
+// A fraction of the canvas size in pixels, truncated toward zero.
+int viewport_corner(double fraction, double size) {
+  const double whole = std::trunc(fraction * size);
+  if (!(std::fabs(whole) <= max_corner))  // NaN fails here too
+    throw failure("viewport fraction " + format_real(fraction) + " is beyond the canvas's pixels");
+  return static_cast<int>(whole);
+}
+
+}  // namespace
+
+cl_camera::cl_camera(std::string camera_name, projection_word projection_type, point vrp, point vpn,
+                     point vup, point prp, std::array<double, 6> w, std::array<double, 4> s,
+                     canvas_model* canvas)
+    : camera_name(std::move(camera_name)),
+      projection_type(std::move(projection_type)),
+      vrp(vrp), vpn(vpn), vup(vup), prp(prp),
+      w(w),
+      s(s), xmin(s[0]), ymin(s[1]), xmax(s[2]), ymax(s[3]),
+      u_axis(cross(vpn, vup)),
+      canvas(canvas) {}
+
+void cl_camera::take_picture() {
+  viewport_phase();
+  if (world && world->view_volumes) world->view_volumes->camera_rendered(*this);
+  edge_phase();
+}
+
+void cl_camera::viewport_phase() {
+  const double width = canvas->width() - 4, height = canvas->height() - 4;
+  viewportLeft = viewport_corner(xmin, width);
+  viewportTop = viewport_corner(ymin, height);
+  viewportRight = viewport_corner(xmax, width);
+  viewportBottom = viewport_corner(ymax, height);
+  if (!viewport) {
+    viewport = canvas->create_rectangle(viewportLeft, viewportTop, viewportRight, viewportBottom,
+                                        "white");
+    text = canvas->create_text(viewportLeft, viewportTop, text_anchor::top_left, camera_name);
+    temp_text = canvas->create_text(viewportRight, viewportTop, text_anchor::top_right, "");
+    return;
+  }
+  canvas->move(*viewport, viewportLeft, viewportTop, viewportRight, viewportBottom);
+  canvas->move_to(*text, viewportLeft, viewportTop);
+  canvas->move_to(*temp_text, viewportRight, viewportTop);
+  attach_gestures(*viewport);
+}
+
+const std::array<handler_id, 6>& cl_camera::gesture_handlers() {
+  if (gesture_handlers_[0] == 0) {  // in pointer_event_kind order
+    using e = const pointer_event&;
+    gesture_handlers_ = {
+        canvas->register_handler([this](e ev) { left_mouse_click_callback(ev); }),
+        canvas->register_handler([this](e ev) { left_mouse_release_callback(ev); }),
+        canvas->register_handler([this](e ev) { left_mouse_down_motion_callback(ev); }),
+        canvas->register_handler([this](e ev) { right_mouse_click_callback(ev); }),
+        canvas->register_handler([this](e ev) { right_mouse_release_callback(ev); }),
+        canvas->register_handler([this](e ev) { right_mouse_down_motion_callback(ev); })};
+  }
+  return gesture_handlers_;
+}
+
+void cl_camera::attach_gestures(item_handle item) {
+  static constexpr pointer_event_kind order[] = {
+      pointer_event_kind::left_press,  pointer_event_kind::left_release,
+      pointer_event_kind::left_drag,   pointer_event_kind::right_press,
+      pointer_event_kind::right_release, pointer_event_kind::right_drag};
+  const std::array<handler_id, 6>& handlers = gesture_handlers();
+  for (std::size_t i = 0; i < 6; ++i) canvas->attach(item, order[i], handlers[i]);
+}
+
+// The old pool goes first, so that the new one takes its memory and handles.
+void cl_camera::rebuild_line_pool() {
+  delete_hidden_lines(*this);
+  canvas->delete_lines(line_handles);
+  line_handles = {};
+  line_handles = canvas->create_lines(world->number_of_edges, item_state::disabled,
+                                      gesture_handlers());
+  // all at (0, 0), in the part that holds them
+  lines_extent_[0] = line_handles.size() / 2 > 0 ? pixel_rect{0, 0, 0, 0} : pixel_rect{};
+  lines_extent_[1] = line_handles.empty() ? pixel_rect{} : pixel_rect{0, 0, 0, 0};
+}
+
+void cl_camera::edge_phase() {
+  if (world && world->new_objects_are_loaded_flag) rebuild_line_pool();
+  if (projection_type.perspective()) {
+    const auto [c, zmin] = composite_perspective();
+    if (zmin <= 0) {
+      say({"zmin is less than or equal to zero.  zmin=", zmin});
+      return;
+    }
+    walk_edges<true>(c, zmin);
+    draw_hidden_lines(*this, c, zmin, true);
+  } else {
+    const matrix c = composite_parallel();
+    walk_edges<false>(c, 0.0);
+    draw_hidden_lines(*this, c, 0.0, false);
+  }
+  canvas->flush();
+}
+
+// The pool is walked in two parts, each with a batch of its own made here and destroyed here;
+// the schedule (edge_walk_schedule.h) decides on which threads.
+template <bool perspective> void cl_camera::walk_edges(const matrix& c, double zmin) {
+  if (!world) return;
+  edge_walk_workspace& workspace = world->edge_walk;
+  const std::size_t pool_size = line_handles.size();
+  const std::vector<object_span> spans = spans_of(world->objects, pool_size);
+  const std::size_t vertex_count = vertices_before(spans);
+  workspace.codes.resize(vertex_count);
+  workspace.pixels.resize(vertex_count);
+  const viewport_pixels vp{double(viewportLeft), double(viewportTop), double(viewportRight),
+                           double(viewportBottom)};
+  const std::size_t middle = pool_size / 2;
+  // A refused edge is mapped by the camera's own maps, which report why.
+  const auto slow = [this](const clipped_segment& s, std::size_t line) {
+    try {
+      return clipped_pixels(*this, s);
+    } catch (const failure& e) {
+      throw edge_failure(e.what(), *this, line);
+    }
+  };
+  const line_batch::kind made = use_vertex_pixels(spans, vertex_count)
+                                    ? line_batch::kind::by_vertex
+                                    : line_batch::kind::ends;
+  const auto walk = [&] {
+    // Made before the batches, so that it goes after them: the lines they leave drawn by
+    // vertex take the pixels this walk marked, and no line they did not reach does. Armed
+    // once the batches are there, just before the walk marks every vertex.
+    vertex_pixels_keeper keeper{*this, workspace};
+    line_batch first(*canvas, line_handles, 0, middle, lines_extent_[0], made);
+    line_batch second(*canvas, line_handles, middle, pool_size, lines_extent_[1], made);
+    // (the second part is empty only when the whole pool is)
+    using kind = typename edge_walker<perspective>::pool_kind;
+    const kind pool = second.by_vertex() ? kind::by_vertex
+                      : second.narrow()  ? kind::narrow
+                                         : kind::wide;
+    const edge_walker<perspective> walker{c, zmin, vp, spans, workspace.codes.data(),
+                                          workspace.pixels.data(), pool};
+    keeper.armed = true;
+    edge_walk_schedule::walk_pool(workspace.helper, walker, vertex_count, first, second, middle,
+                                  pool_size, slow);
+  };
+  // The walk stopped before a line that the pool's 16-bit ends cannot hold: nothing was printed
+  // and every line written so far is written again the same, now in 32 bits.
+  try {
+    walk();
+  } catch (const line_pool::too_wide&) {
+    canvas->widen_lines(line_handles);
+    walk();
+  }
+}
+
+// The pool draws its lines at its edges' vertices' pixels; with hidden lines on, whose pieces
+// take the pool's place (and hide its lines), every line keeps ends of its own.
+bool cl_camera::use_vertex_pixels(const std::vector<object_span>& spans,
+                                  std::size_t vertex_count) {
+  if (world->hidden_lines) {
+    canvas->stop_drawing_lines_by_vertex(line_handles);
+    return false;
+  }
+  // Kept from one rendering to the next, so that filling them allocates nothing.
+  std::vector<edge_span>& edges = vertex_source_.edges;
+  std::vector<std::shared_ptr<const void>>& keep = vertex_source_.keep;
+  edges.clear();
+  keep.clear();
+  for (const object_span& s : spans) {
+    const face_list& faces = s.object->faces;
+    edges.push_back({faces.index.data(), faces.offset.data(), faces.size(), s.first_vertex,
+                     s.first_edge, s.end_edge, s.first_line});
+    keep.push_back(s.object->shared_faces());
+  }
+  canvas->draw_lines_by_vertex(line_handles, edges, keep, vertex_count);
+  keep.clear();  // the pool holds the faces as long as it needs them
+  return true;
+}
+
+cl_camera::vertex_pixels_keeper::~vertex_pixels_keeper() {
+  if (!armed) return;
+  // empty when the pool draws no line by vertex
+  const std::span<vertex_pixel16> table = camera.canvas->line_vertex_pixels(camera.line_handles);
+  const std::size_t n = std::min(table.size(), workspace.pixels.size());
+  for (std::size_t j = 0; j < n; ++j)
+    table[j] = {static_cast<std::int16_t>(workspace.pixels[j].x),
+                static_cast<std::int16_t>(workspace.pixels[j].y)};
+}
+
+void cl_camera::left_mouse_click_callback(const pointer_event& e) {
+  canvas->set_fill(*viewport, "#0f0");
+  canvas->set_text(*temp_text, "Move VRP");
+  x = e.x;
+  y = e.y;
+}
+
+void cl_camera::left_mouse_release_callback(const pointer_event&) {
+  canvas->set_fill(*viewport, "white");
+  canvas->set_text(*temp_text, "");
+}
+
+void cl_camera::left_mouse_down_motion_callback(const pointer_event& e) {
+  const int dx = e.x - x, dy = e.y - y;
+  vrp.x += 0.01 * dx * u_axis.x;
+  vrp.y += 0.01 * dx * u_axis.y;
+  vrp.z += 0.01 * dx * u_axis.z;
+  vrp.x += 0.01 * dy * vup.x;
+  vrp.y += 0.01 * dy * vup.y;
+  vrp.z += 0.01 * dy * vup.z;
+  x = e.x;
+  y = e.y;
+  take_picture();
+}
+
+void cl_camera::right_mouse_click_callback(const pointer_event& e) {
+  canvas->set_fill(*viewport, "#0ff");
+  canvas->set_text(*temp_text, "Change PRPz");
+  x = e.x;
+  y = e.y;
+}
+
+void cl_camera::right_mouse_release_callback(const pointer_event&) {
+  canvas->set_fill(*viewport, "white");
+  canvas->set_text(*temp_text, "");
+}
+
+void cl_camera::right_mouse_down_motion_callback(const pointer_event& e) {
+  const int dy = e.y - y;
+  prp.z -= 0.01 * dy;
+  x = e.x;
+  y = e.y;
+  take_picture();
+}

@@ -1,0 +1,114 @@
+// One view of the world: viewing parameters, a viewport on the shared canvas, and the canvas
+// items it draws (viewport rectangle, name text, status text and one line per face edge).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/render/edge_walk.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/hidden_lines/hidden_lines.h"
+#include "graphic_05/geometry/projection.h"
+#include "graphic_05/geometry/transforms.h"
+
+struct object_span;
+
+class cl_world;
+class cl_camera;
+
+// A rendering that failed at an edge it could not map to pixels: the camera's report, with the
+// camera and the edge, so that a load can name what it cannot draw.
+struct edge_failure : failure {
+  edge_failure(const std::string& report, const cl_camera& camera, std::size_t edge)
+      : failure(report), camera(&camera), edge(edge) {}
+  const cl_camera* camera;
+  std::size_t edge;  // its number in the edge order, which is its line's in the pool
+};
+
+// How far the mouse wheel has turned a camera's window, from the window it started at: turning
+// back by as much gives that window back bit for bit. It starts afresh once anything else has
+// set the window since its last turn.
+struct wheel_turn {
+  std::array<double, 6> start{}, left{};  // umin .. nmax before the first turn, after the last
+  long long units = 0;                    // 120 to a notch, away from the user positive
+};
+
+class cl_camera {
+ public:
+  cl_camera(std::string camera_name, projection_word projection_type, point vrp, point vpn,
+            point vup, point prp, std::array<double, 6> w, std::array<double, 4> s,
+            canvas_model* canvas);
+  cl_camera(const cl_camera&) = delete;
+  cl_camera& operator=(const cl_camera&) = delete;
+
+  // World to the unit cube.
+  matrix composite_parallel() const;
+  // World to the frustum -z <= x, y <= z, zmin <= z <= 1; returns (C, zmin).
+  std::pair<matrix, double> composite_perspective() const;
+  std::pair<int, int> window2viewport_parallel(double x, double y) const;
+  std::pair<int, int> window2viewport_perspective(double x, double y) const;
+
+  void take_picture();
+
+  void left_mouse_click_callback(const pointer_event& e);
+  void left_mouse_release_callback(const pointer_event& e);
+  void left_mouse_down_motion_callback(const pointer_event& e);
+  void right_mouse_click_callback(const pointer_event& e);
+  void right_mouse_release_callback(const pointer_event& e);
+  void right_mouse_down_motion_callback(const pointer_event& e);
+
+  std::string camera_name;
+  projection_word projection_type;
+  point vrp, vpn, vup, prp;
+  std::array<double, 6> w;  // the window, as its file gives it: umin umax vmin vmax nmin nmax
+  double umin() const { return w[0]; }
+  double umax() const { return w[1]; }
+  double vmin() const { return w[2]; }
+  double vmax() const { return w[3]; }
+  double nmin() const { return w[4]; }
+  double nmax() const { return w[5]; }
+  std::array<double, 4> s;
+  double xmin, ymin, xmax, ymax;
+  point u_axis;
+
+  canvas_model* canvas;
+  cl_world* world = nullptr;
+
+  std::optional<item_handle> viewport, text, temp_text;
+  line_range line_handles;  // the pool: one line per face edge, made in one go
+  hidden_line_pieces hidden_pieces;  // what the pool shows while hidden lines are hidden
+
+  int viewportLeft = 0, viewportTop = 0, viewportRight = 0, viewportBottom = 0;
+  int x = 0, y = 0;
+  wheel_turn wheel;
+
+ private:
+  void viewport_phase();
+  void edge_phase();
+  const std::array<handler_id, 6>& gesture_handlers();  // registered on first use
+  void attach_gestures(item_handle item);
+  void rebuild_line_pool();
+  template <bool perspective> void walk_edges(const matrix& c, double zmin);
+  // Whether the pool draws its lines by vertex in this rendering; it is told either way.
+  bool use_vertex_pixels(const std::vector<object_span>& spans, std::size_t vertex_count);
+  // Puts the vertex pixels a walk marked into the pool, as it goes.
+  struct vertex_pixels_keeper {
+    cl_camera& camera;
+    const edge_walk_workspace& workspace;
+    bool armed = false;
+    ~vertex_pixels_keeper();
+  };
+
+  std::array<handler_id, 6> gesture_handlers_{};
+  struct {
+    std::vector<edge_span> edges;
+    std::vector<std::shared_ptr<const void>> keep;
+  } vertex_source_;  // room for the pool's edges, kept so that a rendering allocates nothing
+  // Where the pool's lines are drawn, its first half and the rest; only walk_edges moves them.
+  std::array<pixel_rect, 2> lines_extent_;
+};

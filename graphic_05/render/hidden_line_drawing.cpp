@@ -1,0 +1,106 @@
+#include <algorithm>
+
+#include "graphic_05/render/cl_camera.h"
+#include "graphic_05/world/cl_world.h"
+#include "graphic_05/hidden_lines/hidden_lines.h"
+#include "graphic_05/canvas/line_batch.h"
+
+namespace {
+
+// The gestures the camera's pool answers with, so that its pieces answer the same way.
+std::array<handler_id, 6> gestures_of(const canvas_model& canvas, line_range pool) {
+  std::array<handler_id, 6> handlers{};
+  for (std::size_t kind = 0; kind < 6; ++kind)
+    handlers[kind] = canvas.handler_of(pool[0], static_cast<pointer_event_kind>(kind));
+  return handlers;
+}
+
+// Room for the pieces: a quarter more than the pool, so that a run made at a load is seldom
+// made again (a new run would end a drag that pressed on one of the old run's lines).
+void make_room(canvas_model& canvas, hidden_line_pieces& own, line_range pool,
+               std::size_t pieces) {
+  if (own.pool == pool && pieces <= own.lines.size()) return;
+  canvas.delete_lines(own.lines);
+  own = {};
+  const std::size_t room = std::max(pool.size() + pool.size() / 4, pieces + pieces / 4) + 16;
+  own.lines = canvas.create_lines(room, item_state::hidden, gestures_of(canvas, pool));
+  own.pool = pool;
+}
+
+void write_pieces_once(canvas_model& canvas, hidden_line_pieces& own,
+                       const hidden_line_finder::pieces& pieces) {
+  line_batch lines(canvas, own.lines, own.extent);
+  const std::size_t rest = own.lines.size() - pieces[0].size() - pieces[1].size();
+  lines.write([&](line_batch::cursor& line) {
+    for (const std::vector<line_piece>& part : pieces)
+      for (const line_piece& p : part)
+        if (!line.show(p.x1, p.y1, p.x2, p.y2)) return false;
+    for (std::size_t k = 0; k < rest; ++k)
+      if (!line.hide()) return false;
+    return true;
+  });
+}
+
+void write_pieces(canvas_model& canvas, hidden_line_pieces& own,
+                  const hidden_line_finder::pieces& pieces) {
+  try {
+    write_pieces_once(canvas, own, pieces);
+  } catch (const line_pool::too_wide&) {  // pieces beyond 16 bits: the run keeps 32 from now on
+    canvas.widen_lines(own.lines);
+    write_pieces_once(canvas, own, pieces);
+  }
+}
+
+// The pool's own batches keep the area its lines were drawn in; this one only hides them.
+void hide_pool(canvas_model& canvas, line_range pool) {
+  pixel_rect scratch;
+  line_batch lines(canvas, pool, scratch);
+  lines.write([&](line_batch::cursor& line) {
+    for (std::size_t k = 0; k < pool.size(); ++k)
+      if (!line.hide()) return false;
+    return true;
+  });
+}
+
+}  // namespace
+
+void draw_hidden_lines(cl_camera& camera, const matrix& c, double zmin, bool perspective) {
+  cl_world* world = camera.world;
+  // Drawn plainly, the pool's lines stand in for pieces left from the mode.
+  if (!world || !world->hidden_lines) return delete_hidden_lines(camera);
+  if (camera.line_handles.empty()) return;
+  canvas_model& canvas = *camera.canvas;
+  hidden_line_view view{c, perspective, zmin, camera.prp.z > 0,
+                        viewport_pixels{double(camera.viewportLeft), double(camera.viewportTop),
+                                        double(camera.viewportRight),
+                                        double(camera.viewportBottom)},
+                        {}};
+  view.cells = {std::max(camera.viewportLeft, 0), std::max(camera.viewportTop, 0),
+                std::min(camera.viewportRight, canvas.width() - 1),
+                std::min(camera.viewportBottom, canvas.height() - 1)};
+  const hidden_line_finder::pieces& pieces = world->hidden_lines->find(
+      view, world->objects, camera.line_handles.size(), &world->edge_walk.helper);
+  make_room(canvas, camera.hidden_pieces, camera.line_handles,
+            pieces[0].size() + pieces[1].size());
+  write_pieces(canvas, camera.hidden_pieces, pieces);
+  hide_pool(canvas, camera.line_handles);
+}
+
+void delete_hidden_lines(cl_camera& camera) {
+  if (camera.hidden_pieces.lines.empty()) return;
+  camera.canvas->delete_lines(camera.hidden_pieces.lines);
+  camera.hidden_pieces = {};
+}
+
+void show_hidden_lines(cl_world& world, bool on) {
+  if (on == static_cast<bool>(world.hidden_lines)) return;
+  if (on) {
+    world.hidden_lines = std::make_unique<hidden_line_finder>();
+  } else {
+    // Each camera's pieces go as it draws plainly: one that cannot draw keeps its last picture,
+    // as it would have kept its plain lines.
+    world.hidden_lines.reset();
+  }
+  // With no edge, both modes draw the same; a redraw would only repeat the cameras' messages.
+  if (world.number_of_edges > 0) world.take_pictures();
+}

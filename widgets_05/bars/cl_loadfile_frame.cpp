@@ -1,0 +1,110 @@
+#include "widgets_05/bars/cl_loadfile_frame.h"
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+#include "graphic_05/world/cl_world.h"
+#include "graphic_05/readers/model_file.h"
+#include "widgets_05/kit/bar_row.h"
+#include "widgets_05/kit/busy_work.h"
+#include "widgets_05/commands/command_run.h"
+#include "widgets_05/kit/dispatcher.h"
+#include "widgets_05/commands/load_summary.h"
+
+namespace {
+
+// "Meshes (*.obj *.ply *.stl *.3d ...)": every model format a load reads.
+QString meshes_filter() {
+  QStringList patterns;
+  for (const std::string& extension : model_extensions()) {
+    patterns << "*." + QString::fromStdString(extension);
+  }
+  return "Meshes (" + patterns.join(' ') + ")";
+}
+
+QStringList scene_file_filters() {
+  return {"allfiles (*)", "text files (*.txt)", meshes_filter()};
+}
+
+// The local file a drag carries (the first of several), or "" when it carries none.
+QString dragged_file(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  const QList<QUrl> urls = data->urls();
+  return !urls.isEmpty() && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
+}
+
+}  // namespace
+
+cl_loadfile_frame::cl_loadfile_frame(QWidget* master, cl_world& world, dialog_seam& dialogs)
+    : QObject(master), world(world), master_(master), dialogs_(dialogs) {
+  bar_row row = bar_row::in_column(master);
+  frame = row.frame;
+  label = row.label("Filename: ");
+  var_filename = row.add(new QLineEdit("patches_05.txt", frame), "Filename",
+                         "The scene file that Load and Enter read");
+  browse_button = row.button("Browse", Qt::blue,
+                             "Pick a scene file; r and R then reload the file picked");
+  world.current_filename = var_filename->text().toStdString();
+  load_button = row.button("Load", Qt::red, "Read the file named here in place of the scene");
+
+  connect_guarded(browse_button, &QPushButton::clicked, this, &cl_loadfile_frame::browse_file);
+  connect_guarded(load_button, &QPushButton::clicked, this, &cl_loadfile_frame::load_callback);
+  connect_guarded(var_filename, &QLineEdit::returnPressed, this,
+                  &cl_loadfile_frame::load_callback);
+  // The entry would take a dropped file's name as text; a file dropped there loads too.
+  master->setAcceptDrops(true);
+  master->installEventFilter(this);
+  var_filename->installEventFilter(this);
+}
+
+bool cl_loadfile_frame::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+    return QObject::eventFilter(watched, event);
+  }
+  auto* drag = static_cast<QDropEvent*>(event);
+  const QString name = dragged_file(drag->mimeData());
+  if (name.isEmpty()) return QObject::eventFilter(watched, event);
+  drag->acceptProposedAction();
+  // Loaded once the drop has returned, so the program the file came from is not kept waiting.
+  if (type == QEvent::Drop) {
+    QMetaObject::invokeMethod(this, [this, name] { load_named_file(name); }, Qt::QueuedConnection);
+  }
+  return true;
+}
+
+void cl_loadfile_frame::browse_file() {
+  const QString chosen = dialogs_.open_file(master_, scene_file_filters());
+  var_filename->setText(chosen);
+  world.current_filename = var_filename->text().toStdString();
+}
+
+void cl_loadfile_frame::open_callback() {
+  const QString chosen = dialogs_.open_file(master_, scene_file_filters());
+  if (chosen.isEmpty()) return;
+  var_filename->setText(chosen);
+  world.current_filename = var_filename->text().toStdString();
+  load_callback();
+}
+
+void cl_loadfile_frame::load_callback() { load(false); }
+
+void cl_loadfile_frame::load(bool frame) {
+  const std::string filename = var_filename->text().toStdString();
+  const auto said = [this, filename] { return loaded_words(false, filename, world); };
+  run_command(this, {"Load", "Loading", said}, [&] {
+    busy_work busy(loading_note(filename));
+    world.load_file(filename);
+    if (frame && world.number_of_vertices > 0) world.frame_scene();
+  });
+}
+
+void cl_loadfile_frame::load_named_file(const QString& name, bool frame) {
+  var_filename->setText(name);
+  world.current_filename = name.toStdString();
+  guarded([this, frame] { load(frame); });
+}

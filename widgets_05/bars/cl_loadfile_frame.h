@@ -1,0 +1,48 @@
+// The file bar: "Filename: ", the file-name entry, Browse (file-open dialog into the entry and
+// the world's current_filename) and Load (loads the entry's text; Enter in the entry does the
+// same). It sets current_filename while it is built, before anything reads it. A local file
+// dropped anywhere on its window loads as if chosen with File > Open....
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "widgets_05/kit/dialogs.h"
+
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class cl_world;
+
+class cl_loadfile_frame : public QObject {
+ public:
+  cl_loadfile_frame(QWidget* master, cl_world& world, dialog_seam& dialogs);
+
+  QWidget* frame;
+  cl_world& world;
+  QLabel* label;
+  QLineEdit* var_filename;  // its text is the file name
+  QPushButton* browse_button;
+  QPushButton* load_button;
+
+  void browse_file();
+  void load_callback();
+  // As if the name were typed and loaded, and also what r and R reload; a failure is reported.
+  // With `frame`, a load that succeeds is followed by Frame Scene before it tells what it read.
+  void load_named_file(const QString& name, bool frame = false);
+  // File > Open...: the file-open dialog, then a load of the chosen file; a cancelled dialog
+  // changes nothing.
+  void open_callback();
+
+ protected:
+  // The window's (and the entry's) drags and drops of local files.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void load(bool frame);
+
+  QWidget* master_;
+  dialog_seam& dialogs_;
+};

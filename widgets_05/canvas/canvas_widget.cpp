@@ -1,0 +1,245 @@
+#include "widgets_05/canvas/canvas_widget.h"
+
+#include <QAbstractEventDispatcher>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "widgets_05/kit/dispatcher.h"
+#include "widgets_05/canvas/line_raster.h"
+
+namespace {
+
+// The changed area with a pixel of margin for outlines and glyph overhang.
+QRect to_qrect(const pixel_rect& r) {
+  return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).adjusted(-1, -1, 1, 1);
+}
+
+// `line` for each line but one that repeats the line just before it, which would ink the same
+// pixels again in the same black. A large model's lines often repeat their neighbours: edges
+// shorter than a pixel, a triangle's three sides on one dot.
+// Inlined into the pool's walk, which would otherwise pay a call per line now that it walks
+// runs of either width.
+template <class Line> auto skipping_repeats(Line line) {
+  return [line, last = std::array<int, 4>{}, any = false](
+             int x1, int y1, int x2, int y2) mutable __attribute__((always_inline)) {
+    const std::array<int, 4> ends{x1, y1, x2, y2};
+    if (any && ends == last) return;
+    any = true;
+    last = ends;
+    line(x1, y1, x2, y2);
+  };
+}
+
+std::optional<mouse_button> model_button(Qt::MouseButton button) {
+  if (button == Qt::LeftButton) return mouse_button::left;
+  if (button == Qt::RightButton) return mouse_button::right;
+  return std::nullopt;
+}
+
+// Arrow keys and Home are bound by name; every other key only by the character it types.
+std::string key_name(int key, Qt::KeyboardModifiers modifiers) {
+  std::string name;
+  switch (key) {
+    case Qt::Key_Up: name = "Up"; break;
+    case Qt::Key_Down: name = "Down"; break;
+    case Qt::Key_Left: name = "Left"; break;
+    case Qt::Key_Right: name = "Right"; break;
+    case Qt::Key_Home: name = "Home"; break;
+    default: return name;
+  }
+  return modifiers & Qt::ShiftModifier ? "Shift-" + name : name;
+}
+
+// Whether the box spanned by a line's two endpoints meets the area. QRect::normalized() would
+// not do: a rectangle from (x, y) to (x - 1, y) counts as empty, so such a line would vanish.
+bool line_meets(int x1, int y1, int x2, int y2, const QRect& area) {
+  return std::max(x1, x2) >= area.left() && std::min(x1, x2) <= area.right() &&
+         std::max(y1, y2) >= area.top() && std::min(y1, y2) <= area.bottom();
+}
+
+QRect line_bounds(const canvas_model::item_view& item) {
+  return QRect(QPoint(item.x1, item.y1), QPoint(item.x2, item.y2)).normalized();
+}
+
+}  // namespace
+
+canvas_widget::canvas_widget(canvas_model& model, QWidget* parent)
+    : QWidget(parent), model_(model), size_hint_(model.width() + 4, model.height() + 4) {
+  setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent covers its whole area
+  setFocusPolicy(Qt::NoFocus);  // only the canvas-wide left press gives focus, never a right press
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  model_.focus_hook = [this] { setFocus(); };
+  // A synchronous repaint reaches the screen inside a long-running handler; update() would not.
+  model_.flush_hook = [this](const pixel_rect& changed) {
+    if (!changed.empty()) repaint(to_qrect(changed));
+  };
+  model_.text_extent = [this](const std::string& text) {
+    const QFontMetrics metrics = fontMetrics();
+    return std::pair{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+  };
+  // Changes that no flush painted (a handler that failed half-way, say) show once the
+  // event loop goes idle.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+            &canvas_widget::show_pending_changes);
+}
+
+canvas_widget::~canvas_widget() {
+  model_.focus_hook = nullptr;
+  model_.flush_hook = nullptr;
+  model_.text_extent = nullptr;
+}
+
+void canvas_widget::show_pending_changes() {
+  const pixel_rect changed = model_.take_dirty();
+  if (!changed.empty()) update(to_qrect(changed));
+}
+
+void canvas_widget::paintEvent(QPaintEvent* event) {
+  const QRect area = event->rect();
+  const QRect reach = area.adjusted(-1, -1, 1, 1);
+  QPainter painter(this);
+  painter.fillRect(area, QColor("yellow"));
+  // Inking outside a many-rectangle region would show lines through items painted over them.
+  std::optional<raster_target> raster;
+  if (event->region().rectCount() == 1) raster = raster_target_of(painter, area);
+  line_buffer_.clear();
+  // Inks a line, or keeps it for QPainter in `buffer`.
+  const auto line_into = [&](QVector<QLine>& buffer) {
+    return [&raster, &reach, kept = &buffer](int x1, int y1, int x2, int y2)
+               __attribute__((always_inline)) {
+      if (raster && ink_line(*raster, x1, y1, x2, y2)) return;
+      if (line_meets(x1, y1, x2, y2, reach)) kept->append(QLine(x1, y1, x2, y2));
+    };
+  };
+  // Without an image to ink (a vector picture), a run's lines go to the painter in batches,
+  // so that millions of them are never all held at once.
+  const auto batched_line = [&](int x1, int y1, int x2, int y2) {
+    if (!line_meets(x1, y1, x2, y2, reach)) return;
+    line_buffer_.append(QLine(x1, y1, x2, y2));
+    if (line_buffer_.size() >= lines_per_batch) flush_lines(painter);
+  };
+  guarded([&] {  // a repaint can run inside a flush, so nothing may escape through Qt here
+    model_.for_each_shown(
+        {reach.left(), reach.top(), reach.right(), reach.bottom()},
+        [&](const canvas_model::shown_run& run) {
+          if (!raster) {
+            run.walk(0, 1, batched_line);
+            return;
+          }
+          if (run.size() < lines_worth_a_second_core) {
+            run.walk(0, 1, skipping_repeats(line_into(line_buffer_)));
+            return;
+          }
+          second_buffer_.clear();
+          second_core_.run_beside(
+              [&] { run.walk(1, 2, skipping_repeats(line_into(second_buffer_))); },
+              [&] { run.walk(0, 2, skipping_repeats(line_into(line_buffer_))); });
+          line_buffer_.append(second_buffer_);
+        },
+        line_into(line_buffer_),
+        [&](const canvas_model::item_view& item) {
+          flush_lines(painter);  // keeps the stacking order between lines and other items
+          paint_item(painter, item);
+        });
+    flush_lines(painter);
+  });
+  if (hasFocus()) paint_focus_border(painter);
+}
+
+QRegion canvas_widget::border() const {
+  return QRegion(rect()) - QRegion(rect().adjusted(2, 2, -2, -2));
+}
+
+void canvas_widget::paint_focus_border(QPainter& painter) {
+  painter.setClipRegion(border());
+  painter.fillRect(rect(), palette().color(QPalette::Highlight));
+}
+
+void canvas_widget::focusInEvent(QFocusEvent*) { update(border()); }
+
+void canvas_widget::focusOutEvent(QFocusEvent*) { update(border()); }
+
+// Lines are all black, so the order among the lines of one run does not show.
+void canvas_widget::flush_lines(QPainter& painter) {
+  if (line_buffer_.isEmpty()) return;
+  painter.setPen(Qt::black);
+  painter.drawLines(line_buffer_);
+  line_buffer_.clear();
+}
+
+void canvas_widget::paint_item(QPainter& painter, const canvas_model::item_view& item) {
+  if (item.kind == item_kind::coloured_line) {
+    painter.setPen(QColor(QString::fromStdString(*item.fill)));
+    painter.drawLine(item.x1, item.y1, item.x2, item.y2);
+    return;
+  }
+  painter.setPen(Qt::black);
+  if (item.kind == item_kind::rectangle) {
+    const QRect outline = line_bounds(item);
+    const QColor fill(QString::fromStdString(*item.fill));
+    painter.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+    // A 1-pixel outline of a w x h rectangle covers w + 1 pixels, so this spans x1..x2.
+    painter.drawRect(outline.x(), outline.y(), outline.width() - 1, outline.height() - 1);
+    return;
+  }
+  const QString text = QString::fromStdString(*item.text);
+  const QFontMetrics metrics = fontMetrics();
+  const int width = metrics.horizontalAdvance(text);
+  const int left = item.anchor == text_anchor::top_right ? item.x1 - width : item.x1;
+  painter.drawText(QRect(left, item.y1, width, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                   text);
+}
+
+void canvas_widget::resizeEvent(QResizeEvent* event) {
+  if (resized) guarded([&] { resized(event->size().width(), event->size().height()); });
+  show_pending_changes();
+}
+
+void canvas_widget::mousePressEvent(QMouseEvent* event) {
+  const auto button = model_button(event->button());
+  if (!button) return event->ignore();
+  const QPoint at = event->position().toPoint();
+  guarded([&] { model_.press(*button, at.x(), at.y()); });
+  show_pending_changes();
+}
+
+void canvas_widget::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton))) return event->ignore();
+  const QPoint at = event->position().toPoint();
+  guarded([&] { model_.drag(at.x(), at.y()); });
+  show_pending_changes();
+}
+
+void canvas_widget::mouseReleaseEvent(QMouseEvent* event) {
+  const auto button = model_button(event->button());
+  if (!button) return event->ignore();
+  const QPoint at = event->position().toPoint();
+  guarded([&] { model_.release(*button, at.x(), at.y()); });
+  show_pending_changes();
+}
+
+void canvas_widget::keyPressEvent(QKeyEvent* event) {
+  // Control, Alt or Meta with a bound key runs nothing, so Ctrl+R never reloads by accident.
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return event->ignore();
+  const std::string name = key_name(event->key(), event->modifiers());
+  bool bound = true;
+  guarded([&] { bound = model_.deliver_key(name, event->text().toStdString()); });
+  show_pending_changes();
+  if (!bound) event->ignore();
+}
+
+void canvas_widget::wheelEvent(QWheelEvent* event) {
+  // the turn of the wheel itself, also where the platform inverts scrolling
+  const int units = event->inverted() ? -event->angleDelta().y() : event->angleDelta().y();
+  if (units == 0 || !wheeled) return event->ignore();
+  const QPoint at = event->position().toPoint();
+  guarded([&] { wheeled(at.x(), at.y(), units); });
+  show_pending_changes();
+}

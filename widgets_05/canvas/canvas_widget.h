@@ -1,0 +1,62 @@
+// The canvas on screen: paints a canvas_model (yellow background, items in stacking order) and
+// forwards pointer, key and size events to it. Items, hit-testing and the grab live in the model.
+// Its border shows whether it has the keyboard focus.
+#pragma once
+
+#include <QLine>
+#include <QVector>
+#include <QWidget>
+#include <functional>
+
+#include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/support/helper_thread.h"
+
+class canvas_widget : public QWidget {
+ public:
+  // Wires the model's focus, flush and text-extent hooks to this widget.
+  canvas_widget(canvas_model& model, QWidget* parent = nullptr);
+  ~canvas_widget() override;
+
+  // Called with the widget's new outer size at every size report, through the dispatcher.
+  std::function<void(int width, int height)> resized;
+  // Called through the dispatcher with the pointer's canvas position and the wheel's turn in
+  // 120ths of a notch, away from the user positive; a fine-grained wheel's small turns come one
+  // by one, for the receiver to sum.
+  std::function<void(int x, int y, int units)> wheeled;
+
+  // The size asked of the window: the nominal size at creation plus a 2-pixel border each side.
+  // It stays fixed, so setting the nominal size never sets off another size report.
+  QSize sizeHint() const override { return size_hint_; }
+  QSize minimumSizeHint() const override { return {20, 20}; }
+
+  // Schedules a repaint of whatever changed outside a flush (e.g. a highlight fill).
+  void show_pending_changes();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void paint_item(QPainter& painter, const canvas_model::item_view& item);
+  void flush_lines(QPainter& painter);
+  // The 2-pixel border, beyond the nominal size, in the focus colour while the canvas has the
+  // keys; without them nothing is drawn there but the canvas itself.
+  void paint_focus_border(QPainter& painter);
+  QRegion border() const;
+
+  canvas_model& model_;
+  QSize size_hint_;
+  QVector<QLine> line_buffer_;  // consecutive lines, reused from paint to paint
+  // A large run's lines are inked half here, half on a second core.
+  static constexpr std::size_t lines_worth_a_second_core = 1 << 16;
+  static constexpr qsizetype lines_per_batch = 1 << 16;  // for a painter without an image
+  helper_thread second_core_{"canvas paint"};
+  QVector<QLine> second_buffer_;  // the second core's lines for QPainter
+};

@@ -1,0 +1,39 @@
+#include "widgets_05/kit/dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+namespace {
+
+// "name" with the filter "PNG picture (*.png)" chosen becomes "name.png".
+QString with_filter_extension(const QString& path, const QString& filter) {
+  if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+  const QRegularExpressionMatch match = QRegularExpression(R"(\*\.(\w+))").match(filter);
+  return match.hasMatch() ? path + "." + match.captured(1) : path;
+}
+
+}  // namespace
+
+dialog_seam standard_dialogs() {
+  dialog_seam d;
+  d.confirm = [](QWidget* parent, const QString& title, const QString& question) {
+    return QMessageBox::question(parent, title, question, QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Ok;
+  };
+  d.open_file = [](QWidget* parent, const QStringList& filters) {
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filters.join(";;"));
+  };
+  d.save_file = [](QWidget* parent, const QString& title, const QString& proposed,
+                   const QStringList& filters) {
+    QString chosen_filter;
+    const QString path = QFileDialog::getSaveFileName(parent, title, proposed,
+                                                      filters.join(";;"), &chosen_filter);
+    return with_filter_extension(path, chosen_filter);
+  };
+  d.show_failure = [](QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::critical(parent, title, text);
+  };
+  return d;
+}

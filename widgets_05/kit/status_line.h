@@ -1,0 +1,32 @@
+// The status line at the foot of the main window: the newest console message in the normal
+// colour, or the newest failure report (as on standard error) in the error colour; a note of
+// work under way until something replaces it ("... done" once it succeeds, or what the work
+// found, such as what a load read). It listens to
+// the console while it lives and paints at once, so it shows during work that keeps the event
+// loop busy. Its height is fixed and a long text never widens the window.
+#pragma once
+
+#include <QColor>
+#include <QStatusBar>
+
+#include "graphic_05/support/console.h"
+
+class QLabel;
+
+class status_line : public QStatusBar {
+ public:
+  explicit status_line(QWidget* parent);
+  ~status_line() override;
+
+  void show_line(console_stream stream, const QString& text);
+  QString text() const;
+  bool shows_failure() const { return failure_; }
+
+  static QColor failure_colour() { return {176, 0, 0}; }
+
+ private:
+  QLabel* label_;
+  console_listener previous_;
+  bool failure_ = false;
+  bool note_shown_ = false;  // the text is a note of work under way
+};
