@@ -2,8 +2,6 @@
 // header stays a page of what it offers. Included at its end; include line_pool.h instead.
 #pragma once
 
-#include "graphic_05/canvas/line_pool.h"
-
 namespace line_pool_detail {
 
 // The box of narrow lines, each four 16-bit lanes (x1, y1, x2, y2) of one vector register,

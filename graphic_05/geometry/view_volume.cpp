@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "graphic_05/render/cl_camera.h"
 
 namespace {
 
@@ -54,10 +53,10 @@ std::optional<matrix> inverse_affine(const matrix& m) {
   return inv;
 }
 
-std::vector<world_segment> view_volume_segments(const cl_camera& camera) {
+std::vector<world_segment> view_volume_segments(const camera_values& camera) {
   const bool perspective = camera.projection_type.perspective();
   if (perspective && two_sided_volume(camera)) return {};
-  const std::optional<camera_pipeline> pipeline = camera_pipeline::of(camera);
+  const std::optional<camera_pipeline> pipeline = camera_pipeline::of(camera, {});  // pixels are not asked for
   if (!pipeline) return {};
   const std::optional<matrix> inverse = inverse_affine(pipeline->composite());
   if (!inverse) return {};

@@ -11,7 +11,6 @@
 #include "graphic_05/geometry/camera_pipeline.h"
 #include "graphic_05/geometry/transforms.h"
 
-class cl_camera;
 
 // The front face's four edges, the back face's, the four joining them (corner k of the front
 // face to corner k of the back face), then the cross arms: three at the VRP, then three at
@@ -21,7 +20,7 @@ constexpr std::size_t max_volume_segments = volume_edge_count + 6;
 
 // Empty when the camera shows no volume: its normalising transform fails or cannot be
 // inverted, or its perspective volume is two-sided or has zmin <= 0. Prints nothing.
-std::vector<world_segment> view_volume_segments(const cl_camera& camera);
+std::vector<world_segment> view_volume_segments(const camera_values& camera);
 
 // The inverse of a matrix whose last row is (0, 0, 0, 1); empty when it has none.
 std::optional<matrix> inverse_affine(const matrix& m);

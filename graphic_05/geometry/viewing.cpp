@@ -1,12 +1,11 @@
-// The camera's composite viewing matrices and its window-to-viewport maps.
+#include "graphic_05/geometry/viewing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "graphic_05/render/cl_camera.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
-#include "graphic_05/geometry/pixel_map.h"
 
 namespace {
 
@@ -59,53 +58,50 @@ void require_finite(double x, double y) {
 
 }  // namespace
 
-matrix cl_camera::composite_parallel() const {
-  require_extent(umin(), umax(), "u");
-  require_extent(vmin(), vmax(), "v");
-  require_extent(nmin(), nmax(), "n");
-  const matrix sh = centre_shear(prp, (umin() + umax()) / 2, (vmin() + vmax()) / 2);
-  const matrix t2 = translation_matrix(-std::min(umin(), umax()), -std::min(vmin(), vmax()),
-                                       -std::min(nmin(), nmax()));
-  const matrix s = scaling_matrix(1 / std::abs(umax() - umin()), 1 / std::abs(vmax() - vmin()),
-                                  1 / std::abs(nmax() - nmin()));
+matrix composite_parallel(const camera_values& camera) {
+  require_extent(camera.umin(), camera.umax(), "u");
+  require_extent(camera.vmin(), camera.vmax(), "v");
+  require_extent(camera.nmin(), camera.nmax(), "n");
+  const matrix sh = centre_shear(camera.prp, (camera.umin() + camera.umax()) / 2, (camera.vmin() + camera.vmax()) / 2);
+  const matrix t2 = translation_matrix(-std::min(camera.umin(), camera.umax()), -std::min(camera.vmin(), camera.vmax()),
+                                       -std::min(camera.nmin(), camera.nmax()));
+  const matrix s = scaling_matrix(1 / std::abs(camera.umax() - camera.umin()), 1 / std::abs(camera.vmax() - camera.vmin()),
+                                  1 / std::abs(camera.nmax() - camera.nmin()));
   // S * T2 * Sh * Az * Ay * Ax * T1: world to the unit cube
-  return s * (t2 * (sh * world_to_view(vrp, vpn, vup)));
+  return s * (t2 * (sh * world_to_view(camera.vrp, camera.vpn, camera.vup)));
 }
 
-std::pair<matrix, double> cl_camera::composite_perspective() const {
-  const double dmax = nmax() - prp.z, dmin = nmin() - prp.z;
+std::pair<matrix, double> composite_perspective(const camera_values& camera) {
+  const double dmax = camera.nmax() - camera.prp.z, dmin = camera.nmin() - camera.prp.z;
   if (dmax * dmin < 0) {
     say({"Error: two sided volume"});
     return {identity_matrix(), 0.5};
   }
-  require_extent(umin(), umax(), "u");
-  require_extent(vmin(), vmax(), "v");
+  require_extent(camera.umin(), camera.umax(), "u");
+  require_extent(camera.vmin(), camera.vmax(), "v");
   // The back plane is the window plane farther from the PRP; a tie goes to nmin.
   const bool back_is_max = std::abs(dmax) > std::abs(dmin);
   const double back = back_is_max ? dmax : dmin, front = back_is_max ? dmin : dmax;
   if (back == 0.0)
     throw failure("division by zero: both camera window n planes pass through the PRP");
-  const double two_pn = 2 * std::abs(prp.z);
-  const double width = std::abs(umax() - umin()), height = std::abs(vmax() - vmin());
+  const double two_pn = 2 * std::abs(camera.prp.z);
+  const double width = std::abs(camera.umax() - camera.umin()), height = std::abs(camera.vmax() - camera.vmin());
   const matrix s = scaling_matrix(perspective_scale(two_pn, width * back, "u"),
                                   perspective_scale(two_pn, height * back, "v"),
                                   perspective_scale(1, back, "n"));
-  const matrix sh = centre_shear(prp, (umin() + umax()) / 2, (vmin() + vmax()) / 2);
-  const matrix t2 = translation_matrix(-prp.x, -prp.y, -prp.z);
+  const matrix sh = centre_shear(camera.prp, (camera.umin() + camera.umax()) / 2, (camera.vmin() + camera.vmax()) / 2);
+  const matrix t2 = translation_matrix(-camera.prp.x, -camera.prp.y, -camera.prp.z);
   // S * Sh * T2 * Az * Ay * Ax * T1: world to the frustum with the PRP at the origin
-  return {s * (sh * (t2 * world_to_view(vrp, vpn, vup))), front / back};
+  return {s * (sh * (t2 * world_to_view(camera.vrp, camera.vpn, camera.vup))), front / back};
 }
 
-std::pair<int, int> cl_camera::window2viewport_parallel(double x, double y) const {
+std::pair<int, int> window2viewport_parallel(const viewport_pixels& vp, double x, double y) {
   require_finite(x, y);
-  const viewport_pixels vp{double(viewportLeft), double(viewportTop), double(viewportRight),
-                           double(viewportBottom)};
   return {to_pixel(vp.parallel_x(x)), to_pixel(vp.parallel_y(y))};
 }
 
-std::pair<int, int> cl_camera::window2viewport_perspective(double x, double y) const {
+std::pair<int, int> window2viewport_perspective(const viewport_pixels& vp, double x,
+                                                double y) {
   require_finite(x, y);
-  const viewport_pixels vp{double(viewportLeft), double(viewportTop), double(viewportRight),
-                           double(viewportBottom)};
   return {to_pixel(vp.perspective_x(x)), to_pixel(vp.perspective_y(y))};
 }

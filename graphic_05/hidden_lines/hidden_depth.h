@@ -11,7 +11,7 @@
 #include <limits>
 #include <vector>
 
-#include "graphic_05/hidden_lines/hidden_lines.h"
+#include "graphic_05/hidden_lines/hidden_line_view.h"
 
 namespace hidden_depth {
 

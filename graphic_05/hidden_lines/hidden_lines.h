@@ -5,8 +5,9 @@
 // compared with the face at the edge's own position. Each edge's visible clipped segment (the
 // camera's own pixel ends) is sampled pixel by pixel along its line, and the runs of samples
 // that pass come back as pixel segments on that line: a wholly visible edge gives its line.
-// The buffer itself is in hidden_depth.h. On the canvas (hidden_line_drawing.cpp), a camera
-// draws its pieces as a run of lines that answer its gestures, in place of its pool's lines.
+// The buffer itself is in hidden_depth.h. On the canvas (render/hidden_line_drawing.h), a
+// camera draws its pieces as a run of lines that answer its gestures, in place of its pool's
+// lines.
 #pragma once
 
 #include <array>
@@ -15,29 +16,10 @@
 #include <vector>
 
 #include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/hidden_lines/hidden_line_view.h"
 #include "graphic_05/mesh/cl_object_3D.h"
-#include "graphic_05/geometry/pixel_map.h"
-#include "graphic_05/geometry/transforms.h"
 
 class helper_thread;
-
-// What one camera sees through: its composite (world to the unit cube, or to the frustum with
-// front plane zmin), its window-to-viewport map, and the pixels the depth buffer covers (the
-// viewport's, within the canvas; samples elsewhere count as visible).
-struct hidden_line_view {
-  matrix c;
-  bool perspective = false;
-  double zmin = 0;
-  // In parallel projection the viewer is on the side of the PRP: with a PRP n above 0, a
-  // larger z of the unit cube is nearer.
-  bool prp_above = true;
-  viewport_pixels vp;
-  pixel_rect cells;
-};
-
-struct line_piece {
-  std::int32_t x1, y1, x2, y2;
-};
 
 // Reused from one rendering to the next, so that a step allocates nothing once it has grown.
 class hidden_line_finder {
@@ -67,15 +49,3 @@ struct hidden_line_pieces {
   line_range pool;  // the pool they stand for; a new pool needs new pieces above it
   pixel_rect extent;
 };
-
-class cl_camera;
-class cl_world;
-
-// After a camera's edge walk, while the world hides hidden lines: its pieces drawn as lines
-// that answer the camera's gestures, and its pool's lines hidden. c and zmin as the walk used.
-void draw_hidden_lines(cl_camera& camera, const matrix& c, double zmin, bool perspective);
-// The camera's pieces go from the canvas.
-void delete_hidden_lines(cl_camera& camera);
-// Switches the mode on or off and redraws every camera. Switched off, a camera's pieces go as
-// it draws plainly again; one that cannot draw keeps its last picture until it can.
-void show_hidden_lines(cl_world& world, bool on);

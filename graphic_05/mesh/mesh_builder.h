@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "graphic_05/readers/scene_file.h"
+#include "graphic_05/mesh/scene_data.h"
 
 // Asks the system to back a large array, not yet touched, with huge pages: a mesh's arrays
 // are written once from end to end, and the merger's table is read at random, so fewer page

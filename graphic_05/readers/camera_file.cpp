@@ -4,7 +4,6 @@
 #include <cctype>
 #include <optional>
 
-#include "graphic_05/render/cl_camera.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/numbers.h"
@@ -111,16 +110,6 @@ std::vector<camera_values> parse_cameras(std::string_view text, const std::strin
   return cameras;
 }
 
-camera_values values_of(const cl_camera& camera) {
-  camera_values v;
-  v.camera_name = camera.camera_name;
-  v.projection_type = camera.projection_type;
-  v.vrp = camera.vrp, v.vpn = camera.vpn, v.vup = camera.vup, v.prp = camera.prp;
-  v.w = camera.w;
-  v.s = {camera.xmin, camera.ymin, camera.xmax, camera.ymax};
-  return v;
-}
-
 namespace {
 
 void append_reals(std::string& text, const char* kind, std::initializer_list<double> values) {
@@ -147,10 +136,6 @@ std::string format_cameras(const std::vector<camera_values>& cameras) {
   return text;
 }
 
-void write_cameras_file(const std::string& path,
-                        const std::vector<std::unique_ptr<cl_camera>>& cameras) {
-  std::vector<camera_values> values;
-  values.reserve(cameras.size());
-  for (const auto& camera : cameras) values.push_back(values_of(*camera));
-  write_text_file(path, format_cameras(values));
+void write_cameras_file(const std::string& path, const std::vector<camera_values>& cameras) {
+  write_text_file(path, format_cameras(cameras));
 }

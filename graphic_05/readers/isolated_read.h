@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "graphic_05/readers/scene_file.h"
+#include "graphic_05/mesh/scene_data.h"
 
 // Throws the reader's `failure` as it threw it, or one naming `path` and the signal that ended
 // the child. The child's address space may grow by `memory_budget` bytes, so a runaway

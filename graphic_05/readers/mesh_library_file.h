@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/readers/scene_file.h"
+#include "graphic_05/mesh/scene_data.h"
 
 // Whether the mesh library imports files with this extension (no dot, any case).
 bool mesh_library_imports(const std::string& extension);

@@ -6,6 +6,7 @@
 
 #include "graphic_05/readers/mesh_library_file.h"
 #include "graphic_05/readers/ply_file.h"
+#include "graphic_05/readers/scene_file.h"
 #include "graphic_05/readers/stl_file.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "graphic_05/readers/scene_file.h"
+#include "graphic_05/mesh/scene_data.h"
 
 enum class model_format { scene_text, ply, stl, mesh_library };
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "graphic_05/support/numbers.h"
-#include "graphic_05/readers/scene_file.h"
+#include "graphic_05/mesh/scene_data.h"
 #include "graphic_05/readers/scene_lines.h"
 #include "graphic_05/readers/scene_storage.h"
 #include "graphic_05/support/text_file.h"

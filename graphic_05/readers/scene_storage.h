@@ -11,7 +11,7 @@
 
 #include "graphic_05/support/counts.h"
 #include "graphic_05/support/numbers.h"
-#include "graphic_05/readers/scene_file.h"
+#include "graphic_05/mesh/scene_data.h"
 #include "graphic_05/readers/scene_lines.h"
 #include "graphic_05/support/text_file.h"
 

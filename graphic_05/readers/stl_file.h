@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "graphic_05/readers/scene_file.h"
+#include "graphic_05/mesh/scene_data.h"
 
 // Throws `failure` naming the file and the place: "<file>:<line>: ..." in ASCII,
 // "<file>: triangle 12: ..." in binary. A binary file that declares more triangles than it

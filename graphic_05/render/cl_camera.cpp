@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "graphic_05/geometry/camera_pipeline.h"
-#include "graphic_05/world/cl_world.h"
+#include "graphic_05/render/drawn_scene.h"
+#include "graphic_05/render/hidden_line_drawing.h"
 #include "graphic_05/geometry/clipping.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
@@ -31,13 +32,20 @@ int viewport_corner(double fraction, double size) {
 cl_camera::cl_camera(std::string camera_name, projection_word projection_type, point vrp, point vpn,
                      point vup, point prp, std::array<double, 6> w, std::array<double, 4> s,
                      canvas_model* canvas)
-    : camera_name(std::move(camera_name)),
-      projection_type(std::move(projection_type)),
-      vrp(vrp), vpn(vpn), vup(vup), prp(prp),
-      w(w),
-      s(s), xmin(s[0]), ymin(s[1]), xmax(s[2]), ymax(s[3]),
-      u_axis(cross(vpn, vup)),
+    : camera_values{std::move(camera_name), std::move(projection_type), vrp, vpn, vup, prp, w, s},
       canvas(canvas) {}
+
+std::vector<camera_values> values_of(const std::vector<std::unique_ptr<cl_camera>>& cameras) {
+  std::vector<camera_values> values;
+  values.reserve(cameras.size());
+  for (const auto& camera : cameras) values.push_back(camera->values());
+  return values;
+}
+
+void cl_camera::set_values(const camera_values& values) {
+  if (text && camera_name != values.camera_name) canvas->set_text(*text, values.camera_name);
+  camera_values::operator=(values);
+}
 
 void cl_camera::take_picture() {
   viewport_phase();
@@ -47,10 +55,10 @@ void cl_camera::take_picture() {
 
 void cl_camera::viewport_phase() {
   const double width = canvas->width() - 4, height = canvas->height() - 4;
-  viewportLeft = viewport_corner(xmin, width);
-  viewportTop = viewport_corner(ymin, height);
-  viewportRight = viewport_corner(xmax, width);
-  viewportBottom = viewport_corner(ymax, height);
+  viewportLeft = viewport_corner(xmin(), width);
+  viewportTop = viewport_corner(ymin(), height);
+  viewportRight = viewport_corner(xmax(), width);
+  viewportBottom = viewport_corner(ymax(), height);
   if (!viewport) {
     viewport = canvas->create_rectangle(viewportLeft, viewportTop, viewportRight, viewportBottom,
                                         "white");
@@ -89,7 +97,7 @@ void cl_camera::attach_gestures(item_handle item) {
 
 // The old pool goes first, so that the new one takes its memory and handles.
 void cl_camera::rebuild_line_pool() {
-  delete_hidden_lines(*this);
+  delete_hidden_lines(*canvas, hidden_pieces);
   canvas->delete_lines(line_handles);
   line_handles = {};
   line_handles = canvas->create_lines(world->number_of_edges, item_state::disabled,
@@ -108,13 +116,24 @@ void cl_camera::edge_phase() {
       return;
     }
     walk_edges<true>(c, zmin);
-    draw_hidden_lines(*this, c, zmin, true);
+    draw_hidden_lines(c, zmin, true);
   } else {
     const matrix c = composite_parallel();
     walk_edges<false>(c, 0.0);
-    draw_hidden_lines(*this, c, 0.0, false);
+    draw_hidden_lines(c, 0.0, false);
   }
   canvas->flush();
+}
+
+// Drawn plainly, the pool's lines stand in for pieces left from the mode.
+void cl_camera::draw_hidden_lines(const matrix& c, double zmin, bool perspective) {
+  if (!world || !world->hidden_lines) return delete_hidden_lines(*canvas, hidden_pieces);
+  if (line_handles.empty()) return;
+  const pixel_rect cells{std::max(viewportLeft, 0), std::max(viewportTop, 0),
+                         std::min(viewportRight, canvas->width() - 1),
+                         std::min(viewportBottom, canvas->height() - 1)};
+  const hidden_line_view view{c, perspective, zmin, prp.z > 0, pixel_viewport(), cells};
+  ::draw_hidden_lines(*world, *canvas, line_handles, hidden_pieces, view);
 }
 
 // The pool is walked in two parts, each with a batch of its own made here and destroyed here;
@@ -127,13 +146,12 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
   const std::size_t vertex_count = vertices_before(spans);
   workspace.codes.resize(vertex_count);
   workspace.pixels.resize(vertex_count);
-  const viewport_pixels vp{double(viewportLeft), double(viewportTop), double(viewportRight),
-                           double(viewportBottom)};
+  const viewport_pixels vp = pixel_viewport();
   const std::size_t middle = pool_size / 2;
   // A refused edge is mapped by the camera's own maps, which report why.
   const auto slow = [this](const clipped_segment& s, std::size_t line) {
     try {
-      return clipped_pixels(*this, s);
+      return clipped_pixels(*this, pixel_viewport(), s);
     } catch (const failure& e) {
       throw edge_failure(e.what(), *this, line);
     }
@@ -217,6 +235,7 @@ void cl_camera::left_mouse_release_callback(const pointer_event&) {
 
 void cl_camera::left_mouse_down_motion_callback(const pointer_event& e) {
   const int dx = e.x - x, dy = e.y - y;
+  const point u_axis = this->u_axis();
   vrp.x += 0.01 * dx * u_axis.x;
   vrp.y += 0.01 * dx * u_axis.y;
   vrp.z += 0.01 * dx * u_axis.z;

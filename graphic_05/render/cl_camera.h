@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/geometry/camera_pipeline.h"
+#include "graphic_05/geometry/camera_values.h"
+#include "graphic_05/geometry/pixel_map.h"
+#include "graphic_05/geometry/viewing.h"
+#include "graphic_05/hidden_lines/hidden_lines.h"
 #include "graphic_05/render/edge_walk.h"
 #include "graphic_05/support/failure.h"
-#include "graphic_05/hidden_lines/hidden_lines.h"
-#include "graphic_05/geometry/projection.h"
-#include "graphic_05/geometry/transforms.h"
 
 struct object_span;
-
-class cl_world;
+struct drawn_scene;
 class cl_camera;
 
 // A rendering that failed at an edge it could not map to pixels: the camera's report, with the
@@ -38,7 +39,8 @@ struct wheel_turn {
   long long units = 0;                    // 120 to a notch, away from the user positive
 };
 
-class cl_camera {
+// The camera's viewing values are its own fields (camera_values), read by their names.
+class cl_camera : public camera_values {
  public:
   cl_camera(std::string camera_name, projection_word projection_type, point vrp, point vpn,
             point vup, point prp, std::array<double, 6> w, std::array<double, 4> s,
@@ -47,11 +49,29 @@ class cl_camera {
   cl_camera& operator=(const cl_camera&) = delete;
 
   // World to the unit cube.
-  matrix composite_parallel() const;
+  matrix composite_parallel() const { return ::composite_parallel(*this); }
   // World to the frustum -z <= x, y <= z, zmin <= z <= 1; returns (C, zmin).
-  std::pair<matrix, double> composite_perspective() const;
-  std::pair<int, int> window2viewport_parallel(double x, double y) const;
-  std::pair<int, int> window2viewport_perspective(double x, double y) const;
+  std::pair<matrix, double> composite_perspective() const {
+    return ::composite_perspective(*this);
+  }
+  std::pair<int, int> window2viewport_parallel(double x, double y) const {
+    return ::window2viewport_parallel(pixel_viewport(), x, y);
+  }
+  std::pair<int, int> window2viewport_perspective(double x, double y) const {
+    return ::window2viewport_perspective(pixel_viewport(), x, y);
+  }
+  // The viewport's corners as the last rendering placed them.
+  viewport_pixels pixel_viewport() const {
+    return {double(viewportLeft), double(viewportTop), double(viewportRight),
+            double(viewportBottom)};
+  }
+  // The camera's plain picture pipeline now (camera_pipeline.h); empty when it draws no edge.
+  std::optional<camera_pipeline> pipeline() const {
+    return camera_pipeline::of(*this, pixel_viewport());
+  }
+  const camera_values& values() const { return *this; }
+  // Every viewing value at once; the name text follows the name.
+  void set_values(const camera_values& values);
 
   void take_picture();
 
@@ -62,22 +82,8 @@ class cl_camera {
   void right_mouse_release_callback(const pointer_event& e);
   void right_mouse_down_motion_callback(const pointer_event& e);
 
-  std::string camera_name;
-  projection_word projection_type;
-  point vrp, vpn, vup, prp;
-  std::array<double, 6> w;  // the window, as its file gives it: umin umax vmin vmax nmin nmax
-  double umin() const { return w[0]; }
-  double umax() const { return w[1]; }
-  double vmin() const { return w[2]; }
-  double vmax() const { return w[3]; }
-  double nmin() const { return w[4]; }
-  double nmax() const { return w[5]; }
-  std::array<double, 4> s;
-  double xmin, ymin, xmax, ymax;
-  point u_axis;
-
   canvas_model* canvas;
-  cl_world* world = nullptr;
+  drawn_scene* world = nullptr;  // the world, seen as what its cameras draw
 
   std::optional<item_handle> viewport, text, temp_text;
   line_range line_handles;  // the pool: one line per face edge, made in one go
@@ -93,6 +99,8 @@ class cl_camera {
   const std::array<handler_id, 6>& gesture_handlers();  // registered on first use
   void attach_gestures(item_handle item);
   void rebuild_line_pool();
+  // After the edge walk: the pieces no face covers, while the world hides hidden lines.
+  void draw_hidden_lines(const matrix& c, double zmin, bool perspective);
   template <bool perspective> void walk_edges(const matrix& c, double zmin);
   // Whether the pool draws its lines by vertex in this rendering; it is told either way.
   bool use_vertex_pixels(const std::vector<object_span>& spans, std::size_t vertex_count);
@@ -112,3 +120,6 @@ class cl_camera {
   // Where the pool's lines are drawn, its first half and the rest; only walk_edges moves them.
   std::array<pixel_rect, 2> lines_extent_;
 };
+
+// Each camera's values, in order: what Save Cameras writes.
+std::vector<camera_values> values_of(const std::vector<std::unique_ptr<cl_camera>>& cameras);

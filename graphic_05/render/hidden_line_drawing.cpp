@@ -1,9 +1,10 @@
+#include "graphic_05/render/hidden_line_drawing.h"
+
 #include <algorithm>
 
-#include "graphic_05/render/cl_camera.h"
-#include "graphic_05/world/cl_world.h"
-#include "graphic_05/hidden_lines/hidden_lines.h"
 #include "graphic_05/canvas/line_batch.h"
+#include "graphic_05/hidden_lines/hidden_lines.h"
+#include "graphic_05/render/drawn_scene.h"
 
 namespace {
 
@@ -64,43 +65,17 @@ void hide_pool(canvas_model& canvas, line_range pool) {
 
 }  // namespace
 
-void draw_hidden_lines(cl_camera& camera, const matrix& c, double zmin, bool perspective) {
-  cl_world* world = camera.world;
-  // Drawn plainly, the pool's lines stand in for pieces left from the mode.
-  if (!world || !world->hidden_lines) return delete_hidden_lines(camera);
-  if (camera.line_handles.empty()) return;
-  canvas_model& canvas = *camera.canvas;
-  hidden_line_view view{c, perspective, zmin, camera.prp.z > 0,
-                        viewport_pixels{double(camera.viewportLeft), double(camera.viewportTop),
-                                        double(camera.viewportRight),
-                                        double(camera.viewportBottom)},
-                        {}};
-  view.cells = {std::max(camera.viewportLeft, 0), std::max(camera.viewportTop, 0),
-                std::min(camera.viewportRight, canvas.width() - 1),
-                std::min(camera.viewportBottom, canvas.height() - 1)};
-  const hidden_line_finder::pieces& pieces = world->hidden_lines->find(
-      view, world->objects, camera.line_handles.size(), &world->edge_walk.helper);
-  make_room(canvas, camera.hidden_pieces, camera.line_handles,
-            pieces[0].size() + pieces[1].size());
-  write_pieces(canvas, camera.hidden_pieces, pieces);
-  hide_pool(canvas, camera.line_handles);
+void draw_hidden_lines(drawn_scene& scene, canvas_model& canvas, line_range pool,
+                       hidden_line_pieces& own, const hidden_line_view& view) {
+  const hidden_line_finder::pieces& pieces =
+      scene.hidden_lines->find(view, scene.objects, pool.size(), &scene.edge_walk.helper);
+  make_room(canvas, own, pool, pieces[0].size() + pieces[1].size());
+  write_pieces(canvas, own, pieces);
+  hide_pool(canvas, pool);
 }
 
-void delete_hidden_lines(cl_camera& camera) {
-  if (camera.hidden_pieces.lines.empty()) return;
-  camera.canvas->delete_lines(camera.hidden_pieces.lines);
-  camera.hidden_pieces = {};
-}
-
-void show_hidden_lines(cl_world& world, bool on) {
-  if (on == static_cast<bool>(world.hidden_lines)) return;
-  if (on) {
-    world.hidden_lines = std::make_unique<hidden_line_finder>();
-  } else {
-    // Each camera's pieces go as it draws plainly: one that cannot draw keeps its last picture,
-    // as it would have kept its plain lines.
-    world.hidden_lines.reset();
-  }
-  // With no edge, both modes draw the same; a redraw would only repeat the cameras' messages.
-  if (world.number_of_edges > 0) world.take_pictures();
+void delete_hidden_lines(canvas_model& canvas, hidden_line_pieces& own) {
+  if (own.lines.empty()) return;
+  canvas.delete_lines(own.lines);
+  own = {};
 }

@@ -59,8 +59,8 @@ std::string format_real(double value) {
   return sign + exponent_notation(d);
 }
 
-std::string format_point(const point& p) {
-  return "[" + format_real(p.x) + ", " + format_real(p.y) + ", " + format_real(p.z) + "]";
+std::string format_triple(double x, double y, double z) {
+  return "[" + format_real(x) + ", " + format_real(y) + ", " + format_real(z) + "]";
 }
 
 void say(std::initializer_list<piece> pieces) {

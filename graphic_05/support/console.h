@@ -6,10 +6,17 @@
 #include <string>
 #include <string_view>
 
-#include "graphic_05/geometry/transforms.h"
-
 std::string format_real(double value);
-std::string format_point(const point& p);  // "[x, y, z]"
+std::string format_triple(double x, double y, double z);  // "[x, y, z]"
+
+// What prints as a Point: anything with real components x, y and z.
+template <class P>
+concept point_like = requires(const P& p) {
+  double(p.x);
+  double(p.y);
+  double(p.z);
+};
+template <point_like P> std::string format_point(const P& p) { return format_triple(p.x, p.y, p.z); }
 
 // One console piece: text, a real, a whole number or a point, already formatted.
 struct piece {
@@ -21,7 +28,7 @@ struct piece {
   piece(int v) : text(std::to_string(v)) {}
   piece(long v) : text(std::to_string(v)) {}
   piece(long long v) : text(std::to_string(v)) {}
-  piece(const point& p) : text(format_point(p)) {}
+  template <point_like P> piece(const P& p) : text(format_point(p)) {}
 };
 
 // Writes the pieces joined with single blanks and a newline to standard output.

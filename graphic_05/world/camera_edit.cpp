@@ -9,8 +9,10 @@
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
-#include "graphic_05/geometry/framing.h"
+#include "graphic_05/world/framing.h"
 #include "graphic_05/support/numbers.h"
+#include "graphic_05/render/hidden_line_drawing.h"
+#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/view_volume_layer.h"
 
 namespace {
@@ -159,11 +161,9 @@ camera_values edited_values(const camera_values& values, camera_field field,
 }
 
 void edit_camera(cl_camera& camera, camera_field field, const std::string& text) {
-  const camera_values before = values_of(camera);
-  const camera_values after = edited_values(before, field, text);
-  set_camera_values(camera, after);
-  if (after.w != before.w) camera.wheel = {};
-  if (camera.text) camera.canvas->set_text(*camera.text, camera.camera_name);
+  const camera_values after = edited_values(camera, field, text);
+  if (after.w != camera.w) camera.wheel = {};
+  camera.set_values(after);
 }
 
 namespace {
@@ -181,7 +181,7 @@ std::string free_camera_name(const cl_world& world) {
 std::size_t add_camera_copy(cl_world& world, std::size_t index) {
   if (index >= world.cameras.size() || world.canvases.empty())
     throw failure("no camera " + std::to_string(index + 1) + " to copy");
-  camera_values copy = values_of(*world.cameras[index]);
+  camera_values copy = *world.cameras[index];
   copy.camera_name = free_camera_name(world);
   // the view volumes hold a block of lines per pair of cameras: a new camera needs new ones
   const bool volumes = static_cast<bool>(world.view_volumes);
@@ -214,7 +214,7 @@ void remove_camera(cl_world& world, std::size_t index) {
   for (const auto& item : {camera.viewport, camera.text, camera.temp_text})
     if (item) canvas.delete_item(*item);
   canvas.delete_lines(camera.line_handles);
-  delete_hidden_lines(camera);
+  delete_hidden_lines(canvas, camera.hidden_pieces);
   world.cameras.erase(world.cameras.begin() + static_cast<std::ptrdiff_t>(index));
   if (index < world.cameras_as_read.size())
     world.cameras_as_read.erase(world.cameras_as_read.begin() +

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "graphic_05/readers/camera_file.h"
+#include "graphic_05/geometry/camera_values.h"
 
 class cl_camera;
 

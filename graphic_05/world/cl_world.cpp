@@ -9,8 +9,10 @@
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/counts.h"
 #include "graphic_05/support/failure.h"
-#include "graphic_05/geometry/framing.h"
+#include "graphic_05/world/framing.h"
+#include "graphic_05/readers/camera_file.h"
 #include "graphic_05/readers/model_file.h"
+#include "graphic_05/readers/scene_file.h"
 #include "graphic_05/support/text_file.h"
 
 namespace {
@@ -100,7 +102,9 @@ point finite_position(const point& p, const char* what) {
 cl_world::cl_world(std::vector<std::unique_ptr<cl_object_3D>> objects,
                    std::vector<std::unique_ptr<cl_camera>> cameras,
                    std::vector<canvas_model*> canvases)
-    : objects(std::move(objects)), cameras(std::move(cameras)), canvases(std::move(canvases)) {}
+    : cameras(std::move(cameras)), canvases(std::move(canvases)) {
+  this->objects = std::move(objects);
+}
 
 void cl_world::add_canvas(canvas_model* canvas) {
   canvases.push_back(canvas);
@@ -260,7 +264,7 @@ std::string cl_world::drawing_report(const std::string& filename, std::exception
     const hpoint& p = columns[culprit];
     const std::string what = "camera '" + camera.camera_name + "' cannot draw an edge of vertex " +
                              std::to_string(culprit + std::uint64_t{1}) + " " +
-                             format_point({p.x, p.y, p.z}) + ": " + e.what() + stays;
+                             format_point(p) + ": " + e.what() + stays;
     const auto line = model_format_of(filename) == model_format::scene_text
                           ? line_of_vertex(filename, increment_before, culprit)
                           : std::nullopt;
@@ -386,7 +390,7 @@ void cl_world::frame_scene() {
 
 void cl_world::reset_cameras() {
   for (std::size_t k = 0; k < cameras.size() && k < cameras_as_read.size(); ++k)
-    set_camera_values(*cameras[k], cameras_as_read[k]);
+    cameras[k]->set_values(cameras_as_read[k]);
   take_pictures();
 }
 

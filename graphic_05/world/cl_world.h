@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/readers/camera_file.h"
 #include "graphic_05/canvas/canvas_model.h"
-#include "graphic_05/render/cl_camera.h"
+#include "graphic_05/geometry/camera_values.h"
 #include "graphic_05/mesh/cl_object_3D.h"
-#include "graphic_05/render/edge_walk.h"
-#include "graphic_05/hidden_lines/hidden_lines.h"
-#include "graphic_05/readers/scene_file.h"
-#include "graphic_05/world/view_volume_layer.h"
+#include "graphic_05/mesh/scene_data.h"
+#include "graphic_05/render/cl_camera.h"
+#include "graphic_05/render/drawn_scene.h"
+#include "graphic_05/support/numbers.h"
 
-class cl_world {
+// What the cameras draw from (the object, its counts, the drawing modes) is its drawn_scene part.
+class cl_world : public drawn_scene {
  public:
   cl_world(std::vector<std::unique_ptr<cl_object_3D>> objects = {},
            std::vector<std::unique_ptr<cl_camera>> cameras = {},
@@ -57,13 +57,8 @@ class cl_world {
   // Every camera as the camera file gave it at start-up, then redrawn.
   void reset_cameras();
 
-  std::vector<std::unique_ptr<cl_object_3D>> objects;
   std::vector<std::unique_ptr<cl_camera>> cameras;
   std::vector<canvas_model*> canvases;
-  std::uint64_t number_of_edges = 0;
-  std::uint64_t number_of_vertices = 0;
-  std::uint64_t number_of_faces = 0;
-  bool new_objects_are_loaded_flag = false;
   long long resolution_increment = 0;
   std::optional<long long> resolution;
   std::string current_filename;
@@ -73,12 +68,6 @@ class cl_world {
   // The cameras as that file gave them, in order.
   std::vector<camera_values> cameras_as_read;
   std::size_t scene_memory_budget = default_scene_memory_budget();
-  // The cameras' view volumes drawn in each other's viewports; null while they are not shown.
-  std::unique_ptr<view_volume_layer> view_volumes;
-  // While set, every camera draws only what no face covers (see hidden_lines.h); not saved.
-  std::unique_ptr<hidden_line_finder> hidden_lines;
-  // Shared by the cameras, which render one at a time.
-  edge_walk_workspace edge_walk;
   // Called after each drawn step of a rotation, scale, translation or flight that has more
   // steps to go, with the steps done and the whole count; false ends the command there, and
   // the steps done stay. Empty: every command runs to its end.

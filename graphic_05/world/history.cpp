@@ -13,10 +13,6 @@ template <class T> bool same_bytes(const std::vector<T>& a, const std::vector<T>
          (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
-bool same_bits(const point& a, const point& b) {
-  return std::memcmp(&a, &b, sizeof(point)) == 0;
-}
-
 bool same_faces(const face_list& a, const face_list& b) {
   return same_bytes(a.index, b.index) && same_bytes(a.offset, b.offset);
 }
@@ -58,40 +54,13 @@ bool same_state(const world_state& a, const world_state& b) {
 
 // What a state holds beyond its shared buffers.
 std::size_t own_bytes(const world_state& s) {
-  std::size_t bytes = sizeof(world_state) + s.cameras.size() * sizeof(camera_state);
-  for (const camera_state& c : s.cameras)
+  std::size_t bytes = sizeof(world_state) + s.cameras.size() * sizeof(camera_values);
+  for (const camera_values& c : s.cameras)
     bytes += c.camera_name.size() + c.projection_type.word().size();
   return bytes;
 }
 
 }  // namespace
-
-camera_state camera_state::of(const cl_camera& c) {
-  return {c.camera_name, c.projection_type, c.vrp, c.vpn, c.vup, c.prp, c.u_axis, c.w, c.s};
-}
-
-void camera_state::apply_to(cl_camera& c) const {
-  // a renamed camera's label on the canvas follows its name back
-  if (c.text && c.camera_name != camera_name) c.canvas->set_text(*c.text, camera_name);
-  c.camera_name = camera_name;
-  c.projection_type = projection_type;
-  c.vrp = vrp;
-  c.vpn = vpn;
-  c.vup = vup;
-  c.prp = prp;
-  c.u_axis = u_axis;
-  c.w = w;
-  c.s = s;
-  c.xmin = s[0], c.ymin = s[1], c.xmax = s[2], c.ymax = s[3];
-}
-
-bool operator==(const camera_state& a, const camera_state& b) {
-  return a.camera_name == b.camera_name && a.projection_type == b.projection_type &&
-         same_bits(a.vrp, b.vrp) && same_bits(a.vpn, b.vpn) && same_bits(a.vup, b.vup) &&
-         same_bits(a.prp, b.prp) && same_bits(a.u_axis, b.u_axis) &&
-         std::memcmp(a.w.data(), b.w.data(), sizeof(a.w)) == 0 &&
-         std::memcmp(a.s.data(), b.s.data(), sizeof(a.s)) == 0;
-}
 
 world_state history::capture(const cl_world& world, const world_state* like) const {
   world_state state;
@@ -105,7 +74,7 @@ world_state history::capture(const cl_world& world, const world_state* like) con
   state.number_of_faces = world.number_of_faces;
   state.resolution_increment = world.resolution_increment;
   state.resolution = world.resolution;
-  for (const auto& camera : world.cameras) state.cameras.push_back(camera_state::of(*camera));
+  for (const auto& camera : world.cameras) state.cameras.push_back(camera->values());
   return state;
 }
 
@@ -222,7 +191,7 @@ void history::restore(cl_world& world, const world_state& state) const {
   world.resolution_increment = state.resolution_increment;
   world.resolution = state.resolution;
   for (std::size_t i = 0; i < world.cameras.size() && i < state.cameras.size(); ++i)
-    state.cameras[i].apply_to(*world.cameras[i]);
+    world.cameras[i]->set_values(state.cameras[i]);
   world.new_objects_are_loaded_flag = rebuild;
   try {
     world.take_pictures();

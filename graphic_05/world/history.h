@@ -16,24 +16,10 @@
 #include <vector>
 
 #include "graphic_05/mesh/cl_object_3D.h"
-#include "graphic_05/geometry/projection.h"
-#include "graphic_05/geometry/transforms.h"
+#include "graphic_05/geometry/camera_values.h"
 
 class cl_world;
 class cl_camera;
-
-// Every value of a camera that a command may change.
-struct camera_state {
-  std::string camera_name;
-  projection_word projection_type;
-  point vrp, vpn, vup, prp, u_axis;
-  std::array<double, 6> w;
-  std::array<double, 4> s;
-
-  static camera_state of(const cl_camera& camera);
-  void apply_to(cl_camera& camera) const;
-  friend bool operator==(const camera_state&, const camera_state&);  // bit for bit
-};
 
 // The world as undo gives it back; the object's vertices and faces are null without an object.
 struct world_state {
@@ -43,7 +29,7 @@ struct world_state {
   long long resolution_increment = 0;
   std::optional<long long> resolution;
   std::string current_filename;
-  std::vector<camera_state> cameras;
+  std::vector<camera_values> cameras;
 };
 
 class history {

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "graphic_05/render/cl_camera.h"
-#include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/geometry/view_volume.h"
 
@@ -50,7 +49,7 @@ const item_handle* view_volume_layer::lines_of(std::size_t viewer, std::size_t o
 
 void view_volume_layer::draw(std::size_t viewer, std::size_t owner) {
   const item_handle* lines = lines_of(viewer, owner);
-  const std::optional<camera_pipeline> pipeline = camera_pipeline::of(*cameras_[viewer]);
+  const std::optional<camera_pipeline> pipeline = cameras_[viewer]->pipeline();
   const std::vector<world_segment> segments =
       pipeline ? view_volume_segments(*cameras_[owner]) : std::vector<world_segment>{};
   for (std::size_t k = 0; k < max_volume_segments; ++k) {
@@ -80,17 +79,4 @@ void view_volume_layer::draw_all() {
   for (std::size_t viewer = 0; viewer < cameras_.size(); ++viewer)
     for (std::size_t owner = 0; owner < cameras_.size(); ++owner)
       if (owner != viewer) draw(viewer, owner);
-}
-
-void show_view_volumes(cl_world& world, bool on) {
-  if (on == static_cast<bool>(world.view_volumes)) return;
-  if (world.canvases.empty()) return;
-  canvas_model& canvas = *world.canvases.front();
-  if (on) {
-    world.view_volumes = std::make_unique<view_volume_layer>(canvas, world.cameras);
-    world.view_volumes->draw_all();
-  } else {
-    world.view_volumes.reset();
-  }
-  canvas.flush();
 }

@@ -8,21 +8,21 @@
 #include <vector>
 
 #include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/render/drawn_scene.h"
 
 class cl_camera;
-class cl_world;
 
-class view_volume_layer {
+class view_volume_layer : public rendering_listener {
  public:
   // Creates the lines (hidden until drawn); the cameras must have been rendered once.
   view_volume_layer(canvas_model& canvas, const std::vector<std::unique_ptr<cl_camera>>& cameras);
-  ~view_volume_layer();
+  ~view_volume_layer() override;
   view_volume_layer(const view_volume_layer&) = delete;
   view_volume_layer& operator=(const view_volume_layer&) = delete;
 
   // Redraws what a rendering of this camera changes: its volume in the other viewports, and
   // the others' volumes in its own viewport. It leaves the flush to that rendering.
-  void camera_rendered(const cl_camera& camera);
+  void camera_rendered(const cl_camera& camera) override;
   void draw_all();
 
   // The lines of `owner`'s volume in `viewer`'s viewport (indices into the world's cameras).
@@ -37,7 +37,3 @@ class view_volume_layer {
   const std::vector<std::unique_ptr<cl_camera>>& cameras_;
   std::vector<item_handle> lines_;  // a fixed block per (viewer, owner) pair, viewer-major
 };
-
-// Switches the volumes on (creating and drawing the lines) or off (deleting them), then
-// flushes the canvas. Switching to the state the world is already in changes nothing.
-void show_view_volumes(cl_world& world, bool on);

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "failure_message.h"
+#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/camera_edit.h"
 #include "graphic_05/readers/camera_file.h"
 #include "graphic_05/render/cl_camera.h"
 #include "graphic_05/support/failure.h"
-#include "graphic_05/geometry/framing.h"
+#include "graphic_05/world/framing.h"
 #include "graphic_05/world/view_volume_layer.h"
 #include "world_fixture.h"
 
@@ -71,8 +72,8 @@ TEST(CameraEdit, EditedCameraDrawsAsTheCameraFileWithItsValues) {
     ASSERT_FALSE(lines_of(from_file.canvas).empty());
     EXPECT_NE(lines_of(edited.canvas), before);
     EXPECT_EQ(lines_of(edited.canvas), lines_of(from_file.canvas));
-    EXPECT_EQ(format_cameras({values_of(*edited.world.cameras[c.camera])}),
-              format_cameras({values_of(*from_file.world.cameras[c.camera])}));
+    EXPECT_EQ(format_cameras({edited.world.cameras[c.camera]->values()}),
+              format_cameras({from_file.world.cameras[c.camera]->values()}));
   }
 }
 
@@ -103,11 +104,11 @@ TEST(CameraEdit, RefusedValuesChangeNothingAndNameTheField) {
     w.world.take_pictures();
     w.world.load_file(w.scene("scene.txt", edit_scene));
     cl_camera& camera = *w.world.cameras[c.camera];
-    const std::string before = format_cameras({values_of(camera)});
+    const std::string before = format_cameras({camera.values()});
     EXPECT_PRED2(test_support::starts_with,
                  test_support::failure_message([&] { edit_camera(camera, c.field, c.text); }),
                  std::string(field_label(c.field)));
-    EXPECT_EQ(format_cameras({values_of(camera)}), before);
+    EXPECT_EQ(format_cameras({camera.values()}), before);
   }
 }
 
@@ -149,7 +150,7 @@ TEST(CameraEdit, NewWindowStartsTheWheelAfresh) {
   EXPECT_EQ(camera.wheel.units, 0);
   zoom_camera(camera, -120);
   zoom_camera(camera, 120);
-  EXPECT_EQ(field_text(values_of(camera), camera_field::window), "-1.0 1.0 -1.0 1.0 -1.0 1.0");
+  EXPECT_EQ(field_text(camera.values(), camera_field::window), "-1.0 1.0 -1.0 1.0 -1.0 1.0");
 }
 
 // An added copy, moved to a viewport of its own, and a removal draw what a camera file with
@@ -170,7 +171,7 @@ TEST(CameraEdit, AddedAndRemovedCamerasDrawAsTheCameraFile) {
   EXPECT_EQ(edited->world.cameras[2]->camera_name, "Camera 3");
   EXPECT_EQ(edited->world.cameras_as_read.size(), 3u);
   ASSERT_TRUE(edited->world.view_volumes);
-  EXPECT_NE(edited->world.view_volumes->lines_of(2, 1), nullptr);
+  EXPECT_NE(view_volumes_of(edited->world)->lines_of(2, 1), nullptr);
   edit_camera(*edited->world.cameras[2], camera_field::viewport, "0.5 0 1 0.45");
   edited->world.take_pictures();
   show_view_volumes(edited->world, false);
@@ -180,7 +181,7 @@ TEST(CameraEdit, AddedAndRemovedCamerasDrawAsTheCameraFile) {
   remove_camera(edited->world, 1);
   ASSERT_EQ(edited->world.cameras.size(), 2u);
   EXPECT_EQ(edited->world.get_camera_list(), (std::vector<std::string>{"A", "Camera 3"}));
-  EXPECT_NE(edited->world.view_volumes->lines_of(1, 0), nullptr);
+  EXPECT_NE(view_volumes_of(edited->world)->lines_of(1, 0), nullptr);
   show_view_volumes(edited->world, false);
   const auto without_b = started(a + copy);
   EXPECT_EQ(lines_of(edited->canvas), lines_of(without_b->canvas));

@@ -39,7 +39,7 @@ TEST(CameraFile, ValuesResetAtEachCAndExtraFieldsIgnored) {
   const cl_camera& a = *w.world.cameras[0];
   EXPECT_EQ(a.projection_type, "perspective");
   EXPECT_EQ(a.vrp, (point{1, 2, 3}));
-  EXPECT_EQ(a.u_axis, (point{-6, 0, 0}));  // not normalised
+  EXPECT_EQ(a.u_axis(), (point{-6, 0, 0}));  // not normalised
   EXPECT_EQ(a.prp, (point{0, 0, 5}));
   EXPECT_EQ(a.w, (std::array<double, 6>{-2, 2, -3, 3, -4, 4}));
   EXPECT_EQ(a.vmax(), 3);

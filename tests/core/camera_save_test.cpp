@@ -86,7 +86,7 @@ TEST(CameraSave, RestartFromSavedCamerasDrawsTheSamePicture) {
   before.canvas.release(mouse_button::right, 100, 83);
   before.world.fly(1, 0.1, 0.2, 0.3, 0.7, -0.1, 0.9, 3);
   const std::string saved = before.folder.path("saved.txt");
-  write_cameras_file(saved, before.world.cameras);
+  write_cameras_file(saved, values_of(before.world.cameras));
 
   world_on_canvas after(read_text_file(saved));
   after.world.take_pictures();
@@ -94,7 +94,7 @@ TEST(CameraSave, RestartFromSavedCamerasDrawsTheSamePicture) {
   ASSERT_FALSE(lines_of(before.canvas).empty());
   EXPECT_EQ(lines_of(after.canvas), lines_of(before.canvas));
   const std::string again = after.folder.path("again.txt");
-  write_cameras_file(again, after.world.cameras);
+  write_cameras_file(again, values_of(after.world.cameras));
   EXPECT_EQ(read_text_file(again), read_text_file(saved));
 }
 
@@ -105,9 +105,9 @@ TEST(CameraSave, FailedWriteLeavesTheOldFileWhole) {
   // a folder at the name older versions used for their temporary is someone else's: the save
   // neither trips over it nor touches it
   std::filesystem::create_directory(folder.path(".cameras.txt.saving"));
-  write_cameras_file(path, w.world.cameras);
-  EXPECT_EQ(read_text_file(path), format_cameras({values_of(*w.world.cameras[0]),
-                                                  values_of(*w.world.cameras[1])}));
+  write_cameras_file(path, values_of(w.world.cameras));
+  EXPECT_EQ(read_text_file(path), format_cameras({w.world.cameras[0]->values(),
+                                                  w.world.cameras[1]->values()}));
   EXPECT_TRUE(std::filesystem::is_directory(folder.path(".cameras.txt.saving")));  // not ours
 
   const std::pair<const char*, std::string> unwritable[] = {
@@ -116,10 +116,10 @@ TEST(CameraSave, FailedWriteLeavesTheOldFileWhole) {
   };
   for (const auto& [name, target] : unwritable) {
     SCOPED_TRACE(name);
-    EXPECT_THROW(write_cameras_file(target, w.world.cameras), failure);
+    EXPECT_THROW(write_cameras_file(target, values_of(w.world.cameras)), failure);
   }
   std::filesystem::create_directory(folder.path("taken"));
-  EXPECT_THROW(write_cameras_file(folder.path("taken"), w.world.cameras), failure);
+  EXPECT_THROW(write_cameras_file(folder.path("taken"), values_of(w.world.cameras)), failure);
   EXPECT_TRUE(std::filesystem::is_directory(folder.path("taken")));
   std::size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path(""))) {
@@ -132,9 +132,9 @@ TEST(CameraSave, FailedWriteLeavesTheOldFileWhole) {
 TEST(CameraSave, SavingReplacesTheFileAndLeavesNoTemporary) {
   world_on_canvas w;
   const std::string path = w.folder.path("cameras_05.txt");
-  write_cameras_file(path, w.world.cameras);
-  EXPECT_EQ(read_text_file(path), format_cameras({values_of(*w.world.cameras[0]),
-                                                  values_of(*w.world.cameras[1])}));
+  write_cameras_file(path, values_of(w.world.cameras));
+  EXPECT_EQ(read_text_file(path), format_cameras({w.world.cameras[0]->values(),
+                                                  w.world.cameras[1]->values()}));
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(w.folder.path(""))) {
     (void)entry;

@@ -1,4 +1,5 @@
 #include "graphic_05/support/console.h"
+#include "graphic_05/geometry/transforms.h"
 
 #include <gtest/gtest.h>
 

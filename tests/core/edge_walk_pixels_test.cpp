@@ -41,7 +41,7 @@ std::string random_edges(int count) {
 // rejected; it throws the report of an end that has no pixel.
 std::optional<std::array<int, 4>> expected_line(const cl_camera& camera, const hpoint& from,
                                                 const hpoint& to) {
-  return camera_pipeline::of(camera).value().mapped(from, to);
+  return camera.pipeline().value().mapped(from, to);
 }
 
 // How many of this process's threads are edge-walk helpers now.

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "failure_message.h"
+#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/geometry/camera_pipeline.h"
 #include "graphic_05/support/failure.h"
-#include "graphic_05/geometry/framing.h"
+#include "graphic_05/world/framing.h"
 #include "graphic_05/hidden_lines/hidden_lines.h"
 #include "test_support.h"
 #include "world_fixture.h"
@@ -81,7 +82,7 @@ struct pixel_box {
 pixel_box expect_every_vertex_inside(const cl_camera& c, const vertex_matrix& vertices) {
   pixel_box box;
   const bool perspective = c.projection_type.perspective();
-  const camera_pipeline pipeline = camera_pipeline::of(c).value();
+  const camera_pipeline pipeline = c.pipeline().value();
   const double zmin = pipeline.zmin();
   for (const hpoint& v : vertices.columns) {
     const hpoint p = pipeline.composite() * v;
@@ -92,7 +93,7 @@ pixel_box expect_every_vertex_inside(const cl_camera& c, const vertex_matrix& ve
       EXPECT_TRUE(p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1 && p.z >= 0 && p.z <= 1)
           << "outside the unit cube: " << test_support::show(p);
     }
-    const std::pair<int, int> pixel = canonical_pixel(c, p);
+    const std::pair<int, int> pixel = canonical_pixel(c, c.pixel_viewport(), p);
     EXPECT_TRUE(pixel.first >= c.viewportLeft && pixel.first <= c.viewportRight &&
                 pixel.second >= c.viewportTop && pixel.second <= c.viewportBottom)
         << "pixel " << pixel.first << ", " << pixel.second;
@@ -134,7 +135,7 @@ TEST(FrameScene, EveryVertexInsideEveryViewportAndTheSceneFillsIt) {
     framed_world w;
     w.load(s.text);
     std::vector<camera_values> before;
-    for (const auto& c : w.world.cameras) before.push_back(values_of(*c));
+    for (const auto& c : w.world.cameras) before.push_back(c->values());
     w.world.frame_scene();
     for (std::size_t k = 0; k < w.world.cameras.size(); ++k) {
       const cl_camera& c = *w.world.cameras[k];
@@ -180,11 +181,11 @@ TEST(FrameScene, NothingToFrameFailsAndLeavesTheCameras) {
     framed_world w;
     if (e.text) w.load(e.text);
     const auto before = picture(w.canvas);
-    const camera_values values = values_of(*w.world.cameras[0]);
+    const camera_values values = w.world.cameras[0]->values();
     EXPECT_PRED2(test_support::contains,
                  test_support::failure_message([&] { w.world.frame_scene(); }), "nothing to frame");
     EXPECT_EQ(picture(w.canvas), before);
-    EXPECT_EQ(values_of(*w.world.cameras[0]).vrp, values.vrp);
+    EXPECT_EQ(w.world.cameras[0]->values().vrp, values.vrp);
   }
 }
 
@@ -195,13 +196,13 @@ TEST(FrameScene, ACameraWithoutAShapeIsNamedAndLeftAsItWas) {
       "c\ni two sided\nt perspective\np 0 0 0.5\ns 0 0 0.5 0.5\n"
       "c\ni fine\nt parallel\ns 0.5 0 1 0.5\n");
   w.world.load_file(w.scene("cube.txt", box_scene({500, -300, 20}, {100, 100, 100})));
-  const camera_values two_sided = values_of(*w.world.cameras[0]);
+  const camera_values two_sided = w.world.cameras[0]->values();
   const std::string what = test_support::failure_message([&] { w.world.frame_scene(); });
   EXPECT_PRED2(test_support::contains, what, "camera 'two sided' cannot be framed");
   EXPECT_FALSE(test_support::contains(what, "'fine'")) << what;
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(values_of(*w.world.cameras[0]).vrp, two_sided.vrp);
-  EXPECT_EQ(values_of(*w.world.cameras[0]).w, two_sided.w);
+  EXPECT_EQ(w.world.cameras[0]->values().vrp, two_sided.vrp);
+  EXPECT_EQ(w.world.cameras[0]->values().w, two_sided.w);
   expect_every_vertex_inside(*w.world.cameras[1], w.world.objects[0]->vertices);
 }
 
@@ -218,7 +219,7 @@ TEST(FrameScene, NonFiniteResultsNeverReachACamera) {
     } catch (const failure&) {
     }
     for (const auto& c : w.world.cameras) {
-      const camera_values v = values_of(*c);
+      const camera_values v = c->values();
       for (const double x : {v.vrp.x, v.vrp.y, v.vrp.z, v.prp.x, v.prp.y, v.prp.z})
         EXPECT_TRUE(std::isfinite(x)) << c->camera_name;
       for (const double x : v.w) EXPECT_TRUE(std::isfinite(x)) << c->camera_name;
@@ -278,7 +279,7 @@ TEST(WheelZoom, ANotchUpEnlargesAboutTheCentre) {
   for (const auto& camera : w.world.cameras) {
     cl_camera& c = *camera;
     SCOPED_TRACE(c.camera_name);
-    const camera_values before = values_of(c);
+    const camera_values before = c.values();
     const auto shape = shape_of(c);
     zoom_camera(c, 120);
     EXPECT_EQ(c.prp, before.prp);
@@ -329,7 +330,7 @@ TEST(WheelZoom, FindsTheTopmostViewportUnderThePointer) {
                            at_case{477, 477, "B"}, at_case{478, 478, nullptr},
                            at_case{600, 20, nullptr}}) {
     SCOPED_TRACE(std::to_string(a.x) + ", " + std::to_string(a.y));
-    const cl_camera* c = camera_at_pixel(w.world, a.x, a.y);
+    const cl_camera* c = camera_at_pixel(w.world.cameras, a.x, a.y);
     if (!a.camera) {
       EXPECT_EQ(c, nullptr);
     } else {
@@ -339,7 +340,7 @@ TEST(WheelZoom, FindsTheTopmostViewportUnderThePointer) {
   }
 }
 
-TEST(SceneExtent, BoxOfTheFiniteVerticesInWorldAndViewCoordinates) {
+TEST(SceneExtent, BoxOfTheFiniteVertices) {
   framed_world w;
   EXPECT_FALSE(scene_extent(w.world.objects));
   w.load("v 1 2 3\nv -1 5 0.5\nv nan 0 0\nv 0 0 inf\nf 1 2\n");
@@ -347,24 +348,20 @@ TEST(SceneExtent, BoxOfTheFiniteVerticesInWorldAndViewCoordinates) {
   ASSERT_TRUE(box);
   EXPECT_EQ(box->low, (point{-1, 2, 0.5}));
   EXPECT_EQ(box->high, (point{1, 5, 3}));
-  // the first camera looks along z from the origin: view coordinates are world ones
-  const extent_box view = view_extent(*w.world.cameras[0], *box);
-  expect_near(view.low, box->low);
-  expect_near(view.high, box->high);
 }
 
 TEST(SceneExtent, AnyLineInViewTellsAPictureWithLinesFromOneWithout) {
   framed_world w;
-  EXPECT_FALSE(any_line_in_view(w.world));
+  EXPECT_FALSE(any_line_in_view(w.world.cameras));
   w.load(box_scene({500, -300, 20}, {100, 100, 100}));
-  EXPECT_FALSE(any_line_in_view(w.world));
+  EXPECT_FALSE(any_line_in_view(w.world.cameras));
   w.world.frame_scene();
-  EXPECT_TRUE(any_line_in_view(w.world));
+  EXPECT_TRUE(any_line_in_view(w.world.cameras));
   // hiding hidden lines, the cameras show pieces in place of their pools' lines
   show_hidden_lines(w.world, true);
-  EXPECT_TRUE(any_line_in_view(w.world));
+  EXPECT_TRUE(any_line_in_view(w.world.cameras));
   w.load(box_scene({-500, 300, 20}, {100, 100, 100}));
-  EXPECT_FALSE(any_line_in_view(w.world));
+  EXPECT_FALSE(any_line_in_view(w.world.cameras));
 }
 
 }  // namespace

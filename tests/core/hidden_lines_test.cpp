@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/helper_thread.h"
 #include "graphic_05/hidden_lines/hidden_lines.h"

@@ -29,12 +29,12 @@ result outcome_of(const std::function<void()>& save) {
 TEST(SafeSave, SaveCamerasOnEveryHostileTarget) {
   world_on_canvas w;
   std::vector<camera_values> values;
-  for (const auto& camera : w.world.cameras) values.push_back(values_of(*camera));
+  for (const auto& camera : w.world.cameras) values.push_back(camera->values());
   const std::string expected = format_cameras(values);
   save_targets::check_every_case(
       "txt",
       [&](const std::string& target) {
-        return outcome_of([&] { write_cameras_file(target, w.world.cameras); });
+        return outcome_of([&] { write_cameras_file(target, values_of(w.world.cameras)); });
       },
       [&](const std::string& contents) { return contents == expected; });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/geometry/view_volume.h"
 #include "graphic_05/world/view_volume_layer.h"
@@ -34,7 +35,7 @@ line_state state_of(const canvas_model& canvas, item_handle line) {
 std::vector<line_state> volume_lines(const world_on_canvas& w, std::size_t viewer,
                                      std::size_t owner, std::size_t count) {
   std::vector<line_state> lines;
-  const item_handle* handles = w.world.view_volumes->lines_of(viewer, owner);
+  const item_handle* handles = view_volumes_of(w.world)->lines_of(viewer, owner);
   for (std::size_t k = 0; k < count; ++k) {
     line_state l = state_of(w.canvas, handles[k]);
     if (!l.shown) l = {0, 0, 0, 0, false};
@@ -174,7 +175,7 @@ TEST(ViewVolumeLayer, EachCameraHasItsOwnColour) {
   for (std::size_t owner = 0; owner < 3; ++owner)
     for (std::size_t viewer = 0; viewer < 3; ++viewer) {
       if (viewer == owner) continue;
-      const item_handle line = w.world.view_volumes->lines_of(viewer, owner)[0];
+      const item_handle line = view_volumes_of(w.world)->lines_of(viewer, owner)[0];
       EXPECT_EQ(*w.canvas.view(line).fill, view_volume_layer::colour_of(owner));
     }
   EXPECT_NE(view_volume_layer::colour_of(0), view_volume_layer::colour_of(1));
@@ -183,7 +184,7 @@ TEST(ViewVolumeLayer, EachCameraHasItsOwnColour) {
 
 TEST(ViewVolumeLayer, APressOnAVolumeLineReachesTheViewportBelow) {
   volumes_world w;
-  const item_handle line = w.world.view_volumes->lines_of(1, 0)[8];  // a joining edge
+  const item_handle line = view_volumes_of(w.world)->lines_of(1, 0)[8];  // a joining edge
   const canvas_model::item_view v = w.canvas.view(line);
   ASSERT_NE(v.state, item_state::hidden);
   const int x = (v.x1 + v.x2) / 2, y = (v.y1 + v.y2) / 2;

@@ -33,9 +33,9 @@ std::string one_camera(const char* record) {
 
 // The canonical point's pixel in the camera's own viewport.
 std::pair<int, int> own_pixel(const cl_camera& camera, const point& world, double* zmin_out) {
-  const camera_pipeline pipeline = camera_pipeline::of(camera).value();
+  const camera_pipeline pipeline = camera.pipeline().value();
   *zmin_out = pipeline.zmin();
-  return canonical_pixel(camera, pipeline.composite() * hpoint{world.x, world.y, world.z, 1});
+  return canonical_pixel(camera, camera.pixel_viewport(), pipeline.composite() * hpoint{world.x, world.y, world.z, 1});
 }
 
 TEST(ViewVolume, FrontAndBackCornersMapToTheOwnViewportCorners) {

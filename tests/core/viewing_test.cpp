@@ -44,7 +44,7 @@ using pixel = std::pair<int, int>;
 
 // The perspective picture of a canonical point: divide by z, then map.
 pixel perspective_pixel(const cl_camera& camera, const hpoint& p) {
-  return canonical_pixel(camera, p);
+  return canonical_pixel(camera, camera.pixel_viewport(), p);
 }
 
 TEST(ViewingParallel, ReferenceCameraMapsTheWindowOntoTheUnitCube) {

@@ -19,9 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "graphic_05/world/drawing_modes.h"
+#include "graphic_05/world/view_volume_layer.h"
 #include "graphic_05/canvas/canvas_model.h"
 #include "graphic_05/world/cl_world.h"
-#include "graphic_05/geometry/framing.h"
+#include "graphic_05/world/framing.h"
 #include "graphic_05/geometry/view_volume.h"
 
 namespace {
@@ -78,7 +80,7 @@ void run_command(const std::string& name, arguments& a, cl_world& world, canvas_
   if (name == "reset") return world.reset_cameras();
   if (name == "wheel") {
     const int x = a.whole(), y = a.whole(), units = a.whole();
-    cl_camera* camera = camera_at_pixel(world, x, y);
+    cl_camera* camera = camera_at_pixel(world.cameras, x, y);
     if (!camera) return;
     zoom_camera(*camera, units);
     return camera->take_picture();
@@ -94,7 +96,7 @@ void print_volumes(const cl_world& world, const canvas_model& canvas, std::size_
   if (!world.view_volumes) return;
   for (std::size_t owner = 0; owner < world.cameras.size(); ++owner) {
     if (owner == viewer) continue;
-    const item_handle* lines = world.view_volumes->lines_of(viewer, owner);
+    const item_handle* lines = view_volumes_of(world)->lines_of(viewer, owner);
     for (std::size_t k = 0; k < max_volume_segments; ++k) {
       const canvas_model::item_view v = canvas.view(lines[k]);
       if (v.state == item_state::hidden) continue;

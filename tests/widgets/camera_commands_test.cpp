@@ -15,6 +15,7 @@
 #include "image_print.h"
 #include "graphic_05/readers/camera_file.h"
 #include "graphic_05/world/cl_world.h"
+#include "graphic_05/world/view_volume_layer.h"
 #include "graphic_05/support/text_file.h"
 #include "widgets_05/app/cl_widgets.h"
 #include "widgets_05/app/main_window.h"
@@ -94,7 +95,7 @@ TEST_F(CameraCommands, SaveCamerasWritesWhatRestartsTheSameViews) {
   EXPECT_EQ(out.out + out.err, "");
   EXPECT_EQ(proposed, "cameras_05.txt");
   const std::string saved = read_text_file(path.toStdString());
-  EXPECT_EQ(saved, format_cameras({values_of(*world.cameras[0]), values_of(*world.cameras[1])}));
+  EXPECT_EQ(saved, format_cameras({world.cameras[0]->values(), world.cameras[1]->values()}));
   EXPECT_NE(saved.find("r 0.1 -0.30000000000000004 2.0\n"), std::string::npos) << saved;
 }
 

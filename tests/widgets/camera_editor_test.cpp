@@ -17,9 +17,11 @@
 
 #include "bar_test_support.h"
 #include "file_folder.h"
+#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/readers/camera_file.h"
 #include "graphic_05/render/cl_camera.h"
 #include "graphic_05/world/cl_world.h"
+#include "graphic_05/world/view_volume_layer.h"
 #include "widgets_05/commands/camera_editor.h"
 #include "widgets_05/bars/cl_fly_frame.h"
 #include "widgets_05/app/cl_widgets.h"
@@ -142,12 +144,12 @@ TEST_F(CameraEditor, TypedVupRedrawsAsARestartAndUndoes) {
 
 TEST_F(CameraEditor, RefusedValueMarksTheFieldAndLeavesTheCamera) {
   camera_editor* editor = open_editor();
-  const std::string cameras_before = format_cameras({values_of(*world.cameras[0])});
+  const std::string cameras_before = format_cameras({world.cameras[0]->values()});
   const auto lines_before = lines_of(canvas());
   type(editor->entries[camera_field::vpn], "0 0 0");
   EXPECT_TRUE(editor->refused(camera_field::vpn));
   EXPECT_TRUE(status().contains("VPN")) << status().toStdString();
-  EXPECT_EQ(format_cameras({values_of(*world.cameras[0])}), cameras_before);
+  EXPECT_EQ(format_cameras({world.cameras[0]->values()}), cameras_before);
   EXPECT_EQ(lines_of(canvas()), lines_before);
   EXPECT_EQ(undo_text(), "Undo Load");
   EXPECT_EQ(editor->entries[camera_field::vpn]->text(), "0 0 0");  // kept for mending
@@ -168,12 +170,12 @@ TEST_F(CameraEditor, FieldsFollowTheCameraMovedByOtherMeans) {
   capture([&] { QTest::mouseRelease(canvas_widget(), Qt::LeftButton, {}, centre + QPoint(30, -20)); });
   EXPECT_NE(front.vrp.x, 0.0);
   EXPECT_EQ(editor->entries[camera_field::vrp]->text().toStdString(),
-            field_text(values_of(front), camera_field::vrp));
+            field_text(front.values(), camera_field::vrp));
 
   contents->ob_canvas_frame->widget->setFocus();
   capture([&] { QTest::keyClick(canvas_widget(), 'f'); });
   EXPECT_EQ(editor->entries[camera_field::vrp]->text().toStdString(),
-            field_text(values_of(front), camera_field::vrp));
+            field_text(front.values(), camera_field::vrp));
   EXPECT_EQ(undo_text(), "Undo Move Front Forward");
 }
 
@@ -212,7 +214,7 @@ TEST_F(CameraEditor, EditRedrawsTheOtherViewportsVolume) {
   ASSERT_TRUE(world.view_volumes);
   const auto in_side = [&] {  // Front's volume edges in Side's viewport
     std::vector<std::array<int, 5>> lines;
-    const item_handle* handles = world.view_volumes->lines_of(1, 0);
+    const item_handle* handles = view_volumes_of(world)->lines_of(1, 0);
     for (int k = 0; k < 12; ++k) {
       const canvas_model::item_view v = canvas().view(handles[k]);
       lines.push_back({v.x1, v.y1, v.x2, v.y2, v.state == item_state::hidden});
@@ -241,7 +243,7 @@ TEST_F(CameraEditor, AddAndRemoveKeepTheFlyDialogAndVolumesInStep) {
   EXPECT_EQ(editor->entries[camera_field::name]->text(), "Camera 3");
   ASSERT_EQ(fly->camera_selector->count(), 3);
   EXPECT_EQ(fly->camera_selector->itemText(2), "Camera 3");
-  EXPECT_NE(world.view_volumes->lines_of(0, 2), nullptr);
+  EXPECT_NE(view_volumes_of(world)->lines_of(0, 2), nullptr);
   EXPECT_FALSE(contents->edit_menu->actions().at(0)->isEnabled());
   EXPECT_EQ(status(), "Added Camera 3");
 

@@ -29,12 +29,12 @@
 #include "widgets_05/kit/list_spin_box.h"
 #include "widgets_05/kit/status_line.h"
 
-// Found by the test framework beside camera_state, so that a differing camera prints.
-static void PrintTo(const camera_state& c, std::ostream* os) {
+// Found by the test framework beside camera_values, so that a differing camera prints.
+static void PrintTo(const camera_values& c, std::ostream* os) {
   *os << "camera '" << c.camera_name << "' (" << c.projection_type << ") vrp "
       << testing::PrintToString(c.vrp) << " vpn " << testing::PrintToString(c.vpn) << " vup "
       << testing::PrintToString(c.vup) << " prp " << testing::PrintToString(c.prp) << " u "
-      << testing::PrintToString(c.u_axis) << " w " << testing::PrintToString(c.w) << " s "
+      << testing::PrintToString(c.u_axis()) << " w " << testing::PrintToString(c.w) << " s "
       << testing::PrintToString(c.s);
 }
 
@@ -63,7 +63,7 @@ struct snapshot {
   std::uint64_t edges = 0;
   long long increment = 0;
   std::optional<long long> resolution;
-  std::vector<camera_state> cameras;
+  std::vector<camera_values> cameras;
   QImage picture;
 };
 
@@ -119,7 +119,7 @@ struct command_fixture : assembled_window {
     s.edges = world.number_of_edges;
     s.increment = world.resolution_increment;
     s.resolution = world.resolution;
-    for (const auto& camera : world.cameras) s.cameras.push_back(camera_state::of(*camera));
+    for (const auto& camera : world.cameras) s.cameras.push_back(camera->values());
     // inside the border, which shows the focus rather than the world
     s.picture = canvas_widget()->grab(canvas_widget()->rect().adjusted(2, 2, -2, -2)).toImage();
     return s;

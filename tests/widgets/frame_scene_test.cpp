@@ -16,7 +16,7 @@
 #include "assembled_window.h"
 #include "bar_test_support.h"
 #include "image_print.h"
-#include "graphic_05/geometry/framing.h"
+#include "graphic_05/world/framing.h"
 #include "widgets_05/bars/cl_rotate_frame.h"
 #include "widgets_05/app/command_line.h"
 #include "widgets_05/commands/load_summary.h"
@@ -110,7 +110,7 @@ TEST_F(FrameSceneWindow, FrameAndHomeBringAFarModelInAndResetTakesItBack) {
   EXPECT_EQ(loaded.out, "");
   EXPECT_EQ(loaded.err, "");
   EXPECT_EQ(status().toStdString(), "Loaded '" + far + "': " + far_cube_said + nothing_in_view);
-  EXPECT_FALSE(any_line_in_view(world));
+  EXPECT_FALSE(any_line_in_view(world.cameras));
   const QImage start = canvas_pixels();
 
   const console_output framed = view_command("Frame Scene");

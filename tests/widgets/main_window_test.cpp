@@ -70,8 +70,8 @@ struct window_fixture : ::testing::Test {
   }
   // The viewport corners a camera computes from the canvas's nominal size.
   static std::array<int, 4> expected_viewport(const cl_camera& c, int nominal_w, int nominal_h) {
-    return {static_cast<int>(c.xmin * (nominal_w - 4)), static_cast<int>(c.ymin * (nominal_h - 4)),
-            static_cast<int>(c.xmax * (nominal_w - 4)), static_cast<int>(c.ymax * (nominal_h - 4))};
+    return {static_cast<int>(c.xmin() * (nominal_w - 4)), static_cast<int>(c.ymin() * (nominal_h - 4)),
+            static_cast<int>(c.xmax() * (nominal_w - 4)), static_cast<int>(c.ymax() * (nominal_h - 4))};
   }
   void expect_viewports_follow_the_canvas() {
     const QSize outer = canvas_view().size();

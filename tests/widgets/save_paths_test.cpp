@@ -82,7 +82,7 @@ TEST_F(window_fixture, SaveCamerasOnEveryHostileTarget) {
   QAction* save = action("Save Cameras...");
   ASSERT_NE(save, nullptr);
   std::vector<camera_values> values;
-  for (const auto& camera : world.cameras) values.push_back(values_of(*camera));
+  for (const auto& camera : world.cameras) values.push_back(camera->values());
   const std::string expected = format_cameras(values);
   save_targets::check_every_case(
       "txt", [&](const std::string& target) { return run(save, target); },

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/world/view_volume_layer.h"
 #include "tests/core/world_fixture.h"

@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/hidden_lines/hidden_lines.h"
 #include "widgets_05/commands/camera_editor.h"
@@ -56,7 +57,8 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
   const menu_place opening_and_saving = place_above_separator(file_menu);
   ob_command_runner->add_control(add_menu_action(
       opening_and_saving, {"&Open...", [this] { ob_loadfile_frame->open_callback(); }}));
-  add_save_picture_action(opening_and_saving, *ob_canvas_frame, dialogs);
+  add_save_picture_action(opening_and_saving, ob_canvas_frame->canvas, ob_canvas_frame->widget,
+                          dialogs);
   add_menu_action({file_menu}, {"&Quit", [this] { ob_root_window->close(); }});
   build_edit_menu();
   view_menu = menu_bar->addMenu("&View");

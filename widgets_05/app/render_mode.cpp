@@ -3,6 +3,7 @@
 #include <QFile>
 #include <utility>
 
+#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/canvas/canvas_model.h"
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/failure.h"

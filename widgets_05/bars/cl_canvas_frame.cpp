@@ -5,7 +5,7 @@
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
-#include "graphic_05/geometry/framing.h"
+#include "graphic_05/world/framing.h"
 #include "widgets_05/kit/busy_work.h"
 #include "widgets_05/commands/command_run.h"
 #include "widgets_05/commands/load_summary.h"
@@ -139,7 +139,7 @@ void cl_canvas_frame::left_mouse_click_callback(const pointer_event&) { canvas.f
 
 void cl_canvas_frame::mouse_wheel_callback(int x, int y, int units) {
   if (!canvas.world) return;
-  cl_camera* camera = camera_at_pixel(*canvas.world, x, y);
+  cl_camera* camera = camera_at_pixel(canvas.world->cameras, x, y);
   if (!camera) return;
   const std::string name = camera->camera_name;
   run_command(widget, {"Zoom " + name, "Zooming " + name,

@@ -64,7 +64,8 @@ void set_width_in_chars(QPushButton* button, int chars) {
 }  // namespace
 
 cl_fly_dialog::cl_fly_dialog(QWidget* main_window, cl_world& world)
-    : QWidget(main_window, Qt::Window), world(world), cameras_name(world.get_camera_list()) {
+    : camera_list_window(main_window, Qt::Window), world(world) {
+  cameras_name = world.get_camera_list();
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Select Camera");
   new minimum_size_keeper(this);

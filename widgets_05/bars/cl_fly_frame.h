@@ -14,13 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "widgets_05/commands/camera_list_window.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class cl_world;
 class list_spin_box;
 
-class cl_fly_dialog : public QWidget {
+class cl_fly_dialog : public camera_list_window {
   Q_OBJECT
  public:
   // A top-level window titled "Select Camera", owned by `main_window` and deleted on close.
@@ -28,7 +30,7 @@ class cl_fly_dialog : public QWidget {
 
   void combo_selected(const QString& name);  // the first camera of that name; shows its VRP
   // The selector lists the world's cameras again, after one was added, removed or renamed.
-  void cameras_changed();
+  void cameras_changed() override;
   void Steps();
   void fly();  // throws `failure` on unreadable input or without a camera, before any move
 
@@ -38,7 +40,6 @@ class cl_fly_dialog : public QWidget {
   std::string var_steps() const;
 
   cl_world& world;
-  std::vector<std::string> cameras_name;
   std::optional<int> camera_number_to_fly;
 
   QComboBox* camera_selector;

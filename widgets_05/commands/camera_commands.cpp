@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/readers/camera_file.h"
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/console.h"
@@ -15,7 +16,7 @@ void save_cameras_callback(QWidget* root, cl_world& world, dialog_seam& dialogs)
       dialogs.save_file(root, "Save Cameras", "cameras_05.txt", {"Camera files (*.txt)",
                                                                  "allfiles (*)"});
   if (path.isEmpty()) return;
-  write_cameras_file(path.toStdString(), world.cameras);
+  write_cameras_file(path.toStdString(), values_of(world.cameras));
   const std::size_t n = world.cameras.size();
   tell_console_listener(console_stream::note,
                         "Saved " + std::to_string(n) +

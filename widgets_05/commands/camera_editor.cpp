@@ -13,7 +13,7 @@
 #include "graphic_05/render/cl_camera.h"
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/failure.h"
-#include "widgets_05/bars/cl_fly_frame.h"
+#include "widgets_05/commands/camera_list_window.h"
 #include "widgets_05/commands/command_run.h"
 #include "widgets_05/kit/dispatcher.h"
 
@@ -140,7 +140,7 @@ void camera_editor::choose(int index) {
 
 void camera_editor::show_value(camera_field field) {
   const cl_camera& camera = *world_.cameras[static_cast<std::size_t>(chosen_)];
-  const QString text = QString::fromStdString(field_text(values_of(camera), field));
+  const QString text = QString::fromStdString(field_text(camera.values(), field));
   if (field == camera_field::projection) {
     projection->setCurrentText(text);
     return;
@@ -159,7 +159,7 @@ void camera_editor::refresh() {
     chooser->setItemText(i, chooser_text(i, world_.cameras[i]->camera_name));
   // an undone rename, or an added or removed camera, reaches the fly dialogs' lists too
   const std::vector<std::string> names = world_.get_camera_list();
-  for (cl_fly_dialog* dialog : parentWidget()->findChildren<cl_fly_dialog*>())
+  for (camera_list_window* dialog : parentWidget()->findChildren<camera_list_window*>())
     if (dialog->cameras_name != names) dialog->cameras_changed();
   if (count == 0) {
     chosen_ = -1;
@@ -182,7 +182,7 @@ void camera_editor::apply(camera_field field) {
   const std::string text = field == camera_field::projection
                                ? projection->currentText().toStdString()
                                : entries.at(field)->text().toStdString();
-  if (text == field_text(values_of(camera), field) && !refused(field)) {
+  if (text == field_text(camera.values(), field) && !refused(field)) {
     if (auto it = entries.find(field); it != entries.end()) it->second->setModified(false);
     return;
   }
@@ -190,7 +190,7 @@ void camera_editor::apply(camera_field field) {
   const std::string label = field_label(field);
   const auto said = [&camera, field, label] {
     return "Set " + label + " of " + camera.camera_name + " to " +
-           field_text(values_of(camera), field);
+           field_text(camera.values(), field);
   };
   bool accepted = false;
   run_command(this, {"Edit " + name + " " + label, "Editing " + name, said}, [&] {

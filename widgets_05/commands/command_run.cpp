@@ -10,7 +10,7 @@
 
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/console.h"
-#include "widgets_05/bars/cl_fly_frame.h"
+#include "widgets_05/commands/camera_list_window.h"
 #include "widgets_05/commands/load_summary.h"
 #include "widgets_05/kit/status_line.h"
 
@@ -121,7 +121,7 @@ void command_runner::hold_controls() {
   focus_before_ = QApplication::focusWidget();
   for (const QPointer<QWidget>& control : controls_)
     if (hold(control.data())) held_.push_back(control);
-  for (cl_fly_dialog* dialog : root_->findChildren<cl_fly_dialog*>())
+  for (camera_list_window* dialog : root_->findChildren<camera_list_window*>())
     if (hold(dialog)) held_.push_back(dialog);
   for (const QPointer<QAction>& action : actions_)
     if (hold(action.data())) held_actions_.push_back(action);
@@ -160,7 +160,7 @@ bool command_runner::eventFilter(QObject* target, QEvent* event) {
 // and gestures do nothing. A release still goes through, so a drag from before ends. A fly
 // dialog stays until the command ends: its Fly button may be the one running it.
 bool command_runner::ignored_while_running(QObject* target, QEvent* event) {
-  if (event->type() == QEvent::Close && dynamic_cast<cl_fly_dialog*>(target)) {
+  if (event->type() == QEvent::Close && dynamic_cast<camera_list_window*>(target)) {
     event->ignore();
     return true;
   }

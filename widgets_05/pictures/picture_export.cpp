@@ -10,7 +10,8 @@
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/safe_save.h"
-#include "widgets_05/bars/cl_canvas_frame.h"
+#include "graphic_05/canvas/canvas_model.h"
+#include "widgets_05/canvas/canvas_widget.h"
 #include "widgets_05/kit/dialogs.h"
 #include "widgets_05/kit/menu_actions.h"
 #include "widgets_05/pictures/svg_stream.h"
@@ -99,26 +100,26 @@ void write_picture(QWidget& canvas, QSize size, const QString& path) {
   });
 }
 
-void save_canvas_picture(cl_canvas_frame& frame, const QString& path) {
-  if (!frame.widget) throw failure("the canvas is gone");
-  write_picture(*frame.widget, QSize(frame.canvas.width(), frame.canvas.height()), path);
+void save_canvas_picture(const canvas_model& canvas, canvas_widget* widget, const QString& path) {
+  if (!widget) throw failure("the canvas is gone");
+  write_picture(*widget, QSize(canvas.width(), canvas.height()), path);
   tell_console_listener(console_stream::note,
                         "Saved picture '" +
                             QFileInfo(path).fileName().toStdString() + "' (" +
-                            std::to_string(frame.canvas.width()) + " x " +
-                            std::to_string(frame.canvas.height()) + ")");
+                            std::to_string(canvas.width()) + " x " +
+                            std::to_string(canvas.height()) + ")");
 }
 
-void add_save_picture_action(const menu_place& place, cl_canvas_frame& frame,
-                             dialog_seam& dialogs) {
+void add_save_picture_action(const menu_place& place, const canvas_model& canvas,
+                             const QPointer<canvas_widget>& widget, dialog_seam& dialogs) {
   add_menu_action(place, {"Save &Picture...",
-                          [&frame, &dialogs] {
-                            QWidget* parent = frame.widget ? frame.widget->window() : nullptr;
+                          [&canvas, &widget, &dialogs] {
+                            QWidget* parent = widget ? widget->window() : nullptr;
                             const QString path = dialogs.save_file(
                                 parent, "Save Picture", QString(),
                                 {"PNG picture (*.png)", "SVG drawing (*.svg)",
                                  "PDF document (*.pdf)"});
-                            if (!path.isEmpty()) save_canvas_picture(frame, path);
+                            if (!path.isEmpty()) save_canvas_picture(canvas, widget, path);
                           },
                           {QKeySequence::Save}});
 }

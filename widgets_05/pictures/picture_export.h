@@ -5,12 +5,14 @@
 // streamed as it is painted, so a picture of millions of lines needs no copy of itself in memory.
 #pragma once
 
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <optional>
 
 class QWidget;
-class cl_canvas_frame;
+class canvas_model;
+class canvas_widget;
 struct dialog_seam;
 struct menu_place;
 
@@ -22,10 +24,12 @@ std::optional<picture_format> picture_format_of(const QString& path);
 // Throws `failure` naming the path when the format is unknown or the file cannot be written.
 void write_picture(QWidget& canvas, QSize size, const QString& path);
 
-// The canvas area's picture at its nominal size: pixels (0, 0) to (width - 1, height - 1).
-void save_canvas_picture(cl_canvas_frame& frame, const QString& path);
+// The canvas's picture at its nominal size: pixels (0, 0) to (width - 1, height - 1), as its
+// widget (null once it is gone) paints them.
+void save_canvas_picture(const canvas_model& canvas, canvas_widget* widget, const QString& path);
 
 // File > Save Picture... (the platform's Save shortcut), at the bottom of `place`: asks for a file
 // name and saves the canvas; a cancelled dialog saves nothing.
-void add_save_picture_action(const menu_place& place, cl_canvas_frame& frame,
-                             dialog_seam& dialogs);
+// `widget` is read when the action runs.
+void add_save_picture_action(const menu_place& place, const canvas_model& canvas,
+                             const QPointer<canvas_widget>& widget, dialog_seam& dialogs);

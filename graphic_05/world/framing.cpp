@@ -1,13 +1,13 @@
-#include "graphic_05/geometry/framing.h"
+#include "graphic_05/world/framing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 
-#include "graphic_05/render/cl_camera.h"
+#include "graphic_05/geometry/viewing.h"
 #include "graphic_05/mesh/cl_object_3D.h"
-#include "graphic_05/world/cl_world.h"
+#include "graphic_05/render/cl_camera.h"
 #include "graphic_05/support/failure.h"
 
 namespace {
@@ -44,7 +44,7 @@ struct range {
 };
 
 // World directions to view directions: Az * Ay * Ax, as the composites build them.
-matrix view_rotation(const cl_camera& c) {
+matrix view_rotation(const camera_values& c) {
   const auto xyz = [](const hpoint& p) { return point{p.x, p.y, p.z}; };
   const matrix ax = align_x_matrix(c.vpn);
   const matrix ay = align_y_matrix(xyz(ax * hpoint{c.vpn.x, c.vpn.y, c.vpn.z, 0}));
@@ -62,7 +62,7 @@ struct shear_factors {
   double u = 0, v = 0;
 };
 
-shear_factors shear_of(const cl_camera& c) {
+shear_factors shear_of(const camera_values& c) {
   if (c.prp.z == 0.0) return {};
   return {-(c.prp.x - (c.umin() + c.umax()) / 2) / c.prp.z,
           -(c.prp.y - (c.vmin() + c.vmax()) / 2) / c.prp.z};
@@ -106,11 +106,11 @@ class fit_points {
   double diagonal_ = 0;
 };
 
-failure cannot_frame(const cl_camera& c, const std::string& why) {
+failure cannot_frame(const camera_values& c, const std::string& why) {
   return failure("camera '" + c.camera_name + "' cannot be framed: " + why);
 }
 
-camera_values framed_parallel(const cl_camera& c, const fit_points& points) {
+camera_values framed_parallel(const camera_values& c, const fit_points& points) {
   const matrix r = view_rotation(c);
   const shear_factors sh = shear_of(c);
   range a, b, n;  // the sheared view coordinates, in which the volume is a box
@@ -126,7 +126,7 @@ camera_values framed_parallel(const cl_camera& c, const fit_points& points) {
   // n shows nothing in parallel projection: the depth only has to hold the scene
   const double kn =
       std::max(k, margin * std::max(n.size(), least) / std::abs(c.nmax() - c.nmin()));
-  camera_values v = values_of(c);
+  camera_values v = c;
   v.w = {k * c.umin(), k * c.umax(), k * c.vmin(), k * c.vmax(), kn * c.nmin(), kn * c.nmax()};
   v.prp = k * c.prp;  // the shear, and so the direction of projection, stays
   // the middle of the scene goes to the middle of the window
@@ -140,7 +140,7 @@ camera_values framed_parallel(const cl_camera& c, const fit_points& points) {
 // In coordinates from the centre of projection, sheared so that the direction of projection
 // is n and with w the depth along it, the volume is |x| <= alpha w, |y| <= beta w between two
 // depths. The nearest centre from which every point lies inside is found per pair of sides.
-camera_values framed_perspective(const cl_camera& c, const fit_points& points) {
+camera_values framed_perspective(const camera_values& c, const fit_points& points) {
   const double pn = c.prp.z, dmax = c.nmax() - pn, dmin = c.nmin() - pn;
   if (pn == 0) throw cannot_frame(c, "its PRP lies in the view plane, so it has no field of view");
   if (dmax * dmin < 0) throw cannot_frame(c, "its n planes lie on both sides of its PRP");
@@ -174,7 +174,7 @@ camera_values framed_perspective(const cl_camera& c, const fit_points& points) {
     front_distance = nearest / margin;
   const double moved_n = sigma * dw;
   const point centre = c.prp + point{dx - sh.u * moved_n, dy - sh.v * moved_n, moved_n};
-  camera_values v = values_of(c);
+  camera_values v = c;
   v.prp = k * c.prp;
   v.vrp = c.vrp + turned(transpose(r), centre - v.prp);
   const double n_back = v.prp.z + k * back, n_front = v.prp.z + sigma * front_distance;
@@ -195,12 +195,10 @@ bool draws(const camera_values& v) {
   if (!finite(v.vrp) || !finite(v.prp)) return false;
   for (const double x : v.w)
     if (!std::isfinite(x)) return false;
-  const cl_camera c(v.camera_name, v.projection_type, v.vrp, v.vpn, v.vup, v.prp, v.w, v.s,
-                    nullptr);
   try {
-    if (!c.projection_type.perspective()) return finite(c.composite_parallel());
-    if ((c.nmax() - c.prp.z) * (c.nmin() - c.prp.z) < 0) return false;
-    const auto [m, zmin] = c.composite_perspective();
+    if (!v.projection_type.perspective()) return finite(composite_parallel(v));
+    if ((v.nmax() - v.prp.z) * (v.nmin() - v.prp.z) < 0) return false;
+    const auto [m, zmin] = composite_perspective(v);
     return finite(m) && zmin > 0 && zmin <= 1;
   } catch (const failure&) {
     return false;
@@ -218,19 +216,6 @@ std::optional<extent_box> scene_extent(const object_list& objects) {
   return extent_box{{x.low, y.low, z.low}, {x.high, y.high, z.high}};
 }
 
-extent_box view_extent(const cl_camera& camera, const extent_box& world_box) {
-  const matrix r = view_rotation(camera);
-  range u, v, n;
-  for (int k = 0; k < 8; ++k) {
-    const point corner{k & 1 ? world_box.high.x : world_box.low.x,
-                       k & 2 ? world_box.high.y : world_box.low.y,
-                       k & 4 ? world_box.high.z : world_box.low.z};
-    const point q = turned(r, corner - camera.vrp);
-    u.add(q.x), v.add(q.y), n.add(q.z);
-  }
-  return {{u.low, v.low, n.low}, {u.high, v.high, n.high}};
-}
-
 void frame_camera(cl_camera& camera, const object_list& objects) {
   const fit_points points(objects);
   if (camera.umax() == camera.umin() || camera.vmax() == camera.vmin() ||
@@ -240,22 +225,12 @@ void frame_camera(cl_camera& camera, const object_list& objects) {
                                    ? framed_perspective(camera, points)
                                    : framed_parallel(camera, points);
   if (!draws(framed)) throw cannot_frame(camera, "the scene is too large or too far away");
-  set_camera_values(camera, framed);
+  camera.set_values(framed);
 }
 
-void set_camera_values(cl_camera& camera, const camera_values& v) {
-  camera.camera_name = v.camera_name;
-  camera.projection_type = v.projection_type;
-  camera.vrp = v.vrp, camera.vpn = v.vpn, camera.vup = v.vup, camera.prp = v.prp;
-  camera.w = v.w;
-  camera.s = v.s;
-  camera.xmin = v.s[0], camera.ymin = v.s[1], camera.xmax = v.s[2], camera.ymax = v.s[3];
-  camera.u_axis = cross(v.vpn, v.vup);
-}
-
-cl_camera* camera_at_pixel(cl_world& world, int x, int y) {
+cl_camera* camera_at_pixel(const std::vector<std::unique_ptr<cl_camera>>& cameras, int x, int y) {
   // later cameras' rectangles lie above earlier ones'
-  for (auto it = world.cameras.rbegin(); it != world.cameras.rend(); ++it) {
+  for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
     const cl_camera& c = **it;
     if (!c.viewport) continue;
     if (x >= std::min(c.viewportLeft, c.viewportRight) &&
@@ -285,16 +260,16 @@ void zoom_camera(cl_camera& camera, long long units) {
         throw failure("the wheel cannot zoom camera '" + camera.camera_name + "' any further");
     }
   }
-  camera_values v = values_of(camera);
+  camera_values v = camera;
   v.w = w;
-  set_camera_values(camera, v);
+  camera.set_values(v);
   turn.left = w;
   camera.wheel = turn;
 }
 
 // With hidden lines hidden, a camera shows its pieces and none of its pool's lines.
-bool any_line_in_view(const cl_world& world) {
-  for (const auto& camera : world.cameras)
+bool any_line_in_view(const std::vector<std::unique_ptr<cl_camera>>& cameras) {
+  for (const auto& camera : cameras)
     for (const line_range lines : {camera->line_handles, camera->hidden_pieces.lines})
       if (camera->canvas->any_line_in_state(lines, item_state::normal)) return true;
   return false;

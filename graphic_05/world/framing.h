@@ -10,12 +10,10 @@
 #include <optional>
 #include <vector>
 
-#include "graphic_05/readers/camera_file.h"
 #include "graphic_05/geometry/transforms.h"
 
 class cl_camera;
 class cl_object_3D;
-class cl_world;
 
 struct extent_box {
   point low, high;  // low <= high on every axis
@@ -24,9 +22,6 @@ struct extent_box {
 
 // The axis-aligned box of every finite vertex of the objects; empty when there is none.
 std::optional<extent_box> scene_extent(const std::vector<std::unique_ptr<cl_object_3D>>& objects);
-
-// The box of the world box's corners in the camera's view coordinates (u, v, n, from its VRP).
-extent_box view_extent(const cl_camera& camera, const extent_box& world_box);
 
 // Moves the camera's VRP and scales its window and PRP about the VRP by one factor, so that
 // every finite vertex lies inside its view volume, centred, and the scene fills the viewport
@@ -37,12 +32,9 @@ extent_box view_extent(const cl_camera& camera, const extent_box& world_box);
 // to keep (a zero window extent; a perspective PRP in the view plane or between the planes).
 void frame_camera(cl_camera& camera, const std::vector<std::unique_ptr<cl_object_3D>>& objects);
 
-// Sets every value of the camera-file record: the camera as that record made it.
-void set_camera_values(cl_camera& camera, const camera_values& values);
-
 // The topmost camera whose viewport rectangle holds the canvas pixel (x, y), as a press
 // would find it; null over no viewport.
-cl_camera* camera_at_pixel(cl_world& world, int x, int y);
+cl_camera* camera_at_pixel(const std::vector<std::unique_ptr<cl_camera>>& cameras, int x, int y);
 
 // The wheel turned by `units` 120ths of a notch (positive: away from the user) scales the
 // camera's window about its centre by 1.1 to the power -units / 120: nearer and larger when
@@ -52,4 +44,4 @@ cl_camera* camera_at_pixel(cl_world& world, int x, int y);
 void zoom_camera(cl_camera& camera, long long units);
 
 // Whether any camera shows at least one line of the scene.
-bool any_line_in_view(const cl_world& world);
+bool any_line_in_view(const std::vector<std::unique_ptr<cl_camera>>& cameras);

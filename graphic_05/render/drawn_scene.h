@@ -1,0 +1,40 @@
+// What the cameras read of their world while they draw: the loaded object with its counts, the
+// room their edge walks share and the drawing modes. The world is a drawn_scene (cl_world
+// derives from it), so a camera reaches its world through its `world` reference without
+// depending on the layer above.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphic_05/hidden_lines/hidden_lines.h"
+#include "graphic_05/mesh/cl_object_3D.h"
+#include "graphic_05/render/edge_walk.h"
+
+class cl_camera;
+
+// Told of every camera rendering once its viewport is placed, before its lines are drawn.
+class rendering_listener {
+ public:
+  virtual ~rendering_listener() = default;
+  virtual void camera_rendered(const cl_camera& camera) = 0;
+};
+
+struct drawn_scene {
+  std::vector<std::unique_ptr<cl_object_3D>> objects;
+  std::uint64_t number_of_edges = 0;
+  std::uint64_t number_of_vertices = 0;
+  std::uint64_t number_of_faces = 0;
+  // Really "the line pools must be made anew": set by a load, or an undo that changes the
+  // faces, while every camera draws the object once; a camera that draws while it is set
+  // makes its pool again. A load whose drawing fails leaves it set.
+  bool new_objects_are_loaded_flag = false;
+  // Shared by the cameras, which render one at a time.
+  edge_walk_workspace edge_walk;
+  // While set, every camera draws only what no face covers (see hidden_lines.h); not saved.
+  std::unique_ptr<hidden_line_finder> hidden_lines;
+  // The cameras' view volumes drawn in each other's viewports (view_volume_layer.h); null
+  // while they are not shown.
+  std::unique_ptr<rendering_listener> view_volumes;
+};

@@ -1,0 +1,15 @@
+// Hidden-line pieces on the canvas: what hidden_lines.h finds, drawn in place of a camera's
+// pool while its world hides hidden lines.
+#pragma once
+
+#include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/hidden_lines/hidden_lines.h"
+
+struct drawn_scene;
+
+// The visible pieces of the pool's lines, seen through `view`, written into `own` as lines that
+// answer the pool's gestures, and the pool's lines hidden. The scene must hide hidden lines.
+void draw_hidden_lines(drawn_scene& scene, canvas_model& canvas, line_range pool,
+                       hidden_line_pieces& own, const hidden_line_view& view);
+// The pieces go from the canvas.
+void delete_hidden_lines(canvas_model& canvas, hidden_line_pieces& own);

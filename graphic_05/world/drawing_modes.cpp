@@ -1,0 +1,38 @@
+#include "graphic_05/world/drawing_modes.h"
+
+#include <memory>
+
+#include "graphic_05/world/cl_world.h"
+#include "graphic_05/world/view_volume_layer.h"
+
+void show_view_volumes(cl_world& world, bool on) {
+  if (on == static_cast<bool>(world.view_volumes)) return;
+  if (world.canvases.empty()) return;
+  canvas_model& canvas = *world.canvases.front();
+  if (on) {
+    auto layer = std::make_unique<view_volume_layer>(canvas, world.cameras);
+    layer->draw_all();
+    world.view_volumes = std::move(layer);
+  } else {
+    world.view_volumes.reset();
+  }
+  canvas.flush();
+}
+
+void show_hidden_lines(cl_world& world, bool on) {
+  if (on == static_cast<bool>(world.hidden_lines)) return;
+  if (on) {
+    world.hidden_lines = std::make_unique<hidden_line_finder>();
+  } else {
+    // Each camera's pieces go as it draws plainly: one that cannot draw keeps its last picture,
+    // as it would have kept its plain lines.
+    world.hidden_lines.reset();
+  }
+  // With no edge, both modes draw the same; a redraw would only repeat the cameras' messages.
+  if (world.number_of_edges > 0) world.take_pictures();
+}
+
+const view_volume_layer* view_volumes_of(const cl_world& world) {
+  // show_view_volumes is the one place that makes the layer
+  return static_cast<const view_volume_layer*>(world.view_volumes.get());
+}

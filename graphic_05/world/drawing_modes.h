@@ -1,0 +1,15 @@
+// The world's drawing modes, switched on and off: the view volumes (view_volume_layer.h) and
+// hidden lines (hidden_lines.h). Neither is saved; switching to the state the world is already
+// in changes nothing.
+#pragma once
+
+class cl_world;
+class view_volume_layer;
+
+// Creates and draws the volumes' lines, or deletes them, then flushes the canvas.
+void show_view_volumes(cl_world& world, bool on);
+// Redraws every camera in the new mode. Switched off, a camera's pieces go as it draws plainly
+// again; one that cannot draw keeps its last picture until it can.
+void show_hidden_lines(cl_world& world, bool on);
+// The world's view volume layer while the volumes are shown, else null.
+const view_volume_layer* view_volumes_of(const cl_world& world);
