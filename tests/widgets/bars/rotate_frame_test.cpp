@@ -43,7 +43,9 @@ class rotate_bar : public testing::Test {
   cl_rotate_frame* bar;
 };
 
-TEST_F(rotate_bar, builds_its_row_with_the_first_values) {
+using RotateBar = rotate_bar;
+
+TEST_F(RotateBar, builds_its_row_with_the_first_values) {
   const std::vector<std::string> expected{"label:Rotation Axis:",
                                           "radio:X",
                                           "radio:Y",
@@ -69,7 +71,7 @@ TEST_F(rotate_bar, builds_its_row_with_the_first_values) {
   EXPECT_EQ(column->itemAt(0)->alignment(), Qt::AlignHCenter);
 }
 
-TEST_F(rotate_bar, every_axis_click_prints_and_sets_the_entries) {
+TEST_F(RotateBar, every_axis_click_prints_and_sets_the_entries) {
   bar->Point_A->setText("[2,3,4]");
   struct click_case {
     QRadioButton* button;
@@ -93,7 +95,7 @@ TEST_F(rotate_bar, every_axis_click_prints_and_sets_the_entries) {
   }
 }
 
-TEST_F(rotate_bar, spin_box_arrows_print_the_value_now_shown) {
+TEST_F(RotateBar, spin_box_arrows_print_the_value_now_shown) {
   const spin_arrow_case cases[] = {
       {"degree up", bar->spinbox_degree, "90", Qt::Key_Up, "100", "Degree  100  is selected!\n"},
       {"degree down", bar->spinbox_degree, "90", Qt::Key_Down, "80", "Degree  80  is selected!\n"},
@@ -106,7 +108,7 @@ TEST_F(rotate_bar, spin_box_arrows_print_the_value_now_shown) {
   expect_step_count_arrows(bar->spinbox_steps);
 }
 
-TEST_F(rotate_bar, typing_into_a_spin_box_prints_nothing) {
+TEST_F(RotateBar, typing_into_a_spin_box_prints_nothing) {
   for (list_spin_box* box : {bar->spinbox_degree, bar->spinbox_steps}) {
     box->setFocus();
     box->selectAll();
@@ -116,7 +118,7 @@ TEST_F(rotate_bar, typing_into_a_spin_box_prints_nothing) {
   }
 }
 
-TEST_F(rotate_bar, initial_settings_turn_90_degrees_about_z_in_5_redrawn_steps) {
+TEST_F(RotateBar, initial_settings_turn_90_degrees_about_z_in_5_redrawn_steps) {
   load_vertex(1, 0, 0);
   add_camera();
   const auto flushes = canvas.flush_count();
@@ -128,7 +130,7 @@ TEST_F(rotate_bar, initial_settings_turn_90_degrees_about_z_in_5_redrawn_steps) 
 }
 
 // A typed step count of any size reads; a negative one takes no step and reports nothing.
-TEST_F(rotate_bar, negative_step_counts_of_any_size_rotate_nothing) {
+TEST_F(RotateBar, negative_step_counts_of_any_size_rotate_nothing) {
   load_vertex(1, 0, 0);
   add_camera();
   for (const char* steps : {"-1", " -3000000000 ", "-99999999999999999999"}) {
@@ -143,7 +145,7 @@ TEST_F(rotate_bar, negative_step_counts_of_any_size_rotate_nothing) {
   }
 }
 
-TEST_F(rotate_bar, without_a_scene_rotate_changes_and_redraws_nothing) {
+TEST_F(RotateBar, without_a_scene_rotate_changes_and_redraws_nothing) {
   add_camera();
   const auto flushes = canvas.flush_count();
   const console_output output = press_rotate();
@@ -152,7 +154,7 @@ TEST_F(rotate_bar, without_a_scene_rotate_changes_and_redraws_nothing) {
   EXPECT_EQ(canvas.flush_count(), flushes);
 }
 
-TEST_F(rotate_bar, axis_rotations_use_the_typed_texts) {
+TEST_F(RotateBar, axis_rotations_use_the_typed_texts) {
   const double a = 45.5 * std::numbers::pi / 180;
   struct axis_case {
     const char* name;
@@ -190,7 +192,7 @@ TEST_F(rotate_bar, axis_rotations_use_the_typed_texts) {
   }
 }
 
-TEST_F(rotate_bar, line_mode_reads_the_first_three_fields_of_A_and_B) {
+TEST_F(RotateBar, line_mode_reads_the_first_three_fields_of_A_and_B) {
   struct line_case {
     const char* name;
     QString A, B;
@@ -220,7 +222,7 @@ TEST_F(rotate_bar, line_mode_reads_the_first_three_fields_of_A_and_B) {
   }
 }
 
-TEST_F(rotate_bar, axis_mode_ignores_unreadable_points) {
+TEST_F(RotateBar, axis_mode_ignores_unreadable_points) {
   load_vertex(1, 0, 0);
   bar->Point_A->setText("garbage");
   bar->Point_B->setText("[1]");
@@ -229,7 +231,7 @@ TEST_F(rotate_bar, axis_mode_ignores_unreadable_points) {
   expect_near(vertex(), {0, 1, 0, 1});
 }
 
-TEST_F(rotate_bar, bad_input_fails_before_the_object_changes) {
+TEST_F(RotateBar, bad_input_fails_before_the_object_changes) {
   struct failure_case {
     const char* name;
     std::function<void()> set_up;

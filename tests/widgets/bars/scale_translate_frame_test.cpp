@@ -67,9 +67,11 @@ class object_bars : public testing::Test {
   cl_translate_frame* translate_bar;
 };
 
+using ObjectBars = object_bars;
+
 const std::string mode_0_message_1 = "Scale Ratio =  1.0  is selected for all dimensions!\n";
 
-TEST_F(object_bars, build_their_rows_in_order_with_the_first_values) {
+TEST_F(ObjectBars, build_their_rows_in_order_with_the_first_values) {
   const std::vector<std::string> scale_row{
       "label:Scale Ratio:",     "radio:All",   "spin:1", "radio:[Sx,Sy,Sz]",
       "entry:[1,1,1]:disabled", "label:Steps", "spin:4", "button:Scale"};
@@ -89,7 +91,7 @@ TEST_F(object_bars, build_their_rows_in_order_with_the_first_values) {
   EXPECT_EQ(column->itemAt(1)->alignment(), Qt::AlignHCenter);
 }
 
-TEST_F(object_bars, mode_clicks_print_and_swap_the_enabled_controls) {
+TEST_F(ObjectBars, mode_clicks_print_and_swap_the_enabled_controls) {
   struct click_case {
     const char* name;
     QRadioButton* button;
@@ -113,7 +115,7 @@ TEST_F(object_bars, mode_clicks_print_and_swap_the_enabled_controls) {
   }
 }
 
-TEST_F(object_bars, mode_update_works_out_the_ratio_from_the_controls) {
+TEST_F(ObjectBars, mode_update_works_out_the_ratio_from_the_controls) {
   scale_bar->zoomfactor_all->set_text("2.5");
   capture([&] { click(scale_bar->radio_all); });
   ASSERT_EQ(scale_bar->zoom_ratio.size(), 3u);
@@ -127,7 +129,7 @@ TEST_F(object_bars, mode_update_works_out_the_ratio_from_the_controls) {
   EXPECT_EQ(scale_bar->zoom_ratio[3].value(), 5.0);
 }
 
-TEST_F(object_bars, arrows_print_the_value_now_shown) {
+TEST_F(ObjectBars, arrows_print_the_value_now_shown) {
   const spin_arrow_case cases[] = {
       {"factor up", scale_bar->zoomfactor_all, "1", Qt::Key_Up, "1.25",
        "Scale Ratio =  1.25  is selected for all dimensions!\n"},
@@ -141,7 +143,7 @@ TEST_F(object_bars, arrows_print_the_value_now_shown) {
   expect_step_count_arrows(translate_bar->spinbox_steps);
 }
 
-TEST_F(object_bars, typing_prints_nothing) {
+TEST_F(ObjectBars, typing_prints_nothing) {
   const std::vector<QWidget*> inputs{scale_bar->zoomfactor_all, scale_bar->spinbox_steps,
                                      translate_bar->translation_box, translate_bar->spinbox_steps};
   for (QWidget* input : inputs) {
@@ -151,7 +153,7 @@ TEST_F(object_bars, typing_prints_nothing) {
   }
 }
 
-TEST_F(object_bars, scale_with_the_first_values_redraws_4_times_and_keeps_the_object) {
+TEST_F(ObjectBars, scale_with_the_first_values_redraws_4_times_and_keeps_the_object) {
   load_vertex({1, 2, 3, 1});
   unsigned redraws = 0;
   const console_output output = counting_redraws([&] { click(scale_bar->button_scale); }, redraws);
@@ -161,7 +163,7 @@ TEST_F(object_bars, scale_with_the_first_values_redraws_4_times_and_keeps_the_ob
   EXPECT_EQ(redraws, 4u);
 }
 
-TEST_F(object_bars, scale_uses_the_factors_of_the_current_mode) {
+TEST_F(ObjectBars, scale_uses_the_factors_of_the_current_mode) {
   struct scale_case {
     const char* name;
     int mode;
@@ -186,7 +188,7 @@ TEST_F(object_bars, scale_uses_the_factors_of_the_current_mode) {
   }
 }
 
-TEST_F(object_bars, scale_fails_on_bad_input_before_the_object_changes) {
+TEST_F(ObjectBars, scale_fails_on_bad_input_before_the_object_changes) {
   struct failure_case {
     const char* name;
     int mode;
@@ -223,7 +225,7 @@ TEST_F(object_bars, scale_fails_on_bad_input_before_the_object_changes) {
   }
 }
 
-TEST_F(object_bars, translate_with_the_first_values_moves_by_10_in_4_steps) {
+TEST_F(ObjectBars, translate_with_the_first_values_moves_by_10_in_4_steps) {
   load_vertex({1, 0, 0, 1});
   unsigned redraws = 0;
   const console_output output =
@@ -235,7 +237,7 @@ TEST_F(object_bars, translate_with_the_first_values_moves_by_10_in_4_steps) {
   EXPECT_EQ(translate_bar->translation_values, (std::vector<std::string>{"10", "10", "10"}));
 }
 
-TEST_F(object_bars, translate_without_a_scene_prints_and_changes_nothing) {
+TEST_F(ObjectBars, translate_without_a_scene_prints_and_changes_nothing) {
   unsigned redraws = 0;
   const console_output output =
       counting_redraws([&] { click(translate_bar->button_translate); }, redraws);
@@ -247,7 +249,7 @@ TEST_F(object_bars, translate_without_a_scene_prints_and_changes_nothing) {
 
 // Every press prints the entry first; a bad entry or step count then fails before the object
 // changes, and a negative step count of any size moves nothing and reports nothing.
-TEST_F(object_bars, translate_reads_the_entry_and_the_typed_steps) {
+TEST_F(ObjectBars, translate_reads_the_entry_and_the_typed_steps) {
   struct translate_case {
     const char* name;
     QString entry, steps;

@@ -40,7 +40,7 @@ bool whole_picture(const std::string& extension, const std::string& bytes) {
 }
 
 // The assembled window on the scene, whose save dialog answers with `choice`.
-struct window_fixture : ::testing::Test {
+struct save_paths_window : ::testing::Test {
   temp_folder inputs;
   std::string choice;
   dialog_seam dialogs{[](QWidget*, const QString&, const QString&) { return false; },
@@ -78,7 +78,9 @@ struct window_fixture : ::testing::Test {
   }
 };
 
-TEST_F(window_fixture, SaveCamerasOnEveryHostileTarget) {
+using SavePaths = save_paths_window;
+
+TEST_F(SavePaths, SaveCamerasOnEveryHostileTarget) {
   QAction* save = action("Save Cameras...");
   ASSERT_NE(save, nullptr);
   std::vector<camera_values> values;
@@ -89,7 +91,7 @@ TEST_F(window_fixture, SaveCamerasOnEveryHostileTarget) {
       [&](const std::string& contents) { return contents == expected; });
 }
 
-TEST_F(window_fixture, SavePictureOnEveryHostileTarget) {
+TEST_F(SavePaths, SavePictureOnEveryHostileTarget) {
   QAction* save = action("Save Picture...");
   ASSERT_NE(save, nullptr);
   for (const std::string extension : {"png", "svg", "pdf"}) {

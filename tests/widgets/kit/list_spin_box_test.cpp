@@ -31,7 +31,7 @@ struct box_and_field {
   }
 };
 
-TEST(whole_number_texts, lists_the_range_with_its_step) {
+TEST(WholeNumberTexts, lists_the_range_with_its_step) {
   EXPECT_EQ(whole_number_texts(0, 10),
             QStringList({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
   EXPECT_EQ(degrees.size(), 36);
@@ -39,7 +39,7 @@ TEST(whole_number_texts, lists_the_range_with_its_step) {
   EXPECT_EQ(degrees.back(), "350");
 }
 
-TEST(list_spin_box, arrows_step_through_the_list_and_stop_at_its_ends) {
+TEST(ListSpinBox, arrows_step_through_the_list_and_stop_at_its_ends) {
   struct step_case {
     const char* name;
     QString start;
@@ -72,7 +72,7 @@ TEST(list_spin_box, arrows_step_through_the_list_and_stop_at_its_ends) {
   }
 }
 
-TEST(list_spin_box, both_arrows_stay_enabled_at_the_ends_and_never_wrap) {
+TEST(ListSpinBox, both_arrows_stay_enabled_at_the_ends_and_never_wrap) {
   list_spin_box box(whole_number_texts(0, 10), "10", 3);
   QSignalSpy stepped(&box, &list_spin_box::stepped);
   for (int i = 0; i < 3; ++i) box.stepBy(1);
@@ -97,7 +97,7 @@ QPoint arrow_centre(const list_spin_box& box, QStyle::SubControl arrow) {
   return box.style()->subControlRect(QStyle::CC_SpinBox, &option, arrow, &box).center();
 }
 
-TEST(list_spin_box, mouse_on_an_arrow_at_an_end_still_signals) {
+TEST(ListSpinBox, mouse_on_an_arrow_at_an_end_still_signals) {
   struct arrow_case {
     const char* name;
     QString start;
@@ -120,7 +120,7 @@ TEST(list_spin_box, mouse_on_an_arrow_at_an_end_still_signals) {
   }
 }
 
-TEST(list_spin_box, typed_text_stays_and_emits_nothing) {
+TEST(ListSpinBox, typed_text_stays_and_emits_nothing) {
   const QString typed_texts[] = {"45.5", "12", "-3", "abc", " 7 ", ""};
   for (const QString& typed : typed_texts) {
     SCOPED_TRACE(typed.toStdString());
@@ -141,7 +141,7 @@ TEST(list_spin_box, typed_text_stays_and_emits_nothing) {
   }
 }
 
-TEST(list_spin_box, width_follows_the_number_of_characters) {
+TEST(ListSpinBox, width_follows_the_number_of_characters) {
   const list_spin_box narrow(degrees, "90", 3);
   const list_spin_box wide(degrees, "90", 12);
   const int char_width = narrow.fontMetrics().horizontalAdvance(QString(9, u'0'));
@@ -149,7 +149,7 @@ TEST(list_spin_box, width_follows_the_number_of_characters) {
   EXPECT_GT(narrow.sizeHint().width(), narrow.fontMetrics().horizontalAdvance("000"));
 }
 
-TEST(make_entry, keeps_its_text_and_is_wider_for_more_characters) {
+TEST(MakeEntry, keeps_its_text_and_is_wider_for_more_characters) {
   QWidget parent;
   const QLineEdit* short_entry = make_entry(&parent, "[1,1,1]", 4);
   const QLineEdit* long_entry = make_entry(&parent, "[1,1,1]", 10);
@@ -164,7 +164,7 @@ TEST(make_entry, keeps_its_text_and_is_wider_for_more_characters) {
 namespace {
 
 // The wheel and the page keys are no arrow presses: they neither step nor take the keys.
-TEST(list_spin_box, wheel_and_page_keys_neither_step_nor_take_focus) {
+TEST(ListSpinBox, wheel_and_page_keys_neither_step_nor_take_focus) {
   box_and_field shown;
   auto& [window, box, other] = shown;
   other->setFocus();
@@ -188,7 +188,7 @@ namespace {
 
 // An arrow click steps and leaves the keys with whoever had them (so a following "f" is no
 // text for the spin box); a click in the text takes them, as in a text field.
-TEST(list_spin_box, arrow_clicks_leave_the_focus_and_text_clicks_take_it) {
+TEST(ListSpinBox, arrow_clicks_leave_the_focus_and_text_clicks_take_it) {
   box_and_field shown;
   auto& [window, box, other] = shown;
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

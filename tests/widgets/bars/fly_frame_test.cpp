@@ -52,14 +52,16 @@ class fly_bar : public testing::Test {
   cl_fly_frame* bar;
 };
 
-TEST_F(fly_bar, builds_one_blue_button_and_no_dialog) {
+using FlyBar = fly_bar;
+
+TEST_F(FlyBar, builds_one_blue_button_and_no_dialog) {
   EXPECT_EQ(describe_row(bar->frame), std::vector<std::string>{"button:Fly Camera..."});
   EXPECT_EQ(bar->button->palette().color(QPalette::ButtonText), QColor(Qt::blue));
   EXPECT_EQ(static_cast<QVBoxLayout*>(master.layout())->indexOf(bar->frame), 0);
   EXPECT_TRUE(bar->top.isNull());
 }
 
-TEST_F(fly_bar, each_press_opens_a_further_non_modal_dialog_with_the_first_values) {
+TEST_F(FlyBar, each_press_opens_a_further_non_modal_dialog_with_the_first_values) {
   add_camera("front", {0, 0, 0});
   add_camera("side", {0, 0, 5});
   cl_fly_dialog* first = open_dialog();
@@ -94,7 +96,7 @@ TEST_F(fly_bar, each_press_opens_a_further_non_modal_dialog_with_the_first_value
             second->fly_button->fontMetrics().horizontalAdvance("0000000000"));
 }
 
-TEST_F(fly_bar, flights_go_back_and_forth_as_the_entries_trade_places) {
+TEST_F(FlyBar, flights_go_back_and_forth_as_the_entries_trade_places) {
   add_camera("front", {5, 5, 5});
   add_camera("side", {0, 0, 5});
   cl_fly_dialog* dialog = open_dialog();
@@ -119,7 +121,7 @@ TEST_F(fly_bar, flights_go_back_and_forth_as_the_entries_trade_places) {
   }
 }
 
-TEST_F(fly_bar, typed_steps_beyond_the_range_are_used) {
+TEST_F(FlyBar, typed_steps_beyond_the_range_are_used) {
   add_camera("front", {0, 0, 0});
   cl_fly_dialog* dialog = open_dialog();
   dialog->spinbox_steps->set_text(" 12 ");
@@ -130,7 +132,7 @@ TEST_F(fly_bar, typed_steps_beyond_the_range_are_used) {
   expect_near(vrp(0), {1, 1, 1});
 }
 
-TEST_F(fly_bar, choosing_a_camera_shows_its_vrp_and_flies_it_from_there) {
+TEST_F(FlyBar, choosing_a_camera_shows_its_vrp_and_flies_it_from_there) {
   add_camera("front", {0, 0, 0});
   add_camera("side", {0, 0, 5});
   add_camera("top", {0.1, -2, 1e-05});
@@ -162,7 +164,7 @@ TEST_F(fly_bar, choosing_a_camera_shows_its_vrp_and_flies_it_from_there) {
   EXPECT_EQ(dialog->fly_1(), "0,0,7");
 }
 
-TEST_F(fly_bar, a_repeated_name_selects_the_first_camera_of_that_name) {
+TEST_F(FlyBar, a_repeated_name_selects_the_first_camera_of_that_name) {
   add_camera("front", {0, 0, 1});
   add_camera("side", {0, 0, 2});
   add_camera("front", {0, 0, 3});
@@ -186,7 +188,7 @@ TEST_F(fly_bar, a_repeated_name_selects_the_first_camera_of_that_name) {
   EXPECT_EQ(vrp(2), (point{0, 0, 3}));
 }
 
-TEST_F(fly_bar, bad_input_fails_before_the_camera_moves_and_keeps_both_entries) {
+TEST_F(FlyBar, bad_input_fails_before_the_camera_moves_and_keeps_both_entries) {
   add_camera("front", {0, 0, 9});
   cl_fly_dialog* dialog = open_dialog();
   struct failure_case {
@@ -223,7 +225,7 @@ TEST_F(fly_bar, bad_input_fails_before_the_camera_moves_and_keeps_both_entries) 
   }
 }
 
-TEST_F(fly_bar, step_arrows_print_the_value_now_shown) {
+TEST_F(FlyBar, step_arrows_print_the_value_now_shown) {
   add_camera("front", {0, 0, 0});
   cl_fly_dialog* dialog = open_dialog();
   struct arrow_case {
@@ -242,7 +244,7 @@ TEST_F(fly_bar, step_arrows_print_the_value_now_shown) {
   }
 }
 
-TEST_F(fly_bar, without_a_camera_the_selector_asks_for_a_file_and_fly_fails) {
+TEST_F(FlyBar, without_a_camera_the_selector_asks_for_a_file_and_fly_fails) {
   cl_fly_dialog* dialog = open_dialog();
   EXPECT_EQ(dialog->camera_var(), "load file first!");
   EXPECT_EQ(dialog->camera_selector->count(), 0);
@@ -264,7 +266,7 @@ TEST_F(fly_bar, without_a_camera_the_selector_asks_for_a_file_and_fly_fails) {
   EXPECT_EQ(dialog->camera_var(), "load file first!");
 }
 
-TEST_F(fly_bar, an_older_open_dialog_acts_on_its_own_choice_and_entries) {
+TEST_F(FlyBar, an_older_open_dialog_acts_on_its_own_choice_and_entries) {
   add_camera("front", {0, 0, 0});
   add_camera("side", {0, 0, 5});
   QPointer<cl_fly_dialog> older = open_dialog();
@@ -291,7 +293,7 @@ TEST_F(fly_bar, an_older_open_dialog_acts_on_its_own_choice_and_entries) {
   expect_near(vrp(1), {0, 0, 5});
 }
 
-TEST(fly_dialog, goes_with_the_main_window) {
+TEST(FlyDialog, goes_with_the_main_window) {
   cl_world world;
   auto* main_window = new QWidget;
   new QVBoxLayout(main_window);
