@@ -6,11 +6,11 @@
 #include "graphic_05/world/cl_world.h"
 #include "widgets_05/app/cl_widgets.h"
 #include "widgets_05/app/command_line.h"
-#include "widgets_05/kit/dialogs.h"
 #include "widgets_05/app/first_look.h"
 #include "widgets_05/app/main_window.h"
 #include "widgets_05/app/render_mode.h"
 #include "widgets_05/app/start_up.h"
+#include "widgets_05/kit/dialogs.h"
 #include "widgets_05/kit/status_line.h"
 
 int main(int argc, char* argv[]) {

@@ -39,8 +39,8 @@ grid_scene make_grid(std::uint64_t target_edges, placement where) {
 
 void add_bench_camera(cl_world& world, canvas_model& canvas, const std::string& name,
                       bool perspective, std::array<double, 4> viewport) {
-  world.add_camera(name, perspective ? "perspective" : "parallel", {0, 0, 0}, {0, 0, 1},
-                   {0, 1, 0}, {0, 0, 5}, {-1.5, 1.5, -1.5, 1.5, -3, 3}, viewport, &canvas);
+  world.add_camera(name, perspective ? "perspective" : "parallel", {0, 0, 0}, {0, 0, 1}, {0, 1, 0},
+                   {0, 0, 5}, {-1.5, 1.5, -1.5, 1.5, -3, 3}, viewport, &canvas);
 }
 
 void load_grid(cl_world& world, grid_scene scene) {
@@ -59,8 +59,8 @@ namespace {
 
 void append_fixed(std::string& out, double value) {
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::fixed, 6);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
   out.append(buffer, result.ptr);
 }
 

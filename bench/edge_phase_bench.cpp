@@ -56,7 +56,7 @@ struct plain_output {
 // Four ints for one clipped edge, in pixels.
 template <bool perspective>
 [[gnu::always_inline]] inline std::array<int, 4> plain_pixels(const clipped_segment& s,
-                                                             const viewport_box& vp) {
+                                                              const viewport_box& vp) {
   if constexpr (perspective) {
     const double half_width = (vp.right - vp.left) / 2.0, half_height = (vp.bottom - vp.top) / 2.0;
     return {to_pixel((1 + s.x1 / s.z1) * half_width + vp.left),
@@ -74,8 +74,8 @@ template <bool perspective>
 // The same faces as the camera walks, edge k of a face from index k to the next (the last back
 // to the first), with the result in flat arrays instead of canvas items.
 template <bool perspective>
-void plain_edge_phase(const std::vector<hpoint>& vertices, const face_list& faces,
-                      const matrix& c, double zmin, const viewport_box& vp, plain_output& out) {
+void plain_edge_phase(const std::vector<hpoint>& vertices, const face_list& faces, const matrix& c,
+                      double zmin, const viewport_box& vp, plain_output& out) {
   for (std::size_t j = 0; j < vertices.size(); ++j) out.transformed[j] = c * vertices[j];
   std::size_t e = 0;
   for (std::size_t f = 0; f < faces.size(); ++f) {
@@ -84,8 +84,10 @@ void plain_edge_phase(const std::vector<hpoint>& vertices, const face_list& face
       const hpoint& a = out.transformed[faces.index[k]];
       const hpoint& b = out.transformed[faces.index[k + 1 < last ? k + 1 : first]];
       std::optional<clipped_segment> s;
-      if constexpr (perspective) s = clip_perspective(a, b, zmin);
-      else s = clip_parallel(a, b);
+      if constexpr (perspective)
+        s = clip_perspective(a, b, zmin);
+      else
+        s = clip_parallel(a, b);
       out.shown[e] = s.has_value();
       if (s) out.lines[e] = plain_pixels<perspective>(*s, vp);
     }
@@ -104,13 +106,14 @@ constexpr int hidden_edge = std::numeric_limits<int>::min();
 
 template <bool perspective>
 void minimal_marks(const std::vector<hpoint>& vertices, const matrix& c, double zmin,
-                   const viewport_box& vp, minimal_output& out, std::size_t from,
-                   std::size_t to) {
+                   const viewport_box& vp, minimal_output& out, std::size_t from, std::size_t to) {
   for (std::size_t j = from; j < to; ++j) {
     const hpoint p = out.transformed[j] = c * vertices[j];
     int code;
-    if constexpr (perspective) code = assign_perspective_outcode(p.x, p.y, p.z, zmin);
-    else code = assign_parallel_outcode(p.x, p.y, p.z);
+    if constexpr (perspective)
+      code = assign_perspective_outcode(p.x, p.y, p.z, zmin);
+    else
+      code = assign_parallel_outcode(p.x, p.y, p.z);
     out.codes[j] = static_cast<std::uint8_t>(code);
     if (code != 0) continue;
     const std::array<int, 4> ends = plain_pixels<perspective>({p.x, p.y, p.z, p.x, p.y, p.z}, vp);
@@ -119,8 +122,8 @@ void minimal_marks(const std::vector<hpoint>& vertices, const matrix& c, double 
 }
 
 template <bool perspective>
-void minimal_edges(const face_list& faces, double zmin, const viewport_box& vp,
-                   minimal_output& out, std::size_t from_face, std::size_t to_face) {
+void minimal_edges(const face_list& faces, double zmin, const viewport_box& vp, minimal_output& out,
+                   std::size_t from_face, std::size_t to_face) {
   std::array<int, 4>* line = out.lines.data() + faces.offset[from_face];
   for (std::size_t f = from_face; f < to_face; ++f) {
     const std::uint64_t first = faces.offset[f], last = faces.offset[f + 1];
@@ -138,8 +141,10 @@ void minimal_edges(const face_list& faces, double zmin, const viewport_box& vp,
         else
           s = clip_parallel_across(out.transformed[a], out.transformed[b]);
       }
-      if (s) *line = plain_pixels<perspective>(*s, vp);
-      else (*line)[0] = hidden_edge;
+      if (s)
+        *line = plain_pixels<perspective>(*s, vp);
+      else
+        (*line)[0] = hidden_edge;
     }
   }
 }
@@ -148,8 +153,8 @@ void minimal_edges(const face_list& faces, double zmin, const viewport_box& vp,
 // the memory bus and both threads' CPU time counts.
 template <bool perspective>
 void minimal_edge_phase(const std::vector<hpoint>& vertices, const face_list& faces,
-                        const matrix& c, double zmin, const viewport_box& vp,
-                        minimal_output& out, helper_thread& helper) {
+                        const matrix& c, double zmin, const viewport_box& vp, minimal_output& out,
+                        helper_thread& helper) {
   const std::size_t n = vertices.size(), f = faces.size();
   if (faces.offset[f] < two_thread_pool_lines) {
     minimal_marks<perspective>(vertices, c, zmin, vp, out, 0, n);
@@ -187,8 +192,10 @@ struct edge_scene {
     load_grid(w.world, std::move(grid));
     for (int k = 0; k < 2; ++k) {
       camera->vrp.x = vrp_x[k];
-      if (c.perspective) std::tie(composites[k], zmin) = camera->composite_perspective();
-      else composites[k] = camera->composite_parallel();
+      if (c.perspective)
+        std::tie(composites[k], zmin) = camera->composite_perspective();
+      else
+        composites[k] = camera->composite_parallel();
     }
     viewport = {double(camera->viewportLeft), double(camera->viewportTop),
                 double(camera->viewportRight), double(camera->viewportBottom)};
@@ -279,8 +286,7 @@ void run_minimal_loop(edge_scene& s, int k) {
 }
 
 // One of the loops alone, again and again, the camera moving between two places.
-template <void (*run_loop)(edge_scene&, int)>
-void time_loop(benchmark::State& state, edge_case c) {
+template <void (*run_loop)(edge_scene&, int)> void time_loop(benchmark::State& state, edge_case c) {
   edge_scene& s = scene_for(c);
   int k = 0;
   for (auto _ : state) {
@@ -315,9 +321,12 @@ void camera_against(benchmark::State& state, edge_case c, bool minimal) {
     for (int turn = 0; turn < 2; ++turn) {
       const bool camera_turn = (turn == 0) == (k == 0);
       const double start = cpu_seconds();
-      if (camera_turn) s.camera_picture(k);
-      else if (minimal) run_minimal_loop(s, k);
-      else run_baseline(s, k);
+      if (camera_turn)
+        s.camera_picture(k);
+      else if (minimal)
+        run_minimal_loop(s, k);
+      else
+        run_baseline(s, k);
       (camera_turn ? camera_time : loop_time) = cpu_seconds() - start;
     }
     ratios.push_back(camera_time / loop_time);

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "bench/bench_scenes.h"
-#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/hidden_lines/hidden_lines.h"
+#include "graphic_05/world/drawing_modes.h"
 #include "widgets_05/canvas/canvas_widget.h"
 
 namespace {

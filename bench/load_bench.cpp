@@ -10,12 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <tiny_obj_loader.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <tiny_obj_loader.h>
 
 #include "bench/bench_scenes.h"
 #include "bench/peak_memory.h"
@@ -75,9 +75,8 @@ bool load_with_tinyobjloader(const std::string& path) {
   std::vector<tinyobj::material_t> materials;
   std::string warn, err;
   const bool ok = tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, path.c_str());
-  const bool references = attrib.normals.empty() ||
-                          (attrib.normals.size() == 3 * mesh_vertices &&
-                           attrib.texcoords.size() == 2 * mesh_vertices);
+  const bool references = attrib.normals.empty() || (attrib.normals.size() == 3 * mesh_vertices &&
+                                                     attrib.texcoords.size() == 2 * mesh_vertices);
   return ok && attrib.vertices.size() == 3 * mesh_vertices && references && shapes.size() == 1 &&
          shapes[0].mesh.indices.size() == 6 * mesh_vertices;
 }
@@ -93,8 +92,8 @@ bool run_reader(const std::string& reader, const std::string& path) {
 // Times `load` on the file at `path`, which holds `vertices` vertices; `load` says whether it
 // got the whole scene.
 template <class Load>
-void timed_load(benchmark::State& state, const std::string& path, std::uint64_t vertices,
-                Load load, const char* incomplete) {
+void timed_load(benchmark::State& state, const std::string& path, std::uint64_t vertices, Load load,
+                const char* incomplete) {
   bool whole = true;
   for (auto _ : state) whole = whole && load();
   if (!whole) state.SkipWithError(incomplete);
@@ -107,8 +106,9 @@ void timed_load(benchmark::State& state, const std::string& path, std::uint64_t 
 void world_load(benchmark::State& state, const std::string& path, std::uint64_t vertices,
                 std::uint64_t faces) {
   const quiet_stdout quiet;
-  timed_load(state, path, vertices, [&] { return load_with_world(path, vertices, faces); },
-             "the world did not load the whole scene");
+  timed_load(
+      state, path, vertices, [&] { return load_with_world(path, vertices, faces); },
+      "the world did not load the whole scene");
 }
 
 void mesh_load(benchmark::State& state, const std::string& path) {
@@ -118,8 +118,9 @@ void mesh_load(benchmark::State& state, const std::string& path) {
 void patch_load(benchmark::State& state) { world_load(state, patch_file(), patch_vertices, 0); }
 
 void tinyobjloader_mesh_load(benchmark::State& state, const std::string& path) {
-  timed_load(state, path, mesh_vertices, [&] { return load_with_tinyobjloader(path); },
-             "tinyobjloader did not load the whole scene");
+  timed_load(
+      state, path, mesh_vertices, [&] { return load_with_tinyobjloader(path); },
+      "tinyobjloader did not load the whole scene");
 }
 
 // The tessellation alone, into arrays kept from one run to the next.
@@ -153,9 +154,13 @@ void peak_rss(benchmark::State& state, const std::string& reader, const std::str
 
 void register_peak(const std::string& name, const std::string& reader,
                    const std::string& (*file)()) {
-  benchmark::RegisterBenchmark(name.c_str(), [reader, file](benchmark::State& state) {
-    peak_rss(state, reader, file ? file() : std::string());
-  })->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [reader, file](benchmark::State& state) {
+                                 peak_rss(state, reader, file ? file() : std::string());
+                               })
+      ->Iterations(1)
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

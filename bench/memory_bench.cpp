@@ -87,9 +87,11 @@ int main(int argc, char** argv) {
   for (const std::uint64_t edges : {10'000u, 100'000u, 1'000'000u}) {
     const std::string size = std::to_string(edges);
     benchmark::RegisterBenchmark(("memory/first_load/" + size).c_str(), pool_memory, edges, 0)
-        ->Unit(benchmark::kMillisecond)->Iterations(1);
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     benchmark::RegisterBenchmark(("memory/reload/" + size).c_str(), pool_memory, edges, 1)
-        ->Unit(benchmark::kMillisecond)->Iterations(1);
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
   }
   benchmark::RegisterBenchmark("create_lines/1000000", create_lines, 1'000'000)
       ->Unit(benchmark::kMillisecond);

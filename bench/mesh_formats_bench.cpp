@@ -41,8 +41,8 @@ torus make_torus() {
     for (int j = 0; j < torus_side; ++j) {
       const double a = two_pi * i / torus_side, b = two_pi * j / torus_side;
       const double radius = 2 + 0.7 * std::cos(b);
-      t.points.push_back({float(radius * std::cos(a)), float(radius * std::sin(a)),
-                          float(0.7 * std::sin(b))});
+      t.points.push_back(
+          {float(radius * std::cos(a)), float(radius * std::sin(a)), float(0.7 * std::sin(b))});
     }
   }
   const auto number = [](int i, int j) {
@@ -66,10 +66,10 @@ template <class T> void put(std::string& out, T value) {
 }
 
 std::string ply_bytes(const torus& t) {
-  std::string out = "ply\nformat binary_little_endian 1.0\nelement vertex " +
-                    std::to_string(vertices) +
-                    "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
-                    std::to_string(faces) + "\nproperty list uchar int vertex_indices\nend_header\n";
+  std::string out =
+      "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(vertices) +
+      "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
+      std::to_string(faces) + "\nproperty list uchar int vertex_indices\nend_header\n";
   for (const auto& p : t.points)
     for (const float c : p) put(out, c);
   for (const auto& triangle : t.triangles) {
@@ -157,8 +157,7 @@ bool load_with_assimp(const std::string& path, bool into_scene) {
   if (!imported) return false;
   if (into_scene) return scene_from(*imported).faces.size() == faces;
   std::uint64_t triangles = 0;
-  for (unsigned m = 0; m < imported->mNumMeshes; ++m)
-    triangles += imported->mMeshes[m]->mNumFaces;
+  for (unsigned m = 0; m < imported->mNumMeshes; ++m) triangles += imported->mMeshes[m]->mNumFaces;
   return triangles == faces;
 }
 
@@ -170,8 +169,7 @@ bool run_reader(const std::string& reader, const std::string& path) {
   return reader == "none";
 }
 
-void timed_load(benchmark::State& state, const std::string& reader,
-                const std::string& (*file)()) {
+void timed_load(benchmark::State& state, const std::string& reader, const std::string& (*file)()) {
   const std::string& path = file();
   bool whole = true;
   for (auto _ : state) whole = whole && run_reader(reader, path);
@@ -197,9 +195,11 @@ void register_pair(const char* form, const char* native, const std::string& (*fi
     })->Unit(benchmark::kMillisecond);
   };
   const auto peak = [](const std::string& name, std::string reader, const std::string& (*f)()) {
-    benchmark::RegisterBenchmark(name.c_str(), [reader, f](benchmark::State& state) {
-      peak_rss(state, reader, f());
-    })->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        name.c_str(), [reader, f](benchmark::State& state) { peak_rss(state, reader, f()); })
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
   };
   load(std::string("load/") + form + size, native, file);
   load(std::string("baseline/load/") + form + size, "assimp_scene", file);
@@ -217,9 +217,12 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   register_pair("ply_binary", "native_ply", ply_file);
   register_pair("stl_binary", "native_stl", stl_file);
-  benchmark::RegisterBenchmark("peak_rss/mesh_formats_process_alone", [](benchmark::State& state) {
-    peak_rss(state, "none", std::string());
-  })->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(
+      "peak_rss/mesh_formats_process_alone",
+      [](benchmark::State& state) { peak_rss(state, "none", std::string()); })
+      ->Iterations(1)
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -40,8 +40,7 @@ struct paint_scene {
     lines.reserve(static_cast<qsizetype>(generated.size()));
     pixel_rect extent;
     {
-      line_batch batch(model, model.create_lines(generated.size(), item_state::hidden, {}),
-                       extent);
+      line_batch batch(model, model.create_lines(generated.size(), item_state::hidden, {}), extent);
       for (const auto& [x1, y1, x2, y2] : generated) {
         batch.show(x1, y1, x2, y2);  // a pool, as a camera's edge walk leaves it
         lines.append(QLine(x1, y1, x2, y2));

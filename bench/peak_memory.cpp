@@ -52,7 +52,6 @@ long peak_rss_of_child(const std::string& reader, const std::string& path) {
   ::close(pipe_ends[0]);
   if (spawned != 0) return 0;
   int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
   return reported.empty() ? 0 : std::stol(reported);
 }

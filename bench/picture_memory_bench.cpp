@@ -62,9 +62,12 @@ int child_main(int argc, char** argv, const std::string& how, const std::string&
   canvas_widget widget(canvas);
   widget.resize(side + 4, side + 4);
   const QString path = QString::fromStdString(out);
-  if (how == "svg" || how == "pdf") write_picture(widget, {side, side}, path);
-  else if (how == "generator") write_with_generator(widget, path);
-  else if (how != "canvas") return 1;
+  if (how == "svg" || how == "pdf")
+    write_picture(widget, {side, side}, path);
+  else if (how == "generator")
+    write_with_generator(widget, path);
+  else if (how != "canvas")
+    return 1;
   std::error_code error;
   const auto size = how == "canvas" ? 0 : std::filesystem::file_size(out, error);
   std::filesystem::remove(out, error);
@@ -77,9 +80,10 @@ struct child_figures {
 };
 
 child_figures run_child(const std::string& how) {
-  const std::string out = (std::filesystem::temp_directory_path() /
-                           ("picture_bench_" + std::to_string(::getpid()) + "." +
-                            (how == "pdf" ? "pdf" : "svg"))).string();
+  const std::string out =
+      (std::filesystem::temp_directory_path() /
+       ("picture_bench_" + std::to_string(::getpid()) + "." + (how == "pdf" ? "pdf" : "svg")))
+          .string();
   int pipe_ends[2];
   if (::pipe(pipe_ends) != 0) return {};
   posix_spawn_file_actions_t actions;
@@ -88,8 +92,7 @@ child_figures run_child(const std::string& how) {
   ::posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
   ::posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 3);
   char* const args[] = {const_cast<char*>("picture_memory_bench"), const_cast<char*>(child_flag),
-                        const_cast<char*>(how.c_str()), const_cast<char*>(out.c_str()),
-                        nullptr};
+                        const_cast<char*>(how.c_str()), const_cast<char*>(out.c_str()), nullptr};
   pid_t pid = 0;
   const int spawned = ::posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, args, environ);
   ::posix_spawn_file_actions_destroy(&actions);
@@ -130,9 +133,11 @@ int main(int argc, char** argv) {
       {"baseline/picture_peak_rss/svg_generator/2000000", "generator"},
   };
   for (const auto& [name, how] : runs) {
-    benchmark::RegisterBenchmark(name, [how = std::string(how)](benchmark::State& state) {
-      picture_peak(state, how);
-    })->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        name, [how = std::string(how)](benchmark::State& state) { picture_peak(state, how); })
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

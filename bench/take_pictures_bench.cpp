@@ -47,7 +47,8 @@ struct step_scene {
     repaint_hook = [this, widget_hook](const pixel_rect& changed) {
       ++repaints;
       if (!changed.empty())
-        repainted_area += double(changed.right - changed.left + 1) * (changed.bottom - changed.top + 1);
+        repainted_area +=
+            double(changed.right - changed.left + 1) * (changed.bottom - changed.top + 1);
       widget_hook(changed);
     };
   }

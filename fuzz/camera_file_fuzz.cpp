@@ -2,18 +2,18 @@
 // cameras it returns then render a small cube on a canvas, which also may only throw `failure`.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include <unistd.h>
 
-#include "graphic_05/readers/camera_file.h"
 #include "graphic_05/canvas/canvas_model.h"
-#include "graphic_05/world/cl_world.h"
+#include "graphic_05/readers/camera_file.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/text_file.h"
+#include "graphic_05/world/cl_world.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ constexpr std::size_t max_rendered_cameras = 8;
 
 std::unique_ptr<cl_object_3D> unit_cube() {
   vertex_matrix v;
-  for (int i = 0; i < 8; ++i) v.columns.push_back({double(i & 1), double(i >> 1 & 1), double(i >> 2), 1});
+  for (int i = 0; i < 8; ++i)
+    v.columns.push_back({double(i & 1), double(i >> 1 & 1), double(i >> 2), 1});
   face_list f;
   const std::uint32_t quads[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                      {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
@@ -46,8 +47,7 @@ void render(const std::vector<camera_values>& records) {
     world.new_objects_are_loaded_flag = true;
     world.take_pictures();  // the second builds the line pools and draws the cube
     world.new_objects_are_loaded_flag = false;
-  } catch (const failure&) {
-  }
+  } catch (const failure&) {}
 }
 
 // The text as start-up reads it, from a file: a byte-order mark dropped, NUL bytes refused.

@@ -17,9 +17,12 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Values on and near the planes of both volumes, where the clip loop is most delicate.
-constexpr double special[] = {0,   -0.0, 1,    -1,   0.5,  -0.5, 2,   -2,     1e-300, -1e-300,
-                              inf, -inf, nan,  1e308, -1e308, 0.25, 0.75, 1.0000001, 0.9999999,
-                              std::numeric_limits<double>::denorm_min(), 3, -3};
+constexpr double special[] = {
+    0,    -0.0, 1,         -1,        0.5,
+    -0.5, 2,    -2,        1e-300,    -1e-300,
+    inf,  -inf, nan,       1e308,     -1e308,
+    0.25, 0.75, 1.0000001, 0.9999999, std::numeric_limits<double>::denorm_min(),
+    3,    -3};
 
 double next_value(FuzzedDataProvider& in) {
   const std::uint8_t selector = in.ConsumeIntegral<std::uint8_t>();

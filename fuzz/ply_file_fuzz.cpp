@@ -5,14 +5,13 @@
 #include <cstdint>
 
 #include "fuzz/mesh_fuzz_support.h"
-#include "graphic_05/support/failure.h"
 #include "graphic_05/readers/ply_file.h"
+#include "graphic_05/support/failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mesh_fuzz;
   try {
     check_scene(read_ply_file(file_holding("model.ply", data, size), memory_budget));
-  } catch (const failure&) {
-  }
+  } catch (const failure&) {}
   return 0;
 }

@@ -11,8 +11,8 @@
 
 #include <unistd.h>
 
-#include "graphic_05/support/failure.h"
 #include "graphic_05/readers/scene_file.h"
+#include "graphic_05/support/failure.h"
 #include "graphic_05/support/text_file.h"
 
 namespace {
@@ -63,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const scene_data scene = choice & 2 ? load_as_file(text, name, fields, drawing)
                                         : parse_scene(text, name, fields, memory_budget, drawing);
     check_scene(scene);
-  } catch (const failure&) {
-  }
+  } catch (const failure&) {}
   if (fields.resolution) check(*fields.resolution >= 1);
   return 0;
 }

@@ -21,12 +21,12 @@ handler_id canvas_model::register_handler(pointer_handler handler) {
 void canvas_model::attach(item_handle item, pointer_event_kind kind, handler_id handler) {
   const place p = place_of(item);
   if (p.single) {
-    p.single->binding = static_cast<std::uint16_t>(bind_transition(p.single->binding, kind,
-                                                                   handler));
+    p.single->binding =
+        static_cast<std::uint16_t>(bind_transition(p.single->binding, kind, handler));
     return;
   }
-  pool_.bind(*p.line, static_cast<std::uint16_t>(
-                         bind_transition(pool_.binding(*p.line), kind, handler)));
+  pool_.bind(*p.line,
+             static_cast<std::uint16_t>(bind_transition(pool_.binding(*p.line), kind, handler)));
 }
 
 // Bindings are shared six-handler sets; an item moves from one set to another on each attach.
@@ -96,8 +96,10 @@ void canvas_model::press(mouse_button button, int x, int y) {
 
 void canvas_model::drag(int x, int y) {
   if (!grab_ || !grab_->item_alive) return;
-  call(grab_->item, grab_->button == mouse_button::left ? pointer_event_kind::left_drag
-                                                        : pointer_event_kind::right_drag, {x, y});
+  call(grab_->item,
+       grab_->button == mouse_button::left ? pointer_event_kind::left_drag
+                                           : pointer_event_kind::right_drag,
+       {x, y});
 }
 
 void canvas_model::release(mouse_button button, int x, int y) {
@@ -148,4 +150,3 @@ pixel_rect canvas_model::take_dirty() {
   dirty_ = {};
   return r;
 }
-

@@ -18,7 +18,7 @@ void pixel_rect::unite(const pixel_rect& r) {
 }
 
 canvas_model::canvas_model(int width, int height) : width_(width), height_(height) {
-  bindings_.push_back({});  // binding 0: no handlers
+  bindings_.push_back({});   // binding 0: no handlers
   handlers_.emplace_back();  // handler id 0: none
   text_extent = [](const std::string& text) {
     return std::pair<int, int>(7 * static_cast<int>(text.size()), 14);
@@ -38,8 +38,10 @@ item_handle canvas_model::take_handles(std::uint64_t count) {
   if (count == 1 && !free_handles_.empty()) {
     const auto last = std::prev(free_handles_.end());
     const item_handle h = static_cast<item_handle>(last->second - 1);
-    if (last->first == h) free_handles_.erase(last);
-    else last->second = h;
+    if (last->first == h)
+      free_handles_.erase(last);
+    else
+      last->second = h;
     return h;
   }
   for (auto it = free_handles_.begin(); it != free_handles_.end(); ++it) {
@@ -110,14 +112,15 @@ std::uint32_t canvas_model::new_extra(extra_data data) {
   return static_cast<std::uint32_t>(extras_.size() - 1);
 }
 
-item_handle canvas_model::create_rectangle(int x1, int y1, int x2, int y2, const std::string& fill) {
+item_handle canvas_model::create_rectangle(int x1, int y1, int x2, int y2,
+                                           const std::string& fill) {
   return push({x1, y1, x2, y2, new_extra({fill, {}, text_anchor::top_left}), 0, 0,
                slot_kind::rectangle, item_state::normal});
 }
 
 item_handle canvas_model::create_text(int x, int y, text_anchor anchor, const std::string& text) {
-  return push({x, y, x, y, new_extra({{}, text, anchor}), 0, 0, slot_kind::text,
-               item_state::normal});
+  return push(
+      {x, y, x, y, new_extra({{}, text, anchor}), 0, 0, slot_kind::text, item_state::normal});
 }
 
 item_handle canvas_model::create_line(int x1, int y1, int x2, int y2, item_state state) {
@@ -155,12 +158,18 @@ std::vector<item_handle> canvas_model::create_lines_above(item_handle below, std
   std::vector<slot> inserted(count);
   for (std::size_t k = 0; k < count; ++k) {
     lines[k] = take_handles(1);
-    inserted[k] = slot{0, 0, 0, 0, new_extra({colour, {}, text_anchor::top_left}), lines[k], 0,
-                       slot_kind::coloured_line, item_state::hidden};
+    inserted[k] = slot{0,
+                       0,
+                       0,
+                       0,
+                       new_extra({colour, {}, text_anchor::top_left}),
+                       lines[k],
+                       0,
+                       slot_kind::coloured_line,
+                       item_state::hidden};
     singles_[lines[k]] = 0;
   }
-  slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(),
-                inserted.end());
+  slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(), inserted.end());
   for (std::size_t i = at; i < slots_.size(); ++i)  // everything above moved up by `count`
     if (slots_[i].alive() && !slots_[i].is_stretch())
       singles_.at(slots_[i].handle) = static_cast<std::uint32_t>(i);
@@ -174,8 +183,7 @@ line_range canvas_model::create_lines(std::size_t count, item_state state,
   if (count == 0) return {};
   if (count >= std::size_t{dead}) throw failure("too many canvas items");
   const std::uint16_t set = binding_of(handlers);
-  const line_pool::run_id run =
-      pool_.make(count, state, set, [&] { return take_handles(count); });
+  const line_pool::run_id run = pool_.make(count, state, set, [&] { return take_handles(count); });
   const item_handle first = pool_.lines_of(run).first;
   compact_if_sparse();
   const auto lines = static_cast<std::uint32_t>(count);
@@ -302,8 +310,7 @@ pixel_rect canvas_model::bounds(const slot& s) const {
     const int left = extras_[s.extra].anchor == text_anchor::top_left ? s.x1 : s.x1 - w;
     return {left, s.y1, left + w, s.y1 + h};
   }
-  return {std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2),
-          std::max(s.y1, s.y2)};
+  return {std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2), std::max(s.y1, s.y2)};
 }
 
 void canvas_model::touch(const slot& s) {

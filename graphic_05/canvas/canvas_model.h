@@ -51,7 +51,7 @@ class canvas_model {
   void delete_lines(line_range lines);  // those still there; a whole run goes in one step
 
   void move(item_handle item, int x1, int y1, int x2, int y2);  // rectangles and lines
-  void move_to(item_handle item, int x, int y);                  // texts
+  void move_to(item_handle item, int x, int y);                 // texts
   void set_state(item_handle item, item_state state);
   void set_fill(item_handle item, const std::string& fill);
   void set_text(item_handle item, const std::string& text);
@@ -167,8 +167,15 @@ class canvas_model {
       return {extra, static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(x2)};
     }
     static slot of_stretch(const line_pool::stretch& s, item_handle first) {
-      return {static_cast<std::int32_t>(s.from), 0, static_cast<std::int32_t>(s.to), 0, s.run,
-              first, 0, slot_kind::run_stretch, item_state::normal};
+      return {static_cast<std::int32_t>(s.from),
+              0,
+              static_cast<std::int32_t>(s.to),
+              0,
+              s.run,
+              first,
+              0,
+              slot_kind::run_stretch,
+              item_state::normal};
     }
   };
   struct extra_data {
@@ -186,7 +193,7 @@ class canvas_model {
 
   item_view view_of(const slot& s) const;
   item_view view_of(line_pool::line_ref l) const;
-  place find(item_handle item) const;  // no member set when there is no such item
+  place find(item_handle item) const;      // no member set when there is no such item
   place place_of(item_handle item) const;  // fails when there is no such item
   item_handle take_handles(std::uint64_t count);
   void give_back_handles(item_handle first, std::uint64_t count);
@@ -242,17 +249,18 @@ template <class F> void canvas_model::for_each_item(F&& f) const {
       f(view_of(s));
       continue;
     }
-    pool_.for_each_line(s.stretch(), [&](item_handle h, item_state state,
-                                         const line_pool::line_ends& e) {
-      f(item_view{h, item_kind::line, state, e.x1, e.y1, e.x2, e.y2, text_anchor::top_left,
-                  nullptr, nullptr});
-    });
+    pool_.for_each_line(s.stretch(),
+                        [&](item_handle h, item_state state, const line_pool::line_ends& e) {
+                          f(item_view{h, item_kind::line, state, e.x1, e.y1, e.x2, e.y2,
+                                      text_anchor::top_left, nullptr, nullptr});
+                        });
   }
 }
 
 template <class Line, class Other>
 void canvas_model::for_each_shown(const pixel_rect& area, Line&& line, Other&& other) const {
-  for_each_shown(area, [&](const shown_run& run) { run.walk(0, 1, line); }, line, other);
+  for_each_shown(
+      area, [&](const shown_run& run) { run.walk(0, 1, line); }, line, other);
 }
 
 template <class Run, class Line, class Other>
@@ -265,8 +273,10 @@ void canvas_model::for_each_shown(const pixel_rect& area, Run&& run, Line&& line
       continue;
     }
     if (s.state == item_state::hidden) continue;
-    if (s.kind == slot_kind::line) line(s.x1, s.y1, s.x2, s.y2);
-    else other(view_of(s));
+    if (s.kind == slot_kind::line)
+      line(s.x1, s.y1, s.x2, s.y2);
+    else
+      other(view_of(s));
   }
 }
 
@@ -274,14 +284,14 @@ void canvas_model::for_each_shown(const pixel_rect& area, Run&& run, Line&& line
 inline canvas_model::item_view canvas_model::view_of(const slot& s) const {
   const auto kind = static_cast<item_kind>(s.kind);
   if (s.kind == slot_kind::line)
-    return {s.handle, kind, s.state, s.x1, s.y1, s.x2, s.y2, text_anchor::top_left, nullptr,
-            nullptr};
+    return {s.handle, kind,   s.state, s.x1, s.y1, s.x2, s.y2, text_anchor::top_left,
+            nullptr,  nullptr};
   const extra_data& e = extras_[s.extra];
   return {s.handle, kind, s.state, s.x1, s.y1, s.x2, s.y2, e.anchor, &e.fill, &e.text};
 }
 
 inline canvas_model::item_view canvas_model::view_of(line_pool::line_ref l) const {
   const line_pool::line_ends e = pool_.ends(l);
-  return {pool_.handle(l), item_kind::line, pool_.state(l), e.x1, e.y1, e.x2, e.y2,
-          text_anchor::top_left, nullptr, nullptr};
+  return {pool_.handle(l),       item_kind::line, pool_.state(l), e.x1, e.y1, e.x2, e.y2,
+          text_anchor::top_left, nullptr,         nullptr};
 }

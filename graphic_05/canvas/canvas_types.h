@@ -14,7 +14,12 @@ enum class item_kind : std::uint8_t { rectangle, text, line, coloured_line };
 enum class item_state : std::uint8_t { normal, disabled, hidden };
 enum class text_anchor : std::uint8_t { top_left, top_right };
 enum class pointer_event_kind : std::uint8_t {
-  left_press, left_release, left_drag, right_press, right_release, right_drag
+  left_press,
+  left_release,
+  left_drag,
+  right_press,
+  right_release,
+  right_drag
 };
 enum class mouse_button : std::uint8_t { left, right };
 

@@ -64,8 +64,8 @@ class line_batch {
       if (refused_) return false;
       const four_ints ends = {x1, y1, x2, y2};
       if constexpr (Narrow) {
-        const line_pool::narrow_ends narrow = {std::int16_t(x1), std::int16_t(y1),
-                                               std::int16_t(x2), std::int16_t(y2)};
+        const line_pool::narrow_ends narrow = {std::int16_t(x1), std::int16_t(y1), std::int16_t(x2),
+                                               std::int16_t(y2)};
         std::memcpy(&narrow_[k], &narrow, sizeof narrow);
       } else {
         std::memcpy(&wide_[k], &ends, sizeof ends);
@@ -133,7 +133,7 @@ class line_batch {
     }
 
     void add(four_ints ends) {
-      const four_ints lower = ends < low_, higher = ends > high_;
+      const four_ints lower = ends<low_, higher = ends> high_;
       low_ = (ends & lower) | (low_ & ~lower);
       high_ = (ends & higher) | (high_ & ~higher);
     }
@@ -145,7 +145,7 @@ class line_batch {
     item_handle first_ = 0;
     std::size_t count_ = 0;
     std::size_t visited_ = 0;
-    bool refused_ = false;  // the last show or hide found no line to change
+    bool refused_ = false;   // the last show or hide found no line to change
     bool too_wide_ = false;  // ... or found a narrow run, and ends that it cannot hold
     four_ints low_ = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};  // empty until the first line
     four_ints high_ = {INT_MIN, INT_MIN, INT_MIN, INT_MIN};
@@ -190,8 +190,10 @@ class line_batch {
     changed.right = std::max(at_.high_[0], at_.high_[2]);
     changed.bottom = std::max(at_.high_[1], at_.high_[3]);
     const pixel_rect before = extent_;
-    if (visited_all()) extent_ = changed;
-    else extent_.unite(changed);
+    if (visited_all())
+      extent_ = changed;
+    else
+      extent_.unite(changed);
     changed.unite(before);
     canvas_.repaint(changed);
     // Lines not reached keep their places: those drawn by vertex take them from the vertex
@@ -214,8 +216,7 @@ class line_batch {
   // and hide would. Either way, and if body throws, the batch goes on from where c stopped.
   // The copy stays in registers, where the batch's own cursor would go back to memory after
   // every line, provided body is inlined (always_inline) and its loop calls nothing.
-  template <class Body>
-  [[gnu::always_inline]] auto write(Body&& body) {
+  template <class Body> [[gnu::always_inline]] auto write(Body&& body) {
     cursor c = at_;
     c.refused_ = c.too_wide_ = false;
     decltype(body(c)) result{};

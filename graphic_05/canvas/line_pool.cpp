@@ -181,8 +181,7 @@ pixel_rect line_pool::area(line_ref l) const {
   const run& r = runs_[l.run];
   if (r.states[l.k] >= hidden_state) return {};
   const line_ends e = r.ends_of(l.k);
-  return {std::min(e.x1, e.x2), std::min(e.y1, e.y2), std::max(e.x1, e.x2),
-          std::max(e.y1, e.y2)};
+  return {std::min(e.x1, e.x2), std::min(e.y1, e.y2), std::max(e.x1, e.x2), std::max(e.y1, e.y2)};
 }
 
 pixel_rect line_pool::area(run_id id) const {
@@ -190,8 +189,8 @@ pixel_rect line_pool::area(run_id id) const {
   pixel_rect box;
   r.each_line(0, r.count, [&](std::size_t k, const line_ends& e) {
     if (r.states[k] < hidden_state)
-      box.unite({std::min(e.x1, e.x2), std::min(e.y1, e.y2), std::max(e.x1, e.x2),
-                 std::max(e.y1, e.y2)});
+      box.unite(
+          {std::min(e.x1, e.x2), std::min(e.y1, e.y2), std::max(e.x1, e.x2), std::max(e.y1, e.y2)});
   });
   return box;
 }
@@ -234,8 +233,10 @@ std::uint16_t line_pool::binding(line_ref l) const {
 
 void line_pool::bind(line_ref l, std::uint16_t binding) {
   run& r = runs_[l.run];
-  if (binding == r.binding) r.own_bindings.erase(l.k);
-  else r.own_bindings[l.k] = binding;
+  if (binding == r.binding)
+    r.own_bindings.erase(l.k);
+  else
+    r.own_bindings[l.k] = binding;
 }
 
 // Chunk by chunk from the top, passing over a chunk whose box (as the last paint left it) lies
@@ -270,8 +271,8 @@ std::size_t line_pool::bytes() const {
   constexpr std::size_t map_node = 48;  // a std::map node holding a small pair, with its header
   std::size_t bytes = runs_.capacity() * sizeof(run) + by_first_.size() * map_node;
   for (const run& r : runs_)
-    bytes += std::size_t{r.count} * ((r.wide ? sizeof(line_ends) : sizeof(narrow_ends)) +
-                                     sizeof(line_state)) +
+    bytes += std::size_t{r.count} *
+                 ((r.wide ? sizeof(line_ends) : sizeof(narrow_ends)) + sizeof(line_state)) +
              r.chunks.capacity() * sizeof(chunk) +
              (r.by_vertex ? r.by_vertex->pixels.capacity() * sizeof(vertex_pixel16) : 0) +
              r.own_bindings.size() * map_node;

@@ -104,8 +104,8 @@ class line_pool {
   // is called once the lines' memory is there.
   run_id make(std::size_t count, item_state state, std::uint16_t binding,
               const std::function<item_handle()>& take_handles);
-  line_range forget(run_id run);  // returns the run's handles, now free
-  std::optional<line_ref> find(item_handle line) const;  // a line still there
+  line_range forget(run_id run);                            // returns the run's handles, now free
+  std::optional<line_ref> find(item_handle line) const;     // a line still there
   std::optional<run_id> whole_run(line_range lines) const;  // when `lines` are exactly a run
   // Lines [first, first + count) of one run, to rewrite in place; their chunk boxes are
   // forgotten here. Fails when no run holds them all.
@@ -137,10 +137,10 @@ class line_pool {
   item_state state(line_ref l) const { return as_item_state(runs_[l.run].states[l.k]); }
   line_ends ends(line_ref l) const { return runs_[l.run].ends_of(l.k); }
   pixel_rect area(line_ref l) const;  // where the line is drawn; empty when it is not shown
-  pixel_rect area(run_id run) const;   // where the run's lines are drawn, read in one pass
+  pixel_rect area(run_id run) const;  // where the run's lines are drawn, read in one pass
   void move(line_ref l, const line_ends& ends);
   bool set_state(line_ref l, item_state state);  // false when it was in it already
-  bool erase(line_ref l);                          // true when it was the run's last line
+  bool erase(line_ref l);                        // true when it was the run's last line
   std::uint16_t binding(line_ref l) const;
   void bind(line_ref l, std::uint16_t binding);  // a line apart from its run's set
 
@@ -223,8 +223,8 @@ class line_pool {
   void walk(const run& r, const Ends* ends, const stretch& s, const pixel_rect& area,
             const Line& each_line, std::size_t part, std::size_t parts) const;
   template <class Line>
-  void walk_by_vertex(const run& r, const stretch& s, const pixel_rect& area,
-                      const Line& each_line, std::size_t part, std::size_t parts) const;
+  void walk_by_vertex(const run& r, const stretch& s, const pixel_rect& area, const Line& each_line,
+                      std::size_t part, std::size_t parts) const;
   run& run_of(item_handle first);  // fails when no run holds it
 
   std::vector<run> runs_;

@@ -61,9 +61,8 @@ void line_pool::walk(const stretch& s, const pixel_rect& area, Line& line, std::
 }
 
 template <class Ends, class Line>
-void line_pool::walk(const run& r, const Ends* const ends, const stretch& s,
-                     const pixel_rect& area, const Line& each_line, std::size_t part,
-                     std::size_t parts) const {
+void line_pool::walk(const run& r, const Ends* const ends, const stretch& s, const pixel_rect& area,
+                     const Line& each_line, std::size_t part, std::size_t parts) const {
   // A copy of its own, whose state (a painter's last line, say) the loop can then keep in
   // registers: nothing the loop writes through a pointer can reach it.
   Line line = each_line;
@@ -128,15 +127,18 @@ void line_pool::walk_by_vertex(const run& r, const stretch& s, const pixel_rect&
   };
   // f(first end, second end) for each drawn line of [from, to), in order.
   const auto each_drawn = [&](std::size_t from, std::size_t to, auto&& f)
-                              __attribute__((always_inline)) {
+      __attribute__((always_inline)) {
     const std::size_t split = std::max(from, std::min(to, edges_end));
-    for_each_edge(spans, from, split, [&](std::size_t k, std::uint32_t a, std::uint32_t b)
-                                          __attribute__((always_inline)) {
-      const line_state state = states[k];
-      if (state >= hidden_state) return;
-      if (state == line_state::by_vertex) f(word(&pixels[a]), word(&pixels[b]));
-      else f(word(&ends[k].x1), word(&ends[k].x2));
-    });
+    for_each_edge(
+        spans, from,
+        split, [&](std::size_t k, std::uint32_t a, std::uint32_t b) __attribute__((always_inline)) {
+          const line_state state = states[k];
+          if (state >= hidden_state) return;
+          if (state == line_state::by_vertex)
+            f(word(&pixels[a]), word(&pixels[b]));
+          else
+            f(word(&ends[k].x1), word(&ends[k].x2));
+        });
     for (std::size_t k = split; k < to; ++k)
       if (states[k] < hidden_state) f(word(&ends[k].x1), word(&ends[k].x2));
   };
@@ -157,11 +159,12 @@ void line_pool::walk_by_vertex(const run& r, const stretch& s, const pixel_rect&
     const std::size_t stop = std::min(end, first + chunk_size);
     // The box is taken again even when known: one loop is cheaper than two copies of it.
     line_pool_detail::lane_box box;
-    each_drawn(first, stop, [&](std::uint32_t p, std::uint32_t q) __attribute__((always_inline)) {
-      box.add(std::bit_cast<line_pool_detail::lane_box::lanes>(std::uint64_t{p} |
-                                                               std::uint64_t{q} << 32));
-      draw(p, q);
-    });
+    each_drawn(
+        first, stop, [&](std::uint32_t p, std::uint32_t q) __attribute__((always_inline)) {
+          box.add(std::bit_cast<line_pool_detail::lane_box::lanes>(std::uint64_t{p} |
+                                                                   std::uint64_t{q} << 32));
+          draw(p, q);
+        });
     known = {box.rect(), true};
   }
 }

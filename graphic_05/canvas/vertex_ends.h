@@ -28,7 +28,7 @@ struct edge_span {
 };
 
 struct vertex_ends {
-  std::vector<edge_span> spans;  // in line order, from line 0 without gaps
+  std::vector<edge_span> spans;                   // in line order, from line 0 without gaps
   std::vector<std::shared_ptr<const void>> keep;  // the faces the spans point into
   std::vector<vertex_pixel16> pixels;             // every vertex's, as the last walk left them
   std::size_t lines() const { return spans.empty() ? 0 : spans.back().end_line(); }

@@ -42,8 +42,7 @@ std::optional<camera_pipeline> camera_pipeline::of(const camera_values& camera,
   }
 }
 
-std::optional<std::array<int, 4>> camera_pipeline::mapped(const hpoint& a,
-                                                          const hpoint& b) const {
+std::optional<std::array<int, 4>> camera_pipeline::mapped(const hpoint& a, const hpoint& b) const {
   const std::optional<clipped_segment> s = camera_->projection_type.perspective()
                                                ? clip_perspective(c_ * a, c_ * b, zmin_)
                                                : clip_parallel(c_ * a, c_ * b);

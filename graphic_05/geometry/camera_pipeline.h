@@ -35,8 +35,7 @@ class camera_pipeline {
  public:
   // Empty when the camera draws no edge: its composite fails or its zmin is not positive.
   // A two-sided perspective volume draws through the identity with zmin 0.5, as its edges do.
-  static std::optional<camera_pipeline> of(const camera_values& camera,
-                                           const viewport_pixels& vp);
+  static std::optional<camera_pipeline> of(const camera_values& camera, const viewport_pixels& vp);
 
   // Segment `a`-`b` of the world in pixels, or empty when it is clipped away; throws
   // `failure`, as clipped_pixels does, when an end cannot be mapped.
@@ -45,7 +44,7 @@ class camera_pipeline {
   std::optional<std::array<int, 4>> pixels(const world_segment& s) const;
 
   const matrix& composite() const { return c_; }  // world to the canonical volume
-  double zmin() const { return zmin_; }            // the frustum's front plane; 0 in parallel
+  double zmin() const { return zmin_; }           // the frustum's front plane; 0 in parallel
 
  private:
   camera_pipeline(const camera_values& camera, const viewport_pixels& vp, const matrix& c,

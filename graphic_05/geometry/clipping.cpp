@@ -23,9 +23,7 @@ double toward(double c1, double c2, double numerator, double denominator) {
 }
 
 struct cube {
-  static int outcode(double x, double y, double z) {
-    return assign_parallel_outcode(x, y, z);
-  }
+  static int outcode(double x, double y, double z) { return assign_parallel_outcode(x, y, z); }
 
   // One value per bounding plane, in outcode order; each is >= 0 on the inner side.
   static std::array<double, 6> margins(double x, double y, double z) {
@@ -79,22 +77,46 @@ struct frustum {
     const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, dz = s.z2 - s.z1;
     double numerator, denominator;
     switch (bit) {
-      case RIGHT: numerator = s.z1 - s.x1, denominator = dx - dz; break;
-      case LEFT: numerator = -s.z1 - s.x1, denominator = dx + dz; break;
-      case TOP: numerator = s.z1 - s.y1, denominator = dy - dz; break;
-      case BOTTOM: numerator = -s.z1 - s.y1, denominator = dy + dz; break;
-      case FAR: numerator = 1 - s.z1, denominator = dz; break;
-      default: numerator = zmin - s.z1, denominator = dz; break;
+      case RIGHT:
+        numerator = s.z1 - s.x1, denominator = dx - dz;
+        break;
+      case LEFT:
+        numerator = -s.z1 - s.x1, denominator = dx + dz;
+        break;
+      case TOP:
+        numerator = s.z1 - s.y1, denominator = dy - dz;
+        break;
+      case BOTTOM:
+        numerator = -s.z1 - s.y1, denominator = dy + dz;
+        break;
+      case FAR:
+        numerator = 1 - s.z1, denominator = dz;
+        break;
+      default:
+        numerator = zmin - s.z1, denominator = dz;
+        break;
     }
     x = toward(s.x1, s.x2, numerator, denominator);
     y = toward(s.y1, s.y2, numerator, denominator);
     switch (bit) {
-      case RIGHT: z = x; break;
-      case LEFT: z = -x; break;
-      case TOP: z = y; break;
-      case BOTTOM: z = -y; break;
-      case FAR: z = 1; break;
-      default: z = zmin; break;
+      case RIGHT:
+        z = x;
+        break;
+      case LEFT:
+        z = -x;
+        break;
+      case TOP:
+        z = y;
+        break;
+      case BOTTOM:
+        z = -y;
+        break;
+      case FAR:
+        z = 1;
+        break;
+      default:
+        z = zmin;
+        break;
     }
   }
 };
@@ -113,8 +135,10 @@ std::optional<clipped_segment> clip_by_parameter(const volume& v, const hpoint& 
     if (!in1 && !in2) return std::nullopt;
     const double t = f1[i] / (f1[i] - f2[i]);
     if (std::isnan(t)) return std::nullopt;
-    if (in1) t_out = std::min(t_out, t);
-    else t_in = std::max(t_in, t);
+    if (in1)
+      t_out = std::min(t_out, t);
+    else
+      t_in = std::max(t_in, t);
   }
   if (!(t_in <= t_out)) return std::nullopt;
   const double dx = p2.x - p1.x, dy = p2.y - p1.y, dz = p2.z - p1.z;

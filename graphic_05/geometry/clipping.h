@@ -29,23 +29,35 @@ std::optional<clipped_segment> clip_perspective_across(const hpoint& p1, const h
 
 inline int assign_parallel_outcode(double x, double y, double z) {
   int code = 0;
-  if (x > 1) code |= RIGHT;
-  else if (x < 0) code |= LEFT;
-  if (y > 1) code |= TOP;
-  else if (y < 0) code |= BOTTOM;
-  if (z > 1) code |= FAR;
-  else if (z < 0) code |= NEAR;
+  if (x > 1)
+    code |= RIGHT;
+  else if (x < 0)
+    code |= LEFT;
+  if (y > 1)
+    code |= TOP;
+  else if (y < 0)
+    code |= BOTTOM;
+  if (z > 1)
+    code |= FAR;
+  else if (z < 0)
+    code |= NEAR;
   return code;
 }
 
 inline int assign_perspective_outcode(double x, double y, double z, double zmin) {
   int code = 0;
-  if (x > z) code |= RIGHT;
-  else if (x < -z) code |= LEFT;
-  if (y > z) code |= TOP;
-  else if (y < -z) code |= BOTTOM;
-  if (z > 1) code |= FAR;
-  else if (z < zmin) code |= NEAR;
+  if (x > z)
+    code |= RIGHT;
+  else if (x < -z)
+    code |= LEFT;
+  if (y > z)
+    code |= TOP;
+  else if (y < -z)
+    code |= BOTTOM;
+  if (z > 1)
+    code |= FAR;
+  else if (z < zmin)
+    code |= NEAR;
   return code;
 }
 

@@ -48,7 +48,7 @@ point cross(const point& a, const point& b);
 
 double degrees_to_radians(double degrees);  // degrees * pi, then / 180
 
-matrix identity_matrix();                                   // I
+matrix identity_matrix();                                    // I
 matrix translation_matrix(double dx, double dy, double dz);  // T
 matrix scaling_matrix(double sx, double sy, double sz);      // S
 matrix rotation_x_matrix(double theta);                      // Rx
@@ -57,6 +57,6 @@ matrix rotation_z_matrix(double theta);                      // Rz
 matrix shear_matrix(double shx, double shy);                 // Sh
 
 // Alignment rotations; each is I when its denominator r computes to exactly 0.
-matrix align_x_matrix(const point& d);        // Ax from direction d, uses d.y and d.z
-matrix align_y_matrix(const point& d_ax);     // Ay from d after Ax, uses x and z
-matrix align_z_matrix(const point& u_axay);   // Az from the up vector after Ax then Ay, uses x, y
+matrix align_x_matrix(const point& d);       // Ax from direction d, uses d.y and d.z
+matrix align_y_matrix(const point& d_ax);    // Ay from d after Ax, uses x and z
+matrix align_z_matrix(const point& u_axay);  // Az from the up vector after Ax then Ay, uses x, y

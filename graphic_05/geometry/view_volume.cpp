@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 namespace {
 
 point world_point(const matrix& inverse, double x, double y, double z) {
@@ -56,7 +55,8 @@ std::optional<matrix> inverse_affine(const matrix& m) {
 std::vector<world_segment> view_volume_segments(const camera_values& camera) {
   const bool perspective = camera.projection_type.perspective();
   if (perspective && two_sided_volume(camera)) return {};
-  const std::optional<camera_pipeline> pipeline = camera_pipeline::of(camera, {});  // pixels are not asked for
+  const std::optional<camera_pipeline> pipeline =
+      camera_pipeline::of(camera, {});  // pixels are not asked for
   if (!pipeline) return {};
   const std::optional<matrix> inverse = inverse_affine(pipeline->composite());
   if (!inverse) return {};

@@ -11,7 +11,6 @@
 #include "graphic_05/geometry/camera_pipeline.h"
 #include "graphic_05/geometry/transforms.h"
 
-
 // The front face's four edges, the back face's, the four joining them (corner k of the front
 // face to corner k of the back face), then the cross arms: three at the VRP, then three at
 // the centre of projection for a perspective camera.

@@ -62,10 +62,13 @@ matrix composite_parallel(const camera_values& camera) {
   require_extent(camera.umin(), camera.umax(), "u");
   require_extent(camera.vmin(), camera.vmax(), "v");
   require_extent(camera.nmin(), camera.nmax(), "n");
-  const matrix sh = centre_shear(camera.prp, (camera.umin() + camera.umax()) / 2, (camera.vmin() + camera.vmax()) / 2);
-  const matrix t2 = translation_matrix(-std::min(camera.umin(), camera.umax()), -std::min(camera.vmin(), camera.vmax()),
+  const matrix sh = centre_shear(camera.prp, (camera.umin() + camera.umax()) / 2,
+                                 (camera.vmin() + camera.vmax()) / 2);
+  const matrix t2 = translation_matrix(-std::min(camera.umin(), camera.umax()),
+                                       -std::min(camera.vmin(), camera.vmax()),
                                        -std::min(camera.nmin(), camera.nmax()));
-  const matrix s = scaling_matrix(1 / std::abs(camera.umax() - camera.umin()), 1 / std::abs(camera.vmax() - camera.vmin()),
+  const matrix s = scaling_matrix(1 / std::abs(camera.umax() - camera.umin()),
+                                  1 / std::abs(camera.vmax() - camera.vmin()),
                                   1 / std::abs(camera.nmax() - camera.nmin()));
   // S * T2 * Sh * Az * Ay * Ax * T1: world to the unit cube
   return s * (t2 * (sh * world_to_view(camera.vrp, camera.vpn, camera.vup)));
@@ -85,11 +88,13 @@ std::pair<matrix, double> composite_perspective(const camera_values& camera) {
   if (back == 0.0)
     throw failure("division by zero: both camera window n planes pass through the PRP");
   const double two_pn = 2 * std::abs(camera.prp.z);
-  const double width = std::abs(camera.umax() - camera.umin()), height = std::abs(camera.vmax() - camera.vmin());
+  const double width = std::abs(camera.umax() - camera.umin()),
+               height = std::abs(camera.vmax() - camera.vmin());
   const matrix s = scaling_matrix(perspective_scale(two_pn, width * back, "u"),
                                   perspective_scale(two_pn, height * back, "v"),
                                   perspective_scale(1, back, "n"));
-  const matrix sh = centre_shear(camera.prp, (camera.umin() + camera.umax()) / 2, (camera.vmin() + camera.vmax()) / 2);
+  const matrix sh = centre_shear(camera.prp, (camera.umin() + camera.umax()) / 2,
+                                 (camera.vmin() + camera.vmax()) / 2);
   const matrix t2 = translation_matrix(-camera.prp.x, -camera.prp.y, -camera.prp.z);
   // S * Sh * T2 * Az * Ay * Ax * T1: world to the frustum with the PRP at the origin
   return {s * (sh * (t2 * world_to_view(camera.vrp, camera.vpn, camera.vup))), front / back};
@@ -100,8 +105,7 @@ std::pair<int, int> window2viewport_parallel(const viewport_pixels& vp, double x
   return {to_pixel(vp.parallel_x(x)), to_pixel(vp.parallel_y(y))};
 }
 
-std::pair<int, int> window2viewport_perspective(const viewport_pixels& vp, double x,
-                                                double y) {
+std::pair<int, int> window2viewport_perspective(const viewport_pixels& vp, double x, double y) {
   require_finite(x, y);
   return {to_pixel(vp.perspective_x(x)), to_pixel(vp.perspective_y(y))};
 }

@@ -8,21 +8,33 @@ namespace {
 double margin(const hidden_line_view& v, const hpoint& p, int plane) {
   if (v.perspective) {
     switch (plane) {
-      case 0: return p.z - p.x;
-      case 1: return p.z + p.x;
-      case 2: return p.z - p.y;
-      case 3: return p.z + p.y;
-      case 4: return 1 - p.z;
-      default: return p.z - v.zmin;
+      case 0:
+        return p.z - p.x;
+      case 1:
+        return p.z + p.x;
+      case 2:
+        return p.z - p.y;
+      case 3:
+        return p.z + p.y;
+      case 4:
+        return 1 - p.z;
+      default:
+        return p.z - v.zmin;
     }
   }
   switch (plane) {
-    case 0: return 1 - p.x;
-    case 1: return p.x;
-    case 2: return 1 - p.y;
-    case 3: return p.y;
-    case 4: return 1 - p.z;
-    default: return p.z;
+    case 0:
+      return 1 - p.x;
+    case 1:
+      return p.x;
+    case 2:
+      return 1 - p.y;
+    case 3:
+      return p.y;
+    case 4:
+      return 1 - p.z;
+    default:
+      return p.z;
   }
 }
 

@@ -91,8 +91,8 @@ inline void merge(std::vector<cell>& into, const std::vector<cell>& other, std::
 
 // Whether the point at real pixel (ex, ey) with depth key `key`, on pixel (x, y), lies no
 // farther than the face nearest at that pixel.
-inline bool passes(const depth_buffer& buffer, std::int64_t x, std::int64_t y, double ex,
-                   double ey, double key) {
+inline bool passes(const depth_buffer& buffer, std::int64_t x, std::int64_t y, double ex, double ey,
+                   double key) {
   const cell* c = buffer.at(x, y);
   if (!c || c->key == no_face) return true;
   const double face = c->key + c->dx * (ex - (x + 0.5)) + c->dy * (ey - (y + 0.5));

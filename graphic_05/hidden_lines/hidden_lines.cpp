@@ -28,7 +28,7 @@ struct vertex_mark {
 
 struct hidden_line_finder::workspace {
   std::vector<vertex_mark> marks;
-  std::vector<std::int8_t> seen;  // per vertex: 1 passes, 0 covered, -1 outside the volume
+  std::vector<std::int8_t> seen;          // per vertex: 1 passes, 0 covered, -1 outside the volume
   std::vector<std::size_t> first_vertex;  // per object, into marks
   std::array<std::vector<cell>, 2> buffers;
   hidden_line_finder::pieces pieces;
@@ -282,8 +282,8 @@ bool segment_of(const view_math& m, const cl_object_3D& object, const vertex_mar
 
 // The pieces of edges [from, to) in edge order.
 void find_pieces(const view_math& m, const scene_ref& scene, const std::vector<vertex_mark>& marks,
-                 const std::vector<std::int8_t>& seen, const depth_buffer& buffer,
-                 std::size_t from, std::size_t to, std::vector<line_piece>& out) {
+                 const std::vector<std::int8_t>& seen, const depth_buffer& buffer, std::size_t from,
+                 std::size_t to, std::vector<line_piece>& out) {
   std::size_t edge_base = 0;
   for (std::size_t o = 0; o < scene.objects.size() && edge_base < to; ++o) {
     const cl_object_3D& object = *scene.objects[o];
@@ -360,10 +360,9 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
   m.key_scale = 1 / (range[1] - range[0]);
 
   const pixel_rect& area = view.cells;
-  const std::size_t cells =
-      area.empty() ? 0
-                   : static_cast<std::size_t>(area.right - area.left + 1) *
-                         static_cast<std::size_t>(area.bottom - area.top + 1);
+  const std::size_t cells = area.empty() ? 0
+                                         : static_cast<std::size_t>(area.right - area.left + 1) *
+                                               static_cast<std::size_t>(area.bottom - area.top + 1);
   const std::array<depth_buffer, 2> buffers{depth_buffer(w.buffers[0], area),
                                             depth_buffer(w.buffers[1], area)};
   for (std::size_t part = 0; part < parts; ++part) w.buffers[part].assign(cells, {no_face, 0, 0});

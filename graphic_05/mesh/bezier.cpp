@@ -55,8 +55,7 @@ std::vector<std::array<vec4, 3>> u_columns(const std::array<mat4, 3>& g, int r) 
 // Makes room for `count` more elements; grows geometrically, so a load of many patches copies
 // each element a bounded number of times. The elements are then appended one by one, each
 // written once: resizing first would write every element twice.
-template <class T>
-void make_room(std::vector<T>& v, std::size_t count) {
+template <class T> void make_room(std::vector<T>& v, std::size_t count) {
   const std::size_t size = v.size();
   if (size + count > v.capacity()) v.reserve(std::max(size + count, 2 * v.capacity()));
 }

@@ -89,9 +89,12 @@ void cl_object_3D::rotate_around_axis(double angle_d, const std::string& axis) {
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   matrix m;
-  if (lower == "z") m = rotation_z_matrix(theta);
-  else if (lower == "x") m = rotation_x_matrix(theta);
-  else if (lower == "y") m = rotation_y_matrix(theta);
+  if (lower == "z")
+    m = rotation_z_matrix(theta);
+  else if (lower == "x")
+    m = rotation_x_matrix(theta);
+  else if (lower == "y")
+    m = rotation_y_matrix(theta);
   else {
     say({"Rotation axis must be 'x', 'y' or 'z'"});
     throw failure("unknown rotation axis '" + axis + "'");
@@ -111,9 +114,8 @@ void cl_object_3D::rotate_around_line(double angle_d, const real_triple& A, cons
   // T(A) * Ax^T * Ay^T * Rz * Ay * Ax * T(-A): the line onto the z axis, turn, and back
   const matrix m =
       translation_matrix(a.x, a.y, a.z) *
-      (transpose(ax) *
-       (transpose(ay) *
-        (rotation_z_matrix(theta) * (ay * (ax * translation_matrix(-a.x, -a.y, -a.z))))));
+      (transpose(ax) * (transpose(ay) * (rotation_z_matrix(theta) *
+                                         (ay * (ax * translation_matrix(-a.x, -a.y, -a.z))))));
   transform(vertices, m, "Rotation");
 }
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "graphic_05/support/numbers.h"
 #include "graphic_05/geometry/transforms.h"
+#include "graphic_05/support/numbers.h"
 
 // Faces as one flat index array; face k holds index[offset[k]] .. index[offset[k + 1] - 1].
 struct face_list {
@@ -30,13 +30,12 @@ class cl_object_3D {
   cl_object_3D(vertex_matrix vertices, face_list faces);
   // Faces shared with their other holders; a template, so that `{}` still means a face_list.
   template <class Faces>
-    requires std::same_as<Faces, std::shared_ptr<const face_list>>
-  cl_object_3D(vertex_matrix vertices, Faces shared)
+  requires std::same_as<Faces, std::shared_ptr<const face_list>> cl_object_3D(
+      vertex_matrix vertices, Faces shared)
       : vertices(std::move(vertices)),
         shared_faces_(shared ? std::move(shared) : std::make_shared<const face_list>()),
         faces(*shared_faces_) {}
-  cl_object_3D(const cl_object_3D& other)
-      : cl_object_3D(other.vertices, other.shared_faces_) {}
+  cl_object_3D(const cl_object_3D& other) : cl_object_3D(other.vertices, other.shared_faces_) {}
   cl_object_3D& operator=(const cl_object_3D&) = delete;
 
   // The faces' owner, for another holder to share them without a copy.

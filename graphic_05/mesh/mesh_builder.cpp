@@ -42,8 +42,7 @@ void mesh_builder::reserve(std::uint64_t vertices, std::uint64_t faces, std::uin
 void mesh_builder::expect_indices(std::uint64_t indices) {
   const std::uint64_t held = data_.faces.index.capacity();
   if (indices <= held) return;
-  if (saturating_add(bytes_held(), saturating_mul(indices - held, sizeof(std::uint32_t))) >
-      budget_)
+  if (saturating_add(bytes_held(), saturating_mul(indices - held, sizeof(std::uint32_t))) > budget_)
     return;
   data_.faces.index.reserve(indices);
   advise_huge_pages(data_.faces.index);
@@ -51,7 +50,7 @@ void mesh_builder::expect_indices(std::uint64_t indices) {
 
 std::uint64_t mesh_builder::bytes_held() const {
   return saturating_add(scene_bytes(data_.vertices.columns.capacity(),
-                                 data_.faces.offset.capacity(), data_.faces.index.capacity()),
+                                    data_.faces.offset.capacity(), data_.faces.index.capacity()),
                         working_);
 }
 
@@ -86,9 +85,7 @@ template void mesh_builder::grow(std::vector<hpoint>&);
 template void mesh_builder::grow(std::vector<std::uint32_t>&);
 template void mesh_builder::grow(std::vector<std::uint64_t>&);
 
-void mesh_builder::refuse(const std::string& what) const {
-  throw failure(filename_ + ": " + what);
-}
+void mesh_builder::refuse(const std::string& what) const { throw failure(filename_ + ": " + what); }
 
 scene_data mesh_builder::finish() {
   data_.number_of_edges = data_.faces.index.size();
@@ -150,8 +147,8 @@ template <class Real> void vertex_merger<Real>::rehash(std::size_t slots) {
   const auto& vertices = mesh_.vertices();
   for (std::uint32_t n = 0; n < vertices.size(); ++n) {
     const hpoint& p = vertices[n];
-    const corner c = corner_at(static_cast<Real>(p.x), static_cast<Real>(p.y),
-                               static_cast<Real>(p.z));
+    const corner c =
+        corner_at(static_cast<Real>(p.x), static_cast<Real>(p.y), static_cast<Real>(p.z));
     std::size_t i = c.hash & mask_;
     while (table_[i].number != empty) i = (i + 1) & mask_;
     table_[i] = {tag_of(c), n};

@@ -14,7 +14,8 @@ struct scene_data {
   std::uint64_t number_of_edges = 0;
 };
 
-// The world's lasting resolution fields; n records read and write them even when a later line fails.
+// The world's lasting resolution fields; n records read and write them even when a later line
+// fails.
 struct resolution_fields {
   long long resolution_increment = 0;
   std::optional<long long> resolution;

@@ -36,8 +36,8 @@ struct camera_file_reader {
   // bytes (comments in another encoding, say).
   void check_text(std::string_view field, const char* what) const {
     if (!is_valid_utf8(field))
-      throw file_failure(filename, line, std::string(what) + " '" + printable(field) +
-                                             "' is not UTF-8 text");
+      throw file_failure(filename, line,
+                         std::string(what) + " '" + printable(field) + "' is not UTF-8 text");
   }
 };
 
@@ -89,7 +89,8 @@ std::vector<camera_values> parse_cameras(std::string_view text, const std::strin
       name = std::move(joined);
     } else if (kind == "t") {
       std::string_view type;
-      if (!fields.next(type)) throw file_failure(filename, reader.line, "'t' needs a projection type");
+      if (!fields.next(type))
+        throw file_failure(filename, reader.line, "'t' needs a projection type");
       reader.check_text(type, "the projection type");
       values.projection_type = lower_case(type);
     } else if (kind == "r") {

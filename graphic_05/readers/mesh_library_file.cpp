@@ -1,10 +1,10 @@
 #include "graphic_05/readers/mesh_library_file.h"
 
-#include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <sys/stat.h>
+#include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -16,10 +16,10 @@
 #include <unordered_set>
 #include <utility>
 
+#include "graphic_05/geometry/transforms.h"
+#include "graphic_05/readers/isolated_read.h"
 #include "graphic_05/support/counts.h"
 #include "graphic_05/support/failure.h"
-#include "graphic_05/readers/isolated_read.h"
-#include "graphic_05/geometry/transforms.h"
 
 namespace {
 
@@ -141,8 +141,7 @@ std::vector<placed_mesh> mesh_library_reader::placed_meshes(const aiScene& scene
 }
 
 // The arrays are sized once, after the memory they take is checked against the budget.
-void mesh_library_reader::reserve(const std::vector<placed_mesh>& placed,
-                                  scene_data& data) const {
+void mesh_library_reader::reserve(const std::vector<placed_mesh>& placed, scene_data& data) const {
   std::uint64_t vertices = 0, faces = 0, indices = 0;
   for (const auto& [mesh, transform] : placed) {
     vertices = saturating_add(vertices, mesh->mNumVertices);

@@ -29,7 +29,8 @@ model_format model_format_of(std::string_view path) {
   const std::string extension = lower_extension(path);
   if (extension == "ply") return model_format::ply;
   if (extension == "stl") return model_format::stl;
-  if (extension.empty() || extension == "txt" || extension == "obj") return model_format::scene_text;
+  if (extension.empty() || extension == "txt" || extension == "obj")
+    return model_format::scene_text;
   return mesh_library_imports(extension) ? model_format::mesh_library : model_format::scene_text;
 }
 
@@ -46,10 +47,14 @@ std::vector<std::string> model_extensions() {
 scene_data load_model_file(const std::string& path, resolution_fields& resolution,
                            std::size_t memory_budget, const drawing_cost& drawing) {
   switch (model_format_of(path)) {
-    case model_format::ply: return read_ply_file(path, memory_budget);
-    case model_format::stl: return read_stl_file(path, memory_budget);
-    case model_format::mesh_library: return read_mesh_library_file(path, memory_budget);
-    case model_format::scene_text: break;
+    case model_format::ply:
+      return read_ply_file(path, memory_budget);
+    case model_format::stl:
+      return read_stl_file(path, memory_budget);
+    case model_format::mesh_library:
+      return read_mesh_library_file(path, memory_budget);
+    case model_format::scene_text:
+      break;
   }
   return load_scene_file(path, resolution, memory_budget, drawing);
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "graphic_05/readers/ply_records.h"
 #include "graphic_05/support/counts.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/numbers.h"
-#include "graphic_05/readers/ply_records.h"
 #include "graphic_05/support/text_file.h"
 
 namespace {
@@ -32,9 +32,9 @@ class ascii_body {
   std::string_view field(const ply_element& element, std::uint64_t index);
   [[noreturn]] void fail(const ply_element& element, std::uint64_t index,
                          const std::string& message) const {
-    throw file_failure(filename_, line_,
-                       printable_field(element.name) + " " + std::to_string(index) + ": " +
-                           message);
+    throw file_failure(
+        filename_, line_,
+        printable_field(element.name) + " " + std::to_string(index) + ": " + message);
   }
 
   file_stream& file_;
@@ -116,7 +116,8 @@ void ascii_body::read_vertex(mesh_builder& mesh, const ply_element& vertex, std:
       const std::string_view text = field(vertex, index);
       for (int axis = 0; axis < 3; ++axis) {
         if (header_.xyz[axis] == p && !parse_real(text, xyz[axis]))
-          fail(vertex, index, quoted(property.name) + " value " + quoted(text) + " is not a number");
+          fail(vertex, index,
+               quoted(property.name) + " value " + quoted(text) + " is not a number");
       }
     }
   }
@@ -151,8 +152,9 @@ std::uint64_t ascii_body::list_count(const ply_element& element, std::uint64_t i
   const std::string_view text = field(element, index);
   long long count = 0;
   if (!parse_whole(text, count) || count < 0)
-    fail(element, index, "the list " + quoted(list.name) + " has count " + quoted(text) +
-                             ", not a whole number from 0");
+    fail(element, index,
+         "the list " + quoted(list.name) + " has count " + quoted(text) +
+             ", not a whole number from 0");
   return static_cast<std::uint64_t>(count);
 }
 

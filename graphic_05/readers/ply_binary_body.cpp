@@ -6,10 +6,10 @@
 #include <limits>
 #include <optional>
 
+#include "graphic_05/readers/ply_records.h"
 #include "graphic_05/support/counts.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/numbers.h"
-#include "graphic_05/readers/ply_records.h"
 #include "graphic_05/support/text_file.h"
 
 namespace {
@@ -19,9 +19,10 @@ std::string quoted(std::string_view text) { return quoted_field(text); }
 // ---- binary values ----
 
 template <class T> T load(const char* p, bool big_endian) {
-  using bits = std::conditional_t<sizeof(T) == 1, std::uint8_t,
-               std::conditional_t<sizeof(T) == 2, std::uint16_t,
-               std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+  using bits = std::conditional_t<
+      sizeof(T) == 1, std::uint8_t,
+      std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                         std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
   bits raw;
   std::memcpy(&raw, p, sizeof raw);
   if constexpr (sizeof(T) == 2) raw = big_endian ? __builtin_bswap16(raw) : raw;
@@ -33,20 +34,29 @@ template <class T> T load(const char* p, bool big_endian) {
 // Calls visit(T{}) with the C++ type of a PLY scalar.
 template <class Visit> decltype(auto) with_type(ply_scalar type, Visit&& visit) {
   switch (type) {
-    case ply_scalar::int8: return visit(std::int8_t{});
-    case ply_scalar::uint8: return visit(std::uint8_t{});
-    case ply_scalar::int16: return visit(std::int16_t{});
-    case ply_scalar::uint16: return visit(std::uint16_t{});
-    case ply_scalar::int32: return visit(std::int32_t{});
-    case ply_scalar::uint32: return visit(std::uint32_t{});
-    case ply_scalar::float32: return visit(float{});
-    case ply_scalar::float64: break;
+    case ply_scalar::int8:
+      return visit(std::int8_t{});
+    case ply_scalar::uint8:
+      return visit(std::uint8_t{});
+    case ply_scalar::int16:
+      return visit(std::int16_t{});
+    case ply_scalar::uint16:
+      return visit(std::uint16_t{});
+    case ply_scalar::int32:
+      return visit(std::int32_t{});
+    case ply_scalar::uint32:
+      return visit(std::uint32_t{});
+    case ply_scalar::float32:
+      return visit(float{});
+    case ply_scalar::float64:
+      break;
   }
   return visit(double{});
 }
 
 double real_at(const char* p, ply_scalar type, bool big_endian) {
-  return with_type(type, [&](auto t) { return static_cast<double>(load<decltype(t)>(p, big_endian)); });
+  return with_type(type,
+                   [&](auto t) { return static_cast<double>(load<decltype(t)>(p, big_endian)); });
 }
 
 // A count or an index: an integer's value, or a real's when it is a whole number in range.
@@ -89,8 +99,7 @@ class binary_body {
   void skip_list(const ply_element& element, std::uint64_t index, const ply_property& list,
                  std::uint64_t count);
   void read_vertices(mesh_builder& mesh);
-  void read_vertex_with_lists(mesh_builder& mesh, const ply_element& vertex,
-                              std::uint64_t index);
+  void read_vertex_with_lists(mesh_builder& mesh, const ply_element& vertex, std::uint64_t index);
   void add_vertex(mesh_builder& mesh, std::uint64_t index, const double (&xyz)[3]);
   void read_face_records(mesh_builder& mesh);
   void read_indices(mesh_builder& mesh, std::uint64_t face, const ply_property& list);
@@ -120,8 +129,7 @@ void binary_body::read(mesh_builder& mesh) {
 void binary_body::cut_short(const ply_element& element, std::uint64_t index) const {
   throw record_failure(filename_, element.name, index,
                        "the file ends before this record's end; the header declares " +
-                           std::to_string(element.count) + " " + quoted(element.name) +
-                           " records");
+                           std::to_string(element.count) + " " + quoted(element.name) + " records");
 }
 
 const char* binary_body::take(const ply_element& element, std::uint64_t index,

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "graphic_05/support/file_stream.h"
 #include "graphic_05/mesh/mesh_builder.h"
 #include "graphic_05/readers/ply_header.h"
+#include "graphic_05/support/file_stream.h"
 
 void read_ply_binary_body(file_stream& file, const ply_header& header, const std::string& filename,
                           mesh_builder& mesh);

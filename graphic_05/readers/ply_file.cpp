@@ -1,10 +1,10 @@
 #include "graphic_05/readers/ply_file.h"
 
-#include "graphic_05/support/file_stream.h"
 #include "graphic_05/mesh/mesh_builder.h"
 #include "graphic_05/readers/ply_ascii_body.h"
 #include "graphic_05/readers/ply_binary_body.h"
 #include "graphic_05/readers/ply_header.h"
+#include "graphic_05/support/file_stream.h"
 
 scene_data read_ply_file(const std::string& path, std::size_t memory_budget) {
   file_stream file(path);

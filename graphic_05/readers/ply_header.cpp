@@ -12,14 +12,22 @@ std::string quoted(std::string_view text) { return quoted_field(text); }
 
 std::optional<ply_scalar> scalar_named(std::string_view name) {
   static constexpr std::array<std::pair<std::string_view, ply_scalar>, 16> names{{
-      {"char", ply_scalar::int8},      {"int8", ply_scalar::int8},
-      {"uchar", ply_scalar::uint8},    {"uint8", ply_scalar::uint8},
-      {"short", ply_scalar::int16},    {"int16", ply_scalar::int16},
-      {"ushort", ply_scalar::uint16},  {"uint16", ply_scalar::uint16},
-      {"int", ply_scalar::int32},      {"int32", ply_scalar::int32},
-      {"uint", ply_scalar::uint32},    {"uint32", ply_scalar::uint32},
-      {"float", ply_scalar::float32},  {"float32", ply_scalar::float32},
-      {"double", ply_scalar::float64}, {"float64", ply_scalar::float64},
+      {"char", ply_scalar::int8},
+      {"int8", ply_scalar::int8},
+      {"uchar", ply_scalar::uint8},
+      {"uint8", ply_scalar::uint8},
+      {"short", ply_scalar::int16},
+      {"int16", ply_scalar::int16},
+      {"ushort", ply_scalar::uint16},
+      {"uint16", ply_scalar::uint16},
+      {"int", ply_scalar::int32},
+      {"int32", ply_scalar::int32},
+      {"uint", ply_scalar::uint32},
+      {"uint32", ply_scalar::uint32},
+      {"float", ply_scalar::float32},
+      {"float32", ply_scalar::float32},
+      {"double", ply_scalar::float64},
+      {"float64", ply_scalar::float64},
   }};
   for (const auto& [known, type] : names)
     if (known == name) return type;
@@ -93,9 +101,12 @@ bool header_reader::read_line(std::string_view line) {
 void header_reader::read_format(field_reader& fields) {
   std::string_view kind;
   if (!fields.next(kind)) fail("'format' names no format");
-  if (kind == "ascii") header_.format = ply_format::ascii;
-  else if (kind == "binary_little_endian") header_.format = ply_format::binary_little_endian;
-  else if (kind == "binary_big_endian") header_.format = ply_format::binary_big_endian;
+  if (kind == "ascii")
+    header_.format = ply_format::ascii;
+  else if (kind == "binary_little_endian")
+    header_.format = ply_format::binary_little_endian;
+  else if (kind == "binary_big_endian")
+    header_.format = ply_format::binary_big_endian;
   else
     fail("unknown format " + quoted(kind) +
          "; a PLY file is ascii, binary_little_endian or binary_big_endian");
@@ -148,8 +159,10 @@ void header_reader::find_mesh() {
     line_ = element.line;
     if (*role != ply_header::npos) fail("a second " + quoted(element.name) + " element");
     *role = e;
-    if (role == &header_.vertex) find_vertex_roles(element);
-    else find_face_role(element);
+    if (role == &header_.vertex)
+      find_vertex_roles(element);
+    else
+      find_face_role(element);
   }
 }
 

@@ -12,7 +12,16 @@
 
 #include "graphic_05/support/file_stream.h"
 
-enum class ply_scalar : std::uint8_t { int8, uint8, int16, uint16, int32, uint32, float32, float64 };
+enum class ply_scalar : std::uint8_t {
+  int8,
+  uint8,
+  int16,
+  uint16,
+  int32,
+  uint32,
+  float32,
+  float64
+};
 
 std::size_t size_of(ply_scalar type);
 

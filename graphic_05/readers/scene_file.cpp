@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <limits>
 
-#include "graphic_05/support/counts.h"
-#include "graphic_05/support/failure.h"
 #include "graphic_05/readers/scene_lines.h"
 #include "graphic_05/readers/scene_reader.h"
 #include "graphic_05/readers/scene_storage.h"
+#include "graphic_05/support/counts.h"
+#include "graphic_05/support/failure.h"
 #include "graphic_05/support/text_file.h"
 
 using scene_detail::names_obj_file;
@@ -60,4 +60,3 @@ std::optional<std::size_t> line_of_vertex(const std::string& path, long long res
     return std::nullopt;  // the file no longer reads
   }
 }
-

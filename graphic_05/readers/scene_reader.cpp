@@ -203,8 +203,7 @@ std::uint64_t scene_reader::counted_back(long long value, std::string_view given
   const std::uint64_t back = static_cast<std::uint64_t>(-(value + 1)) + 1;
   if (back > made) {
     fail("'f' index " + quoted(given) + " counts back past the first vertex; " +
-         std::to_string(made) + (made == 1 ? " vertex comes" : " vertices come") +
-         " before it");
+         std::to_string(made) + (made == 1 ? " vertex comes" : " vertices come") + " before it");
   }
   return made - back;
 }

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "graphic_05/support/numbers.h"
 #include "graphic_05/mesh/scene_data.h"
 #include "graphic_05/readers/scene_lines.h"
 #include "graphic_05/readers/scene_storage.h"
+#include "graphic_05/support/numbers.h"
 #include "graphic_05/support/text_file.h"
 
 namespace scene_detail {
@@ -30,8 +30,12 @@ class scene_reader {
  public:
   scene_reader(const std::string& filename, resolution_fields& resolution,
                std::size_t memory_budget, const drawing_cost& drawing)
-      : filename_(filename), resolution_(resolution), budget_(memory_budget), unit_(drawing),
-        counts_lines_(drawing.per_edge > 0), walk_(names_obj_file(filename)) {}
+      : filename_(filename),
+        resolution_(resolution),
+        budget_(memory_budget),
+        unit_(drawing),
+        counts_lines_(drawing.per_edge > 0),
+        walk_(names_obj_file(filename)) {}
 
   void reserve_for(const storage& estimate);
   // Whole lines, numbered on from the previous call's.

@@ -43,18 +43,25 @@ bool names_quadrilaterals(const whole_number& kind) { return kind.value == 4; }
 
 void storage_estimate::read_record(char record, field_reader& fields) {
   switch (record) {
-    case 'v': ++vertices_; break;
+    case 'v':
+      ++vertices_;
+      break;
     case 'f':
       if (++faces_ > sampled_lines) break;
       for (std::string_view index; fields.next(index);) ++sampled_indices_;
       break;
-    case 'n': read_resolution(fields); break;
+    case 'n':
+      read_resolution(fields);
+      break;
     case 'e':
       if (const auto kind = first_whole_number(fields))
         quadrilaterals_ = names_quadrilaterals(*kind);
       break;
-    case 'b': read_control_point(); break;
-    default: break;
+    case 'b':
+      read_control_point();
+      break;
+    default:
+      break;
   }
 }
 

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string_view>
 
-#include "graphic_05/support/counts.h"
-#include "graphic_05/support/numbers.h"
 #include "graphic_05/mesh/scene_data.h"
 #include "graphic_05/readers/scene_lines.h"
+#include "graphic_05/support/counts.h"
+#include "graphic_05/support/numbers.h"
 #include "graphic_05/support/text_file.h"
 
 namespace scene_detail {
@@ -35,9 +35,9 @@ struct storage {
   std::uint64_t indices = 0;
 
   std::uint64_t bytes(const unit_bytes& unit) const {
-    return saturating_add(saturating_add(saturating_mul(vertices, unit.vertex),
-                                         saturating_mul(offsets, unit.offset)),
-                          saturating_mul(indices, unit.index));
+    return saturating_add(
+        saturating_add(saturating_mul(vertices, unit.vertex), saturating_mul(offsets, unit.offset)),
+        saturating_mul(indices, unit.index));
   }
   friend storage operator+(const storage& a, const storage& b) {
     return {saturating_add(a.vertices, b.vertices), saturating_add(a.offsets, b.offsets),

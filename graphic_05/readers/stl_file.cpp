@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "graphic_05/mesh/mesh_builder.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/file_stream.h"
-#include "graphic_05/mesh/mesh_builder.h"
 #include "graphic_05/support/numbers.h"
 #include "graphic_05/support/text_file.h"
 
@@ -160,18 +160,24 @@ void ascii_reader::read_line(std::string_view keyword, field_reader& fields) {
       place_ = place::in_solid;
       return;
     case place::in_solid:
-      if (same_word(keyword, "facet")) place_ = place::in_facet;
-      else if (same_word(keyword, "endsolid")) place_ = place::outside;
-      else expect(keyword, "'facet' or 'endsolid'");
+      if (same_word(keyword, "facet"))
+        place_ = place::in_facet;
+      else if (same_word(keyword, "endsolid"))
+        place_ = place::outside;
+      else
+        expect(keyword, "'facet' or 'endsolid'");
       return;
     case place::in_facet:
       if (!same_word(keyword, "outer")) expect(keyword, "'outer loop'");
       place_ = place::in_loop;
       return;
     case place::in_loop:
-      if (same_word(keyword, "vertex")) read_vertex(fields);
-      else if (same_word(keyword, "endloop")) end_loop();
-      else expect(keyword, "'vertex' or 'endloop'");
+      if (same_word(keyword, "vertex"))
+        read_vertex(fields);
+      else if (same_word(keyword, "endloop"))
+        end_loop();
+      else
+        expect(keyword, "'vertex' or 'endloop'");
       return;
     case place::after_loop:
       if (!same_word(keyword, "endfacet")) expect(keyword, "'endfacet'");

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphic_05/canvas/line_batch.h"
 #include "graphic_05/geometry/camera_pipeline.h"
-#include "graphic_05/render/drawn_scene.h"
-#include "graphic_05/render/hidden_line_drawing.h"
 #include "graphic_05/geometry/clipping.h"
-#include "graphic_05/support/console.h"
-#include "graphic_05/support/failure.h"
+#include "graphic_05/render/drawn_scene.h"
 #include "graphic_05/render/edge_walk_schedule.h"
 #include "graphic_05/render/edge_walker.h"
-#include "graphic_05/canvas/line_batch.h"
+#include "graphic_05/render/hidden_line_drawing.h"
+#include "graphic_05/support/console.h"
+#include "graphic_05/support/failure.h"
 
 namespace {
 
@@ -60,8 +60,8 @@ void cl_camera::viewport_phase() {
   viewportRight = viewport_corner(xmax(), width);
   viewportBottom = viewport_corner(ymax(), height);
   if (!viewport) {
-    viewport = canvas->create_rectangle(viewportLeft, viewportTop, viewportRight, viewportBottom,
-                                        "white");
+    viewport =
+        canvas->create_rectangle(viewportLeft, viewportTop, viewportRight, viewportBottom, "white");
     text = canvas->create_text(viewportLeft, viewportTop, text_anchor::top_left, camera_name);
     temp_text = canvas->create_text(viewportRight, viewportTop, text_anchor::top_right, "");
     return;
@@ -88,8 +88,8 @@ const std::array<handler_id, 6>& cl_camera::gesture_handlers() {
 
 void cl_camera::attach_gestures(item_handle item) {
   static constexpr pointer_event_kind order[] = {
-      pointer_event_kind::left_press,  pointer_event_kind::left_release,
-      pointer_event_kind::left_drag,   pointer_event_kind::right_press,
+      pointer_event_kind::left_press,    pointer_event_kind::left_release,
+      pointer_event_kind::left_drag,     pointer_event_kind::right_press,
       pointer_event_kind::right_release, pointer_event_kind::right_drag};
   const std::array<handler_id, 6>& handlers = gesture_handlers();
   for (std::size_t i = 0; i < 6; ++i) canvas->attach(item, order[i], handlers[i]);
@@ -100,8 +100,8 @@ void cl_camera::rebuild_line_pool() {
   delete_hidden_lines(*canvas, hidden_pieces);
   canvas->delete_lines(line_handles);
   line_handles = {};
-  line_handles = canvas->create_lines(world->number_of_edges, item_state::disabled,
-                                      gesture_handlers());
+  line_handles =
+      canvas->create_lines(world->number_of_edges, item_state::disabled, gesture_handlers());
   // all at (0, 0), in the part that holds them
   lines_extent_[0] = line_handles.size() / 2 > 0 ? pixel_rect{0, 0, 0, 0} : pixel_rect{};
   lines_extent_[1] = line_handles.empty() ? pixel_rect{} : pixel_rect{0, 0, 0, 0};
@@ -156,9 +156,8 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
       throw edge_failure(e.what(), *this, line);
     }
   };
-  const line_batch::kind made = use_vertex_pixels(spans, vertex_count)
-                                    ? line_batch::kind::by_vertex
-                                    : line_batch::kind::ends;
+  const line_batch::kind made =
+      use_vertex_pixels(spans, vertex_count) ? line_batch::kind::by_vertex : line_batch::kind::ends;
   const auto walk = [&] {
     // Made before the batches, so that it goes after them: the lines they leave drawn by
     // vertex take the pixels this walk marked, and no line they did not reach does. Armed
@@ -171,8 +170,8 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
     const kind pool = second.by_vertex() ? kind::by_vertex
                       : second.narrow()  ? kind::narrow
                                          : kind::wide;
-    const edge_walker<perspective> walker{c, zmin, vp, spans, workspace.codes.data(),
-                                          workspace.pixels.data(), pool};
+    const edge_walker<perspective> walker{
+        c, zmin, vp, spans, workspace.codes.data(), workspace.pixels.data(), pool};
     keeper.armed = true;
     edge_walk_schedule::walk_pool(workspace.helper, walker, vertex_count, first, second, middle,
                                   pool_size, slow);
@@ -189,8 +188,7 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
 
 // The pool draws its lines at its edges' vertices' pixels; with hidden lines on, whose pieces
 // take the pool's place (and hide its lines), every line keeps ends of its own.
-bool cl_camera::use_vertex_pixels(const std::vector<object_span>& spans,
-                                  std::size_t vertex_count) {
+bool cl_camera::use_vertex_pixels(const std::vector<object_span>& spans, std::size_t vertex_count) {
   if (world->hidden_lines) {
     canvas->stop_drawing_lines_by_vertex(line_handles);
     return false;

@@ -51,9 +51,7 @@ class cl_camera : public camera_values {
   // World to the unit cube.
   matrix composite_parallel() const { return ::composite_parallel(*this); }
   // World to the frustum -z <= x, y <= z, zmin <= z <= 1; returns (C, zmin).
-  std::pair<matrix, double> composite_perspective() const {
-    return ::composite_perspective(*this);
-  }
+  std::pair<matrix, double> composite_perspective() const { return ::composite_perspective(*this); }
   std::pair<int, int> window2viewport_parallel(double x, double y) const {
     return ::window2viewport_parallel(pixel_viewport(), x, y);
   }
@@ -86,7 +84,7 @@ class cl_camera : public camera_values {
   drawn_scene* world = nullptr;  // the world, seen as what its cameras draw
 
   std::optional<item_handle> viewport, text, temp_text;
-  line_range line_handles;  // the pool: one line per face edge, made in one go
+  line_range line_handles;           // the pool: one line per face edge, made in one go
   hidden_line_pieces hidden_pieces;  // what the pool shows while hidden lines are hidden
 
   int viewportLeft = 0, viewportTop = 0, viewportRight = 0, viewportBottom = 0;

@@ -16,9 +16,9 @@
 #include <array>
 #include <cstddef>
 
+#include "graphic_05/canvas/line_batch.h"
 #include "graphic_05/render/edge_walk.h"
 #include "graphic_05/render/edge_walker.h"
-#include "graphic_05/canvas/line_batch.h"
 
 namespace edge_walk_schedule {
 
@@ -76,9 +76,8 @@ bool mark_vertices(helper_thread& helper, const edge_walker<perspective>& walker
     return false;
   }
   marked found, second_half;
-  helper.run_beside(
-      [&] { second_half = walker.mark_vertices(vertex_count / 2, vertex_count); },
-      [&] { found = walker.mark_vertices(0, vertex_count / 2); });
+  helper.run_beside([&] { second_half = walker.mark_vertices(vertex_count / 2, vertex_count); },
+                    [&] { found = walker.mark_vertices(0, vertex_count / 2); });
   found.add(second_half);
   cover(found);
   return !first.any_gone() && maps_every_edge(walker, found, 0, middle);
@@ -106,8 +105,8 @@ void walk_on_two_threads(helper_thread& helper, const edge_walker<perspective>& 
 // through `second`, whose batches the caller makes and destroys on its own thread.
 template <bool perspective, class Slow>
 void walk_pool(helper_thread& helper, const edge_walker<perspective>& walker,
-               std::size_t vertex_count, line_batch& first, line_batch& second,
-               std::size_t middle, std::size_t pool_size, Slow&& slow) {
+               std::size_t vertex_count, line_batch& first, line_batch& second, std::size_t middle,
+               std::size_t pool_size, Slow&& slow) {
   if (mark_vertices(helper, walker, vertex_count, first, second, middle)) {
     walk_on_two_threads(helper, walker, first, second, middle, pool_size, slow);
   } else {

@@ -20,11 +20,11 @@
 
 #include "graphic_05/canvas/canvas_model.h"
 #include "graphic_05/canvas/line_batch.h"
-#include "graphic_05/mesh/cl_object_3D.h"
 #include "graphic_05/geometry/clipping.h"
-#include "graphic_05/render/edge_walk.h"
 #include "graphic_05/geometry/pixel_map.h"
 #include "graphic_05/geometry/transforms.h"
+#include "graphic_05/mesh/cl_object_3D.h"
+#include "graphic_05/render/edge_walk.h"
 
 // The lines one object's edges draw: edge k of its index list, from first_edge up to end_edge,
 // draws line first_line + (k - first_edge) of the pool.
@@ -37,8 +37,8 @@ struct object_span {
 };
 
 // The pool's lines go to the objects' edges in object order, as far as the pool reaches.
-inline std::vector<object_span> spans_of(
-    const std::vector<std::unique_ptr<cl_object_3D>>& objects, std::size_t pool_size) {
+inline std::vector<object_span> spans_of(const std::vector<std::unique_ptr<cl_object_3D>>& objects,
+                                         std::size_t pool_size) {
   std::vector<object_span> spans;
   std::size_t next_line = 0, next_vertex = 0;
   for (const auto& object : objects) {
@@ -63,8 +63,7 @@ inline std::size_t vertices_before(const std::vector<object_span>& spans) {
 // volume) its pixel, so an edge is accepted or rejected from two bytes and an accepted edge
 // reads its two pixels; only an edge that crosses the volume transforms its ends again (the
 // same products, so the same numbers) and goes through the clip functions.
-template <bool perspective>
-struct edge_walker {
+template <bool perspective> struct edge_walker {
   const matrix& composite;  // world to the camera's view volume
   double zmin;
   viewport_pixels vp;
@@ -80,14 +79,18 @@ struct edge_walker {
   bool narrow() const { return kind != pool_kind::wide; }
 
   int outcode(const hpoint& p) const {
-    if constexpr (perspective) return assign_perspective_outcode(p.x, p.y, p.z, zmin);
-    else return assign_parallel_outcode(p.x, p.y, p.z);
+    if constexpr (perspective)
+      return assign_perspective_outcode(p.x, p.y, p.z, zmin);
+    else
+      return assign_parallel_outcode(p.x, p.y, p.z);
   }
 
   // A window point in real pixels, by the camera's own formula.
   std::array<double, 2> pixel(double x, double y, double z) const {
-    if constexpr (perspective) return {vp.perspective_x(x / z), vp.perspective_y(y / z)};
-    else return {vp.parallel_x(x), vp.parallel_y(y)};
+    if constexpr (perspective)
+      return {vp.perspective_x(x / z), vp.perspective_y(y / z)};
+    else
+      return {vp.parallel_x(x), vp.parallel_y(y)};
   }
 
   // Both ends in pixels, or false when a coordinate would fail the camera's own maps.
@@ -140,8 +143,8 @@ struct edge_walker {
         }
         codes[j] = k;
         any |= k;
-        moderate = moderate && std::fabs(p.x) <= max_moderate &&
-                   std::fabs(p.y) <= max_moderate && std::fabs(p.z) <= max_moderate;
+        moderate = moderate && std::fabs(p.x) <= max_moderate && std::fabs(p.y) <= max_moderate &&
+                   std::fabs(p.z) <= max_moderate;
       }
     }
     marked found{any == 0, moderate, {}};
@@ -150,8 +153,10 @@ struct edge_walker {
   }
 
   std::optional<clipped_segment> clip(const hpoint& from, const hpoint& to) const {
-    if constexpr (perspective) return clip_perspective(composite * from, composite * to, zmin);
-    else return clip_parallel(composite * from, composite * to);
+    if constexpr (perspective)
+      return clip_perspective(composite * from, composite * to, zmin);
+    else
+      return clip_parallel(composite * from, composite * to);
   }
 
   // One object's vertices as an edge sees them: their marks, and the object.
@@ -202,9 +207,12 @@ struct edge_walker {
   std::size_t walk(std::size_t from, std::size_t to, line_batch& lines,
                    clipped_segment& refused) const {
     switch (kind) {
-      case pool_kind::wide: return walk<pool_kind::wide>(from, to, lines, refused);
-      case pool_kind::narrow: return walk<pool_kind::narrow>(from, to, lines, refused);
-      case pool_kind::by_vertex: break;
+      case pool_kind::wide:
+        return walk<pool_kind::wide>(from, to, lines, refused);
+      case pool_kind::narrow:
+        return walk<pool_kind::narrow>(from, to, lines, refused);
+      case pool_kind::by_vertex:
+        break;
     }
     return walk<pool_kind::by_vertex>(from, to, lines, refused);
   }
@@ -218,8 +226,8 @@ struct edge_walker {
         const object_span* span = nullptr;
         std::uint32_t a = 0, b = 0;
       } crossing;
-      const std::size_t stop = lines.write([&](line_batch::cursor& line)
-                                               __attribute__((always_inline)) {
+      const std::size_t stop = lines.write([&](line_batch::cursor &
+                                               line) __attribute__((always_inline)) {
         return for_each_edge(from, to, [&](const span_marks& m, std::uint32_t a, std::uint32_t b) {
           const std::uint8_t code_a = m.code[a], code_b = m.code[b];
           if ((code_a | code_b) == 0) {
@@ -248,8 +256,10 @@ struct edge_walker {
       std::array<int, 4> p;
       if (!s) {
         const std::uint32_t base = static_cast<std::uint32_t>(crossing.span->first_vertex);
-        if (kind == pool_kind::by_vertex) lines.hide_edge(base + crossing.a, base + crossing.b);
-        else lines.hide();
+        if (kind == pool_kind::by_vertex)
+          lines.hide_edge(base + crossing.a, base + crossing.b);
+        else
+          lines.hide();
       } else if (map(*s, p)) {
         lines.show(p[0], p[1], p[2], p[3]);
       } else {
@@ -265,13 +275,12 @@ struct edge_walker {
   // cross the volume are clipped to see.
   bool maps_every_edge(std::size_t from, std::size_t to) const {
     return for_each_edge(from, to, [&](const span_marks& m, std::uint32_t a, std::uint32_t b) {
-      if ((m.code[a] | m.code[b]) == 0 || (m.code[a] & m.code[b] & outside_bits) != 0)
-        return true;
-      const std::vector<hpoint>& vertices = m.span.object->vertices.columns;
-      const std::optional<clipped_segment> s = clip(vertices[a], vertices[b]);
-      std::array<int, 4> p;
-      return !s || map(*s, p);
-    }) == to;
+             if ((m.code[a] | m.code[b]) == 0 || (m.code[a] & m.code[b] & outside_bits) != 0)
+               return true;
+             const std::vector<hpoint>& vertices = m.span.object->vertices.columns;
+             const std::optional<clipped_segment> s = clip(vertices[a], vertices[b]);
+             std::array<int, 4> p;
+             return !s || map(*s, p);
+           }) == to;
   }
 };
-

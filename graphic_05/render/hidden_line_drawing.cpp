@@ -18,8 +18,7 @@ std::array<handler_id, 6> gestures_of(const canvas_model& canvas, line_range poo
 
 // Room for the pieces: a quarter more than the pool, so that a run made at a load is seldom
 // made again (a new run would end a drag that pressed on one of the old run's lines).
-void make_room(canvas_model& canvas, hidden_line_pieces& own, line_range pool,
-               std::size_t pieces) {
+void make_room(canvas_model& canvas, hidden_line_pieces& own, line_range pool, std::size_t pieces) {
   if (own.pool == pool && pieces <= own.lines.size()) return;
   canvas.delete_lines(own.lines);
   own = {};

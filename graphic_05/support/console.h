@@ -16,7 +16,9 @@ concept point_like = requires(const P& p) {
   double(p.y);
   double(p.z);
 };
-template <point_like P> std::string format_point(const P& p) { return format_triple(p.x, p.y, p.z); }
+template <point_like P> std::string format_point(const P& p) {
+  return format_triple(p.x, p.y, p.z);
+}
 
 // One console piece: text, a real, a whole number or a point, already formatted.
 struct piece {

@@ -13,10 +13,14 @@ std::size_t printable_length(std::string_view text) {
   if (c < 0x80) return c >= 0x20 && c != 0x7f ? 1 : 0;
   std::size_t length = 0;
   std::uint32_t code = 0;
-  if ((c & 0xE0) == 0xC0) length = 2, code = c & 0x1F;
-  else if ((c & 0xF0) == 0xE0) length = 3, code = c & 0x0F;
-  else if ((c & 0xF8) == 0xF0) length = 4, code = c & 0x07;
-  else return 0;
+  if ((c & 0xE0) == 0xC0)
+    length = 2, code = c & 0x1F;
+  else if ((c & 0xF0) == 0xE0)
+    length = 3, code = c & 0x0F;
+  else if ((c & 0xF8) == 0xF0)
+    length = 4, code = c & 0x07;
+  else
+    return 0;
   if (text.size() < length) return 0;
   for (std::size_t i = 1; i < length; ++i) {
     const auto next = static_cast<unsigned char>(text[i]);

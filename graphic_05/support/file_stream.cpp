@@ -138,8 +138,8 @@ bool file_stream::next_line(std::string_view& line) {
     if ((found && (*found == '\n' || found + 1 < end_ || all_read)) || (!found && all_read)) {
       const char* stop = found ? found : end_;
       line = std::string_view(cur_, static_cast<std::size_t>(stop - cur_));
-      cur_ = found ? found + ((*found == '\r' && found + 1 < end_ && found[1] == '\n') ? 2 : 1)
-                   : end_;
+      cur_ =
+          found ? found + ((*found == '\r' && found + 1 < end_ && found[1] == '\n') ? 2 : 1) : end_;
       return true;
     }
     searched = found ? static_cast<std::size_t>(found - cur_) : held;
@@ -147,8 +147,8 @@ bool file_stream::next_line(std::string_view& line) {
   }
 }
 
-failure record_failure(const std::string& filename, std::string_view element,
-                       std::uint64_t index, const std::string& message) {
+failure record_failure(const std::string& filename, std::string_view element, std::uint64_t index,
+                       const std::string& message) {
   return failure(filename + ": " + printable_field(element) + " " + std::to_string(index) + ": " +
                  message);
 }

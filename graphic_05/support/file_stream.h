@@ -55,8 +55,8 @@ class file_stream {
 
 // "model.ply: face 12: message", the place of a failure in binary data: the element (or
 // record kind) and its index, counted from 0.
-failure record_failure(const std::string& filename, std::string_view element,
-                       std::uint64_t index, const std::string& message);
+failure record_failure(const std::string& filename, std::string_view element, std::uint64_t index,
+                       const std::string& message);
 
 // A field of the file quoted for a message: bytes outside printable ASCII shown as '?', and
 // a long field cut short, so that a binary file's bytes never reach a report.

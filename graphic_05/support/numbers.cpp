@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "graphic_05/support/failure.h"
@@ -97,8 +97,8 @@ bool parse_real(std::string_view text, double& out) {
     out = negative ? -value : value;
     return true;
   }
-  auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value,
-                                      std::chars_format::general);
+  auto [end, error] =
+      std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
   if (end != body.data() + body.size()) return false;
   if (error == std::errc::result_out_of_range)
     value = out_of_range_value(body, false);
@@ -161,8 +161,8 @@ step_count::step_count(long long count)
 step_count::step_count(const whole_number& count)
     : negative(count.negative),
       taken(count.negative ? 0
-            : count.value ? static_cast<std::uint64_t>(*count.value)
-                          : std::numeric_limits<std::uint64_t>::max()),
+            : count.value  ? static_cast<std::uint64_t>(*count.value)
+                           : std::numeric_limits<std::uint64_t>::max()),
       real(count.real) {}
 
 std::vector<std::string> split_triple_text(std::string_view text) {

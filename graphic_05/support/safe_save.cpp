@@ -100,9 +100,12 @@ bool save_stream::drain() noexcept {
   while (done < held_ && !error_) {
     const ssize_t wrote = ::write(descriptor_, buffer_.get() + done, held_ - done);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) error_ = errno;
-    else if (wrote == 0) error_ = EIO;
-    else done += static_cast<std::size_t>(wrote);
+    if (wrote < 0)
+      error_ = errno;
+    else if (wrote == 0)
+      error_ = EIO;
+    else
+      done += static_cast<std::size_t>(wrote);
   }
   held_ = 0;
   return !error_;
@@ -130,8 +133,8 @@ class save_job {
       temporary_ = temporary_name(folder);
       if (temporary_.empty()) fail_errno(path_, errno);
       // 0666 lets the umask decide a new file's permissions, as for any new file
-      descriptor_ = ::open(temporary_.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      descriptor_ =
+          ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (descriptor_ < 0 && (errno != EEXIST || attempt == 100)) fail_errno(path_, errno);
     }
   }
@@ -164,8 +167,7 @@ class save_job {
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
       (void)::fchown(descriptor_, old.st_uid, old.st_gid);
     // Some file systems have no permission bits to set; what they give stays then.
-    if (::fchmod(descriptor_, old.st_mode & 07777) != 0 && errno != EPERM &&
-        errno != EOPNOTSUPP)
+    if (::fchmod(descriptor_, old.st_mode & 07777) != 0 && errno != EPERM && errno != EOPNOTSUPP)
       fail_errno(path_, errno);
   }
 
@@ -188,7 +190,8 @@ void save_text_file(const std::string& path, std::string_view text) {
 }
 
 bool same_existing_file(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
+  struct stat first {
+  }, second{};
   return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }

@@ -70,8 +70,9 @@ void check_holds_no_nul(const char* bytes, std::size_t size, const std::string& 
 
 void check_start(std::string_view start, const std::string& path) {
   if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF"))
-    refuse(path, " is not a text file (it starts with a UTF-16 byte-order mark; UTF-16 and "
-                 "UTF-32 are not read)");
+    refuse(path,
+           " is not a text file (it starts with a UTF-16 byte-order mark; UTF-16 and "
+           "UTF-32 are not read)");
 }
 
 // Reads what the descriptor holds, up to `room` bytes; 0 at its end. A pipe's writer gets a
@@ -219,10 +220,14 @@ bool is_valid_utf8(std::string_view text) {
     }
     int length = 0;
     std::uint32_t code = 0;
-    if ((c & 0xE0) == 0xC0) length = 2, code = c & 0x1F;
-    else if ((c & 0xF0) == 0xE0) length = 3, code = c & 0x0F;
-    else if ((c & 0xF8) == 0xF0) length = 4, code = c & 0x07;
-    else return false;
+    if ((c & 0xE0) == 0xC0)
+      length = 2, code = c & 0x1F;
+    else if ((c & 0xF0) == 0xE0)
+      length = 3, code = c & 0x0F;
+    else if ((c & 0xF8) == 0xF0)
+      length = 4, code = c & 0x07;
+    else
+      return false;
     if (end - p < length) return false;
     for (int i = 1; i < length; ++i) {
       if ((p[i] & 0xC0) != 0x80) return false;
@@ -236,6 +241,4 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-void write_text_file(const std::string& path, std::string_view text) {
-  save_text_file(path, text);
-}
+void write_text_file(const std::string& path, std::string_view text) { save_text_file(path, text); }

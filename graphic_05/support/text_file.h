@@ -51,8 +51,8 @@ class text_file_pieces {
   bool at_start_ = true;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
-  std::size_t held_ = 0;     // bytes in the buffer
-  std::size_t handed_ = 0;   // of which the last piece took these
+  std::size_t held_ = 0;    // bytes in the buffer
+  std::size_t handed_ = 0;  // of which the last piece took these
 };
 
 // Walks the lines of a text (split at "\n", "\r\n" or "\r"), numbered from 1.
@@ -61,6 +61,7 @@ class line_reader {
   explicit line_reader(std::string_view text) : rest_(text) {}
   bool next(std::string_view& line);  // false at the end of the text
   std::size_t line_number() const { return number_; }
+
  private:
   std::string_view rest_;
   std::size_t number_ = 0;

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "graphic_05/render/cl_camera.h"
-#include "graphic_05/world/cl_world.h"
+#include "graphic_05/render/hidden_line_drawing.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
-#include "graphic_05/world/framing.h"
 #include "graphic_05/support/numbers.h"
-#include "graphic_05/render/hidden_line_drawing.h"
+#include "graphic_05/world/cl_world.h"
 #include "graphic_05/world/drawing_modes.h"
+#include "graphic_05/world/framing.h"
 #include "graphic_05/world/view_volume_layer.h"
 
 namespace {
@@ -95,7 +95,8 @@ void check_camera(const camera_values& v, camera_field field) {
     const double two_pn = 2 * std::abs(v.prp.z);
     if (!(dmin * dmax > 0) || !std::isfinite(two_pn / ((v.w[1] - v.w[0]) * back)) ||
         !std::isfinite(two_pn / ((v.w[3] - v.w[2]) * back)) || !std::isfinite(1 / back))
-      throw failure(label + ": a perspective PRP must lie off both n planes, on the same side of them");
+      throw failure(label +
+                    ": a perspective PRP must lie off both n planes, on the same side of them");
   }
 }
 
@@ -103,14 +104,22 @@ void check_camera(const camera_values& v, camera_field field) {
 
 const char* field_label(camera_field field) {
   switch (field) {
-    case camera_field::name: return "Name";
-    case camera_field::projection: return "Projection";
-    case camera_field::vrp: return "VRP";
-    case camera_field::vpn: return "VPN";
-    case camera_field::vup: return "VUP";
-    case camera_field::prp: return "PRP";
-    case camera_field::window: return "Window";
-    case camera_field::viewport: return "Viewport";
+    case camera_field::name:
+      return "Name";
+    case camera_field::projection:
+      return "Projection";
+    case camera_field::vrp:
+      return "VRP";
+    case camera_field::vpn:
+      return "VPN";
+    case camera_field::vup:
+      return "VUP";
+    case camera_field::prp:
+      return "PRP";
+    case camera_field::window:
+      return "Window";
+    case camera_field::viewport:
+      return "Viewport";
   }
   return "";
 }
@@ -118,14 +127,22 @@ const char* field_label(camera_field field) {
 std::string field_text(const camera_values& v, camera_field field) {
   const auto triple = [](const point& p) { return format_point(p); };
   switch (field) {
-    case camera_field::name: return v.camera_name;
-    case camera_field::projection: return v.projection_type.word();
-    case camera_field::vrp: return triple(v.vrp);
-    case camera_field::vpn: return triple(v.vpn);
-    case camera_field::vup: return triple(v.vup);
-    case camera_field::prp: return triple(v.prp);
-    case camera_field::window: return joined({v.w[0], v.w[1], v.w[2], v.w[3], v.w[4], v.w[5]});
-    case camera_field::viewport: return joined({v.s[0], v.s[1], v.s[2], v.s[3]});
+    case camera_field::name:
+      return v.camera_name;
+    case camera_field::projection:
+      return v.projection_type.word();
+    case camera_field::vrp:
+      return triple(v.vrp);
+    case camera_field::vpn:
+      return triple(v.vpn);
+    case camera_field::vup:
+      return triple(v.vup);
+    case camera_field::prp:
+      return triple(v.prp);
+    case camera_field::window:
+      return joined({v.w[0], v.w[1], v.w[2], v.w[3], v.w[4], v.w[5]});
+    case camera_field::viewport:
+      return joined({v.s[0], v.s[1], v.s[2], v.s[3]});
   }
   return {};
 }
@@ -135,16 +152,26 @@ camera_values edited_values(const camera_values& values, camera_field field,
   camera_values v = values;
   const char* label = field_label(field);
   switch (field) {
-    case camera_field::name: v.camera_name = read_name(text); break;
+    case camera_field::name:
+      v.camera_name = read_name(text);
+      break;
     case camera_field::projection:
       if (text != "parallel" && text != "perspective")
         throw failure("Projection: '" + printable(text) + "' is neither parallel nor perspective");
       v.projection_type = text;
       break;
-    case camera_field::vrp: v.vrp = read_triple(label, text); break;
-    case camera_field::vpn: v.vpn = read_triple(label, text); break;
-    case camera_field::vup: v.vup = read_triple(label, text); break;
-    case camera_field::prp: v.prp = read_triple(label, text); break;
+    case camera_field::vrp:
+      v.vrp = read_triple(label, text);
+      break;
+    case camera_field::vpn:
+      v.vpn = read_triple(label, text);
+      break;
+    case camera_field::vup:
+      v.vup = read_triple(label, text);
+      break;
+    case camera_field::prp:
+      v.prp = read_triple(label, text);
+      break;
     case camera_field::window: {
       const std::vector<double> n = read_numbers(label, text, 6);
       std::copy(n.begin(), n.end(), v.w.begin());
@@ -217,8 +244,7 @@ void remove_camera(cl_world& world, std::size_t index) {
   delete_hidden_lines(canvas, camera.hidden_pieces);
   world.cameras.erase(world.cameras.begin() + static_cast<std::ptrdiff_t>(index));
   if (index < world.cameras_as_read.size())
-    world.cameras_as_read.erase(world.cameras_as_read.begin() +
-                                static_cast<std::ptrdiff_t>(index));
+    world.cameras_as_read.erase(world.cameras_as_read.begin() + static_cast<std::ptrdiff_t>(index));
   if (volumes) show_view_volumes(world, true);
   canvas.flush();
 }

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <new>
 
-#include "graphic_05/support/console.h"
-#include "graphic_05/support/counts.h"
-#include "graphic_05/support/failure.h"
-#include "graphic_05/world/framing.h"
 #include "graphic_05/readers/camera_file.h"
 #include "graphic_05/readers/model_file.h"
 #include "graphic_05/readers/scene_file.h"
+#include "graphic_05/support/console.h"
+#include "graphic_05/support/counts.h"
+#include "graphic_05/support/failure.h"
 #include "graphic_05/support/text_file.h"
+#include "graphic_05/world/framing.h"
 
 namespace {
 
@@ -115,8 +115,8 @@ void cl_world::add_canvas(canvas_model* canvas) {
 void cl_world::add_camera(const std::string& camera_name, const projection_word& projection_type,
                           point vrp, point vpn, point vup, point prp, std::array<double, 6> w,
                           std::array<double, 4> s, canvas_model* canvas) {
-  cameras.push_back(std::make_unique<cl_camera>(camera_name, projection_type, vrp, vpn, vup, prp,
-                                                w, s, canvas));
+  cameras.push_back(
+      std::make_unique<cl_camera>(camera_name, projection_type, vrp, vpn, vup, prp, w, s, canvas));
   cameras.back()->world = this;
 }
 
@@ -249,8 +249,7 @@ void cl_world::show_new_scene(const std::string& filename, scene_data scene,
 }
 
 std::string cl_world::drawing_report(const std::string& filename, std::exception_ptr error,
-                                     const cl_object_3D& scene,
-                                     long long increment_before) const {
+                                     const cl_object_3D& scene, long long increment_before) const {
   const std::string stays = "; the previous scene stays";
   const std::string quoted = "'" + filename + "'";
   try {
@@ -263,8 +262,8 @@ std::string cl_world::drawing_report(const std::string& filename, std::exception
       std::swap(culprit, other);
     const hpoint& p = columns[culprit];
     const std::string what = "camera '" + camera.camera_name + "' cannot draw an edge of vertex " +
-                             std::to_string(culprit + std::uint64_t{1}) + " " +
-                             format_point(p) + ": " + e.what() + stays;
+                             std::to_string(culprit + std::uint64_t{1}) + " " + format_point(p) +
+                             ": " + e.what() + stays;
     const auto line = model_format_of(filename) == model_format::scene_text
                           ? line_of_vertex(filename, increment_before, culprit)
                           : std::nullopt;
@@ -324,13 +323,12 @@ void cl_world::translate(const real_arg& dx, const real_arg& dy, const real_arg&
   const double dyInEachStep = divide_by_steps(dy.value(), steps);
   const double dzInEachStep = divide_by_steps(dz.value(), steps);
   require_finite({dx.value(), dy.value(), dz.value()}, "Translation");
-  step_objects(steps, [&](cl_object_3D& o) {
-    o.translate(dxInEachStep, dyInEachStep, dzInEachStep);
-  });
+  step_objects(steps,
+               [&](cl_object_3D& o) { o.translate(dxInEachStep, dyInEachStep, dzInEachStep); });
 }
 
-void cl_world::fly(int camera_number_to_fly, double x1, double y1, double z1, double x2,
-                   double y2, double z2, const step_count& steps) {
+void cl_world::fly(int camera_number_to_fly, double x1, double y1, double z1, double x2, double y2,
+                   double z2, const step_count& steps) {
   const double dx = divide_by_steps(x2 - x1, steps);
   const double dy = divide_by_steps(y2 - y1, steps);
   const double dz = divide_by_steps(z2 - z1, steps);

@@ -29,8 +29,8 @@ class cl_world : public drawn_scene {
 
   void add_canvas(canvas_model* canvas);
   void add_camera(const std::string& camera_name, const projection_word& projection_type, point vrp,
-                  point vpn, point vup, point prp, std::array<double, 6> w,
-                  std::array<double, 4> s, canvas_model* canvas);
+                  point vpn, point vup, point prp, std::array<double, 6> w, std::array<double, 4> s,
+                  canvas_model* canvas);
   void add_camera(const camera_values& values, canvas_model* canvas);
   void del_cameras();
   void del_objects();
@@ -39,12 +39,11 @@ class cl_world : public drawn_scene {
   void take_pictures();
   void load_file(const std::string& filename);
 
-  void rotate_around_line(const real_arg& angle_d, const step_count& steps,
-                          const real_triple& A, const real_triple& B);
+  void rotate_around_line(const real_arg& angle_d, const step_count& steps, const real_triple& A,
+                          const real_triple& B);
   void rotate_around_axis(const real_arg& angle_d, const step_count& steps,
                           const std::string& axis);
-  void scale(const real_arg& sx, const real_arg& sy, const real_arg& sz,
-             const step_count& steps);
+  void scale(const real_arg& sx, const real_arg& sy, const real_arg& sz, const step_count& steps);
   void translate(const real_arg& dx, const real_arg& dy, const real_arg& dz,
                  const step_count& steps);
   void fly(int camera_number_to_fly, double x1, double y1, double z1, double x2, double y2,

@@ -124,8 +124,7 @@ camera_values framed_parallel(const camera_values& c, const fit_points& points) 
   const double k = margin * std::max(std::max(a.size(), least) / std::abs(c.umax() - c.umin()),
                                      std::max(b.size(), least) / std::abs(c.vmax() - c.vmin()));
   // n shows nothing in parallel projection: the depth only has to hold the scene
-  const double kn =
-      std::max(k, margin * std::max(n.size(), least) / std::abs(c.nmax() - c.nmin()));
+  const double kn = std::max(k, margin * std::max(n.size(), least) / std::abs(c.nmax() - c.nmin()));
   camera_values v = c;
   v.w = {k * c.umin(), k * c.umax(), k * c.vmin(), k * c.vmax(), kn * c.nmin(), kn * c.nmax()};
   v.prp = k * c.prp;  // the shear, and so the direction of projection, stays
@@ -178,7 +177,11 @@ camera_values framed_perspective(const camera_values& c, const fit_points& point
   v.prp = k * c.prp;
   v.vrp = c.vrp + turned(transpose(r), centre - v.prp);
   const double n_back = v.prp.z + k * back, n_front = v.prp.z + sigma * front_distance;
-  v.w = {k * c.umin(), k * c.umax(), k * c.vmin(), k * c.vmax(), back_is_max ? n_front : n_back,
+  v.w = {k * c.umin(),
+         k * c.umax(),
+         k * c.vmin(),
+         k * c.vmax(),
+         back_is_max ? n_front : n_back,
          back_is_max ? n_back : n_front};
   return v;
 }

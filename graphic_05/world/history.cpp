@@ -37,17 +37,15 @@ std::shared_ptr<const vertex_matrix> kept_vertices(const vertex_matrix& vertices
 std::shared_ptr<const face_list> kept_faces(const cl_object_3D& object, const world_state* like,
                                             std::size_t limit) {
   const std::shared_ptr<const face_list>& faces = object.shared_faces();
-  if (like && like->faces &&
-      (like->faces == faces || same_faces(*like->faces, *faces)))
+  if (like && like->faces && (like->faces == faces || same_faces(*like->faces, *faces)))
     return like->faces;
   if (face_bytes(*faces) > limit) throw std::bad_alloc();
   return faces;
 }
 
 bool same_state(const world_state& a, const world_state& b) {
-  return a.vertices == b.vertices && a.faces == b.faces &&
-         a.number_of_edges == b.number_of_edges && a.number_of_vertices == b.number_of_vertices &&
-         a.number_of_faces == b.number_of_faces &&
+  return a.vertices == b.vertices && a.faces == b.faces && a.number_of_edges == b.number_of_edges &&
+         a.number_of_vertices == b.number_of_vertices && a.number_of_faces == b.number_of_faces &&
          a.resolution_increment == b.resolution_increment && a.resolution == b.resolution &&
          a.cameras == b.cameras;
 }
@@ -176,9 +174,8 @@ void history::restore(cl_world& world, const world_state& state) const {
   if (!state.vertices) {
     rebuild = rebuild || !world.objects.empty();
     world.del_objects();
-  } else if (!world.objects.empty() &&
-             (world.objects.front()->shared_faces() == state.faces ||
-              same_faces(world.objects.front()->faces, *state.faces))) {
+  } else if (!world.objects.empty() && (world.objects.front()->shared_faces() == state.faces ||
+                                        same_faces(world.objects.front()->faces, *state.faces))) {
     world.objects.front()->vertices = *state.vertices;
   } else {
     world.del_objects();

@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graphic_05/mesh/cl_object_3D.h"
 #include "graphic_05/geometry/camera_values.h"
+#include "graphic_05/mesh/cl_object_3D.h"
 
 class cl_world;
 class cl_camera;
@@ -86,7 +86,7 @@ class history {
   std::deque<step> steps_;
   std::size_t cursor_ = 0;  // steps_[0 .. cursor_) are done, the rest can be redone
   std::unique_ptr<world_state> pending_;
-  int depth_ = 0;  // begin calls not yet committed
+  int depth_ = 0;                                         // begin calls not yet committed
   std::unordered_map<const void*, std::size_t> holders_;  // shared buffers, counted once
   std::size_t bytes_ = 0;
 };

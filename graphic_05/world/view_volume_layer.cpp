@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "graphic_05/geometry/view_volume.h"
 #include "graphic_05/render/cl_camera.h"
 #include "graphic_05/support/failure.h"
-#include "graphic_05/geometry/view_volume.h"
 
 view_volume_layer::view_volume_layer(canvas_model& canvas,
                                      const std::vector<std::unique_ptr<cl_camera>>& cameras)
@@ -33,8 +33,8 @@ view_volume_layer::~view_volume_layer() {
 }
 
 const std::string& view_volume_layer::colour_of(std::size_t camera_index) {
-  static const std::array<std::string, 8> palette = {
-      "#e00000", "#0050ff", "#00a000", "#d000d0", "#ff8000", "#00a0a0", "#8000ff", "#a06000"};
+  static const std::array<std::string, 8> palette = {"#e00000", "#0050ff", "#00a000", "#d000d0",
+                                                     "#ff8000", "#00a0a0", "#8000ff", "#a06000"};
   return palette[camera_index % palette.size()];
 }
 

@@ -60,8 +60,8 @@ struct outcome {
 
 inline std::string serialise(const outcome& o) {
   std::ostringstream out;
-  out << o.threw << ' ' << o.vertices << ' ' << o.faces << ' ' << o.edges << ' ' << o.cameras
-      << ' ' << o.same_object << ' ' << o.flag << ' ' << o.growth_kb << '\n'
+  out << o.threw << ' ' << o.vertices << ' ' << o.faces << ' ' << o.edges << ' ' << o.cameras << ' '
+      << o.same_object << ' ' << o.flag << ' ' << o.growth_kb << '\n'
       << o.message;
   return out.str();
 }

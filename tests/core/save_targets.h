@@ -72,8 +72,10 @@ inline std::map<std::string, entry> snapshot(const fs::path& folder) {
     struct stat status {};
     if (::lstat(item.path().c_str(), &status) != 0) continue;
     entry e{status.st_mode, status.st_ino, {}};
-    if (S_ISLNK(status.st_mode)) e.contents = fs::read_symlink(item.path()).string();
-    else if (S_ISREG(status.st_mode)) e.contents = contents_of(item.path());
+    if (S_ISLNK(status.st_mode))
+      e.contents = fs::read_symlink(item.path()).string();
+    else if (S_ISREG(status.st_mode))
+      e.contents = contents_of(item.path());
     entries[item.path().lexically_relative(folder).string()] = e;
   }
   return entries;
@@ -111,69 +113,86 @@ inline std::vector<save_case> cases() {
   using x = const std::string&;
   return {
       {"a new file", [](p f, x e) { return (f / name("new", e)).string(); }, "new.EXT"},
-      {"an old file, replaced", [](p f, x e) {
-         return write_file(f / name("old", e), "old contents", 0644);
-       }, "old.EXT"},
-      {"an old file of mode 0600 keeps it", [](p f, x e) {
-         return write_file(f / name("private", e), "old contents", 0600);
-       }, "private.EXT"},
-      {"a link to a file is written through and stays a link", [](p f, x e) {
+      {"an old file, replaced",
+       [](p f, x e) { return write_file(f / name("old", e), "old contents", 0644); }, "old.EXT"},
+      {"an old file of mode 0600 keeps it",
+       [](p f, x e) { return write_file(f / name("private", e), "old contents", 0600); },
+       "private.EXT"},
+      {"a link to a file is written through and stays a link",
+       [](p f, x e) {
          write_file(f / "real", "old contents", 0640);
          fs::create_symlink("real", f / name("link", e));
          return (f / name("link", e)).string();
-       }, "real"},
-      {"a link to a missing file creates that file", [](p f, x e) {
+       },
+       "real"},
+      {"a link to a missing file creates that file",
+       [](p f, x e) {
          fs::create_symlink("made", f / name("dangling", e));
          return (f / name("dangling", e)).string();
-       }, "made"},
-      {"a planted link at the old temporary's name is left alone", [](p f, x e) {
+       },
+       "made"},
+      {"a planted link at the old temporary's name is left alone",
+       [](p f, x e) {
          write_file(f / "victim", "not to be touched", 0644);
          fs::create_symlink("victim", f / ("." + name("target", e) + ".saving"));
          return write_file(f / name("target", e), "old contents", 0644);
-       }, "target.EXT"},
-      {"a name as long as a name may be", [](p f, x e) {
-         return (f / name(std::string(254 - e.size(), 'n'), e)).string();
-       }, "LONG"},
-      {"a name longer than a name may be", [](p f, x e) {
-         return (f / name(std::string(256, 'n'), e)).string();
-       }, nullptr, "File name too long"},
-      {"a link to a device", [](p f, x e) {
+       },
+       "target.EXT"},
+      {"a name as long as a name may be",
+       [](p f, x e) { return (f / name(std::string(254 - e.size(), 'n'), e)).string(); }, "LONG"},
+      {"a name longer than a name may be",
+       [](p f, x e) { return (f / name(std::string(256, 'n'), e)).string(); }, nullptr,
+       "File name too long"},
+      {"a link to a device",
+       [](p f, x e) {
          fs::create_symlink(device_node(f), f / name("device", e));
          return (f / name("device", e)).string();
-       }, nullptr, "it is a device"},
-      {"a folder", [](p f, x e) {
+       },
+       nullptr, "it is a device"},
+      {"a folder",
+       [](p f, x e) {
          fs::create_directory(f / name("folder", e));
          return (f / name("folder", e)).string();
-       }, nullptr, "it is a folder"},
-      {"a pipe", [](p f, x e) {
+       },
+       nullptr, "it is a folder"},
+      {"a pipe",
+       [](p f, x e) {
          ::mkfifo((f / name("pipe", e)).c_str(), 0644);
          return (f / name("pipe", e)).string();
-       }, nullptr, "it is a pipe"},
-      {"a loop of links", [](p f, x e) {
+       },
+       nullptr, "it is a pipe"},
+      {"a loop of links",
+       [](p f, x e) {
          fs::create_symlink(name("b", e), f / name("a", e));
          fs::create_symlink(name("a", e), f / name("b", e));
          return (f / name("a", e)).string();
-       }, nullptr, "Too many levels of symbolic links"},
-      {"a missing folder", [](p f, x e) { return (f / "none" / name("x", e)).string(); },
-       nullptr, "No such file or directory"},
-      {"an unprintable byte in the name is shown escaped", [](p f, x e) {
+       },
+       nullptr, "Too many levels of symbolic links"},
+      {"a missing folder", [](p f, x e) { return (f / "none" / name("x", e)).string(); }, nullptr,
+       "No such file or directory"},
+      {"an unprintable byte in the name is shown escaped",
+       [](p f, x e) {
          fs::create_directory(f / name("bad\x01name", e));
          return (f / name("bad\x01name", e)).string();
-       }, nullptr, "bad\\x01name"},
-      {"a read-only folder", [](p f, x e) {
+       },
+       nullptr, "bad\\x01name"},
+      {"a read-only folder",
+       [](p f, x e) {
          fs::create_directory(f / "locked");
          write_file(f / "locked" / name("old", e), "old contents", 0666);
          fs::permissions(f / "locked", static_cast<fs::perms>(0555));
          return (f / "locked" / name("old", e)).string();
-       }, nullptr, "Permission denied", true},
-      {"a read-only file", [](p f, x e) {
+       },
+       nullptr, "Permission denied", true},
+      {"a read-only file",
+       [](p f, x e) {
          fs::create_directory(f / "open");
          fs::permissions(f / "open", static_cast<fs::perms>(0777));
          return write_file(f / "open" / name("old", e), "old contents", 0444);
-       }, nullptr, "Permission denied", true},
-      {"a full disk", [](p f, x e) {
-         return write_file(f / name("old", e), "old contents", 0644);
-       }, nullptr, "File too large", false, 64},
+       },
+       nullptr, "Permission denied", true},
+      {"a full disk", [](p f, x e) { return write_file(f / name("old", e), "old contents", 0644); },
+       nullptr, "File too large", false, 64},
   };
 }
 

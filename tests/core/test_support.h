@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphic_05/mesh/cl_object_3D.h"
 #include "graphic_05/geometry/clipping.h"
 #include "graphic_05/geometry/transforms.h"
+#include "graphic_05/mesh/cl_object_3D.h"
 
 inline void PrintTo(const point& p, std::ostream* os) {
   *os << '(' << p.x << ", " << p.y << ", " << p.z << ')';
@@ -50,13 +50,13 @@ inline bool near(double a, double b, double tolerance) {
 }
 
 template <class T, std::size_t N>
-void expect_all_near(const T& actual, const T& expected, const double (&a)[N],
-                     const double (&e)[N], double tolerance, std::source_location where) {
+void expect_all_near(const T& actual, const T& expected, const double (&a)[N], const double (&e)[N],
+                     double tolerance, std::source_location where) {
   for (std::size_t i = 0; i < N; ++i) {
     if (near(a[i], e[i], tolerance)) continue;
     ADD_FAILURE_AT(where.file_name(), where.line())
-        << "component " << i << " differs by more than " << tolerance << "\n  actual:   "
-        << show(actual) << "\n  expected: " << show(expected);
+        << "component " << i << " differs by more than " << tolerance
+        << "\n  actual:   " << show(actual) << "\n  expected: " << show(expected);
     return;
   }
 }
@@ -92,8 +92,7 @@ inline void expect_near(const clipped_segment& actual, const clipped_segment& ex
                         double tolerance = 1e-12,
                         std::source_location where = std::source_location::current()) {
   const double a[] = {actual.x1, actual.y1, actual.z1, actual.x2, actual.y2, actual.z2};
-  const double e[] = {expected.x1, expected.y1, expected.z1,
-                      expected.x2, expected.y2, expected.z2};
+  const double e[] = {expected.x1, expected.y1, expected.z1, expected.x2, expected.y2, expected.z2};
   test_support::expect_all_near(actual, expected, a, e, tolerance, where);
 }
 

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/world/drawing_modes.h"
-#include "graphic_05/world/view_volume_layer.h"
 #include "graphic_05/canvas/canvas_model.h"
-#include "graphic_05/world/cl_world.h"
-#include "graphic_05/world/framing.h"
 #include "graphic_05/geometry/view_volume.h"
+#include "graphic_05/world/cl_world.h"
+#include "graphic_05/world/drawing_modes.h"
+#include "graphic_05/world/framing.h"
+#include "graphic_05/world/view_volume_layer.h"
 
 namespace {
 
@@ -112,12 +112,12 @@ void print_pictures(const cl_world& world, const canvas_model& canvas) {
     std::cout << "probe camera " << i << " viewport " << c.viewportLeft << ' ' << c.viewportTop
               << ' ' << c.viewportRight << ' ' << c.viewportBottom << '\n';
     for (const line_range lines : {c.line_handles, c.hidden_pieces.lines})  // pieces: hidden lines
-    for (item_handle line : lines) {
-      const canvas_model::item_view v = canvas.view(line);
-      if (v.state != item_state::normal) continue;
-      std::cout << "probe camera " << i << " line " << v.x1 << ' ' << v.y1 << ' ' << v.x2 << ' '
-                << v.y2 << '\n';
-    }
+      for (item_handle line : lines) {
+        const canvas_model::item_view v = canvas.view(line);
+        if (v.state != item_state::normal) continue;
+        std::cout << "probe camera " << i << " line " << v.x1 << ' ' << v.y1 << ' ' << v.x2 << ' '
+                  << v.y2 << '\n';
+      }
     print_volumes(world, canvas, i);
   }
 }

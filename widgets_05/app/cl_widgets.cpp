@@ -3,19 +3,19 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-#include "graphic_05/world/drawing_modes.h"
-#include "graphic_05/world/cl_world.h"
 #include "graphic_05/hidden_lines/hidden_lines.h"
-#include "widgets_05/commands/camera_editor.h"
+#include "graphic_05/world/cl_world.h"
+#include "graphic_05/world/drawing_modes.h"
+#include "widgets_05/app/help_windows.h"
 #include "widgets_05/bars/cl_fly_frame.h"
 #include "widgets_05/bars/cl_rotate_frame.h"
 #include "widgets_05/bars/cl_scale_frame.h"
 #include "widgets_05/bars/cl_translate_frame.h"
+#include "widgets_05/commands/camera_editor.h"
 #include "widgets_05/commands/command_run.h"
-#include "widgets_05/app/help_windows.h"
 #include "widgets_05/kit/menu_actions.h"
-#include "widgets_05/pictures/picture_export.h"
 #include "widgets_05/kit/status_line.h"
+#include "widgets_05/pictures/picture_export.h"
 
 namespace {
 
@@ -65,18 +65,24 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
   const menu_place view_commands = place_above_separator(view_menu);
   ob_command_runner->add_control(add_menu_action(
       view_commands,
-      {"&Frame Scene", [this] { ob_canvas_frame->frame_scene_callback(); }, {},
+      {"&Frame Scene",
+       [this] { ob_canvas_frame->frame_scene_callback(); },
+       {},
        "Move and scale every camera to show the whole scene as large as its viewport allows "
        "(Home on the canvas)"}));
   ob_command_runner->add_control(add_menu_action(
-      view_commands, {"&Reset Cameras", [this] { ob_canvas_frame->reset_cameras_callback(); },
-                      {}, "Bring back every camera as the camera file gave it at start-up"}));
+      view_commands, {"&Reset Cameras",
+                      [this] { ob_canvas_frame->reset_cameras_callback(); },
+                      {},
+                      "Bring back every camera as the camera file gave it at start-up"}));
   add_menu_action(view_commands,
-                  {"&Edit Cameras...", [this] { camera_editor::open(ob_root_window, ob_world); },
-                   {}, "Open the Cameras window: every value of a camera, applied as you edit it"});
+                  {"&Edit Cameras...",
+                   [this] { camera_editor::open(ob_root_window, ob_world); },
+                   {},
+                   "Open the Cameras window: every value of a camera, applied as you edit it"});
   build_help_menu();
-  camera_menu_commands = add_camera_commands(opening_and_saving, {view_menu}, ob_root_window,
-                                             ob_world, dialogs);
+  camera_menu_commands =
+      add_camera_commands(opening_and_saving, {view_menu}, ob_root_window, ob_world, dialogs);
   hide_hidden_lines = add_menu_toggle(
       {view_menu}, {"&Hide Hidden Lines", [this](bool on) { show_hidden_lines(ob_world, on); },
                     [this] { return static_cast<bool>(ob_world.hidden_lines); },
@@ -88,17 +94,17 @@ void cl_widgets::build_edit_menu() {
   edit_menu = menu_bar->addMenu("&Edit");
   QAction* undo = add_menu_action(
       {edit_menu}, {"&Undo", [this] { ob_command_runner->undo(); }, {QKeySequence::Undo}});
-  QAction* redo = add_menu_action(
-      {edit_menu}, {"&Redo", [this] { ob_command_runner->redo(); },
-                    {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                     QKeySequence(Qt::CTRL | Qt::Key_Y)}});
+  QAction* redo = add_menu_action({edit_menu}, {"&Redo",
+                                                [this] { ob_command_runner->redo(); },
+                                                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                                 QKeySequence(Qt::CTRL | Qt::Key_Y)}});
   ob_command_runner->set_history_actions(undo, redo);
 }
 
 void cl_widgets::build_help_menu() {
   help_menu = menu_bar->addMenu("&Help");
-  add_menu_action({help_menu}, {"&Keys and gestures...",
-                                [this] { show_keys_and_gestures(ob_root_window); }});
+  add_menu_action({help_menu},
+                  {"&Keys and gestures...", [this] { show_keys_and_gestures(ob_root_window); }});
   add_menu_action({help_menu}, {"&About", [this] { show_about(ob_root_window); }});
 }
 

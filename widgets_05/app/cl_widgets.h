@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "widgets_05/bars/cl_canvas_frame.h"
-#include "widgets_05/commands/camera_commands.h"
 #include "widgets_05/bars/cl_loadfile_frame.h"
+#include "widgets_05/commands/camera_commands.h"
 #include "widgets_05/kit/dialogs.h"
 
 class QAction;
@@ -56,5 +56,5 @@ class cl_widgets {
   void build_edit_menu();
   void build_help_menu();
   void hold_while_commands_run();  // the controls that start commands
-  void release();  // frees the bars and detaches the world from the canvas
+  void release();                  // frees the bars and detaches the world from the canvas
 };

@@ -37,9 +37,8 @@ void describe(QCommandLineParser& parser, const option_set& o) {
   parser.addOption(o.size);
   parser.addOption(o.frame);
   parser.addOption(o.hidden_lines);
-  parser.addPositionalArgument("scene",
-                               "A scene file to load at start (needed with --render and --frame).",
-                               "[scene]");
+  parser.addPositionalArgument(
+      "scene", "A scene file to load at start (needed with --render and --frame).", "[scene]");
 }
 
 bool read_size(const QString& text, QSize& size) {
@@ -61,10 +60,23 @@ command_line refused(const QString& error) {
 // The options the toolkit's application object takes out of the arguments wherever they stand,
 // with one dash or two, as it reads them: the words that take the next argument as their value,
 // the words alone, and the words that also take "=value".
-const QStringList toolkit_words_with_value = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-    "qwindowtitle", "qwindowicon", "geometry", "title", "icon", "session", "style",
-    "stylesheet", "display", "name", "visual", "qmljsdebugger"};
+const QStringList toolkit_words_with_value = {"platform",
+                                              "platformpluginpath",
+                                              "platformtheme",
+                                              "plugin",
+                                              "qwindowgeometry",
+                                              "qwindowtitle",
+                                              "qwindowicon",
+                                              "geometry",
+                                              "title",
+                                              "icon",
+                                              "session",
+                                              "style",
+                                              "stylesheet",
+                                              "display",
+                                              "name",
+                                              "visual",
+                                              "qmljsdebugger"};
 const QStringList toolkit_words_alone = {"reverse", "widgetcount", "nograb", "dograb",
                                          "testability"};
 const QStringList toolkit_words_with_equals = {"style", "stylesheet", "qmljsdebugger"};
@@ -109,9 +121,12 @@ command_line read_command_line(const QStringList& given) {
   if (!parser.parse(arguments)) return refused(parser.errorText());
   command_line line;
   line.toolkit_options = toolkit_options;
-  if (parser.isSet("help")) line.what = command_line::action::help;
-  else if (parser.isSet("help-all")) line.what = command_line::action::help_all;
-  else if (parser.isSet("version")) line.what = command_line::action::version;
+  if (parser.isSet("help"))
+    line.what = command_line::action::help;
+  else if (parser.isSet("help-all"))
+    line.what = command_line::action::help_all;
+  else if (parser.isSet("version"))
+    line.what = command_line::action::version;
   if (line.what != command_line::action::window) return line;
 
   const QStringList scenes = parser.positionalArguments();

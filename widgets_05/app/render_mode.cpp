@@ -3,14 +3,14 @@
 #include <QFile>
 #include <utility>
 
-#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/canvas/canvas_model.h"
-#include "graphic_05/world/cl_world.h"
-#include "graphic_05/support/failure.h"
 #include "graphic_05/hidden_lines/hidden_lines.h"
+#include "graphic_05/support/failure.h"
 #include "graphic_05/support/safe_save.h"
-#include "widgets_05/canvas/canvas_widget.h"
+#include "graphic_05/world/cl_world.h"
+#include "graphic_05/world/drawing_modes.h"
 #include "widgets_05/app/command_line.h"
+#include "widgets_05/canvas/canvas_widget.h"
 #include "widgets_05/kit/dispatcher.h"
 #include "widgets_05/pictures/picture_export.h"
 

@@ -2,13 +2,13 @@
 
 #include <QVBoxLayout>
 
-#include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
+#include "graphic_05/world/cl_world.h"
 #include "graphic_05/world/framing.h"
-#include "widgets_05/kit/busy_work.h"
 #include "widgets_05/commands/command_run.h"
 #include "widgets_05/commands/load_summary.h"
+#include "widgets_05/kit/busy_work.h"
 
 cl_canvas_frame::cl_canvas_frame(QWidget* master) : widget(new canvas_widget(canvas, master)) {
   static_cast<QVBoxLayout*>(master->layout())->addWidget(widget, 1);
@@ -47,11 +47,11 @@ void cl_canvas_frame::turn(double degrees, const char* axis) {
   cl_world& w = world();
   const real_triple B = axis[0] == 'x' ? real_triple{1, 0, 0} : real_triple{0, 1, 0};
   const auto said = [&w, degrees, axis] {
-    return object_command_words(
-        w, "Rotated " + number_words(degrees) + "\u00b0 about " + axis, 1);
+    return object_command_words(w, "Rotated " + number_words(degrees) + "\u00b0 about " + axis, 1);
   };
-  run_command(widget, {"Rotate", "Rotating", said},
-              [&] { w.rotate_around_line(degrees, 1, {0, 0, 0}, B); });
+  run_command(widget, {"Rotate", "Rotating", said}, [&] {
+    w.rotate_around_line(degrees, 1, {0, 0, 0}, B);
+  });
 }
 
 void cl_canvas_frame::shift(double dx, double dy) {
@@ -118,20 +118,21 @@ void cl_canvas_frame::r_key_pressed_callback() { reload(-1); }
 
 void cl_canvas_frame::R_key_pressed_callback() { reload(+1); }
 
-
 void cl_canvas_frame::home_key_pressed_callback() { frame_scene_callback(); }
 
 void cl_canvas_frame::frame_scene_callback() {
   cl_world& w = world();
-  run_command(widget, {"Frame Scene", "Framing the scene",
-                       [] { return std::string("Framed the scene in every camera"); }},
+  run_command(widget,
+              {"Frame Scene", "Framing the scene",
+               [] { return std::string("Framed the scene in every camera"); }},
               [&] { w.frame_scene(); });
 }
 
 void cl_canvas_frame::reset_cameras_callback() {
   cl_world& w = world();
-  run_command(widget, {"Reset Cameras", "Resetting the cameras",
-                       [] { return std::string("The cameras are as the camera file gave them"); }},
+  run_command(widget,
+              {"Reset Cameras", "Resetting the cameras",
+               [] { return std::string("The cameras are as the camera file gave them"); }},
               [&] { w.reset_cameras(); });
 }
 
@@ -142,8 +143,9 @@ void cl_canvas_frame::mouse_wheel_callback(int x, int y, int units) {
   cl_camera* camera = camera_at_pixel(canvas.world->cameras, x, y);
   if (!camera) return;
   const std::string name = camera->camera_name;
-  run_command(widget, {"Zoom " + name, "Zooming " + name,
-                       [name, units] { return "Zoomed " + name + (units > 0 ? " in" : " out"); }},
+  run_command(widget,
+              {"Zoom " + name, "Zooming " + name,
+               [name, units] { return "Zoomed " + name + (units > 0 ? " in" : " out"); }},
               [&] {
                 zoom_camera(*camera, units);
                 camera->take_picture();

@@ -9,13 +9,13 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 
-#include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/numbers.h"
+#include "graphic_05/world/cl_world.h"
+#include "widgets_05/commands/command_run.h"
 #include "widgets_05/kit/bar_row.h"
 #include "widgets_05/kit/busy_work.h"
-#include "widgets_05/commands/command_run.h"
 #include "widgets_05/kit/dispatcher.h"
 #include "widgets_05/kit/list_spin_box.h"
 #include "widgets_05/kit/minimum_size_keeper.h"
@@ -25,8 +25,7 @@ namespace {
 // Exactly three fields of triple text, not yet read as reals.
 std::vector<std::string> three_fields(const std::string& what, const std::string& text) {
   std::vector<std::string> fields = split_triple_text(text);
-  if (fields.size() != 3)
-    throw failure(needs_numbers(what, 3, fields.size()));
+  if (fields.size() != 3) throw failure(needs_numbers(what, 3, fields.size()));
   return fields;
 }
 
@@ -82,8 +81,7 @@ cl_fly_dialog::cl_fly_dialog(QWidget* main_window, cl_world& world)
     camera_number_to_fly = 0;
 
   row.label("Current VRP([x,y,z]):");
-  fly_1_box = row.entry("[0,0,0]", 10, "Current VRP",
-                        "Where the flight starts, as [x, y, z]");
+  fly_1_box = row.entry("[0,0,0]", 10, "Current VRP", "Where the flight starts, as [x, y, z]");
   row.label("VRP 2([x,y,z]):");
   fly_2_box = row.entry("[1,1,1]", 10, "VRP 2", "Where the flight ends, as [x, y, z]");
   row.label("Steps");
@@ -92,8 +90,7 @@ cl_fly_dialog::cl_fly_dialog(QWidget* main_window, cl_world& world)
                           "Fly the camera's VRP from the start to the end; then the two swap");
   set_width_in_chars(fly_button, 10);
 
-  connect_guarded(camera_selector, &QComboBox::textActivated, this,
-                  &cl_fly_dialog::combo_selected);
+  connect_guarded(camera_selector, &QComboBox::textActivated, this, &cl_fly_dialog::combo_selected);
   connect_guarded(spinbox_steps, &list_spin_box::stepped, this, &cl_fly_dialog::Steps);
   connect_guarded(fly_button, &QPushButton::clicked, this, &cl_fly_dialog::fly);
 }

@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "graphic_05/world/cl_world.h"
 #include "graphic_05/readers/model_file.h"
+#include "graphic_05/world/cl_world.h"
+#include "widgets_05/commands/command_run.h"
+#include "widgets_05/commands/load_summary.h"
 #include "widgets_05/kit/bar_row.h"
 #include "widgets_05/kit/busy_work.h"
-#include "widgets_05/commands/command_run.h"
 #include "widgets_05/kit/dispatcher.h"
-#include "widgets_05/commands/load_summary.h"
 
 namespace {
 
@@ -26,9 +26,7 @@ QString meshes_filter() {
   return "Meshes (" + patterns.join(' ') + ")";
 }
 
-QStringList scene_file_filters() {
-  return {"allfiles (*)", "text files (*.txt)", meshes_filter()};
-}
+QStringList scene_file_filters() { return {"allfiles (*)", "text files (*.txt)", meshes_filter()}; }
 
 // The local file a drag carries (the first of several), or "" when it carries none.
 QString dragged_file(const QMimeData* data) {
@@ -46,15 +44,14 @@ cl_loadfile_frame::cl_loadfile_frame(QWidget* master, cl_world& world, dialog_se
   label = row.label("Filename: ");
   var_filename = row.add(new QLineEdit("patches_05.txt", frame), "Filename",
                          "The scene file that Load and Enter read");
-  browse_button = row.button("Browse", Qt::blue,
-                             "Pick a scene file; r and R then reload the file picked");
+  browse_button =
+      row.button("Browse", Qt::blue, "Pick a scene file; r and R then reload the file picked");
   world.current_filename = var_filename->text().toStdString();
   load_button = row.button("Load", Qt::red, "Read the file named here in place of the scene");
 
   connect_guarded(browse_button, &QPushButton::clicked, this, &cl_loadfile_frame::browse_file);
   connect_guarded(load_button, &QPushButton::clicked, this, &cl_loadfile_frame::load_callback);
-  connect_guarded(var_filename, &QLineEdit::returnPressed, this,
-                  &cl_loadfile_frame::load_callback);
+  connect_guarded(var_filename, &QLineEdit::returnPressed, this, &cl_loadfile_frame::load_callback);
   // The entry would take a dropped file's name as text; a file dropped there loads too.
   master->setAcceptDrops(true);
   master->installEventFilter(this);
@@ -72,7 +69,8 @@ bool cl_loadfile_frame::eventFilter(QObject* watched, QEvent* event) {
   drag->acceptProposedAction();
   // Loaded once the drop has returned, so the program the file came from is not kept waiting.
   if (type == QEvent::Drop) {
-    QMetaObject::invokeMethod(this, [this, name] { load_named_file(name); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, name] { load_named_file(name); }, Qt::QueuedConnection);
   }
   return true;
 }

@@ -4,13 +4,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/numbers.h"
+#include "graphic_05/world/cl_world.h"
+#include "widgets_05/commands/command_run.h"
 #include "widgets_05/kit/bar_row.h"
 #include "widgets_05/kit/busy_work.h"
-#include "widgets_05/commands/command_run.h"
 #include "widgets_05/kit/dispatcher.h"
 #include "widgets_05/kit/list_spin_box.h"
 
@@ -20,8 +20,7 @@ namespace {
 // ignored.
 real_triple read_line_point(const std::string& name, const std::string& text) {
   const std::vector<std::string> fields = split_triple_text(text);
-  if (fields.size() < 3)
-    throw failure(needs_numbers("point " + name, 3, fields.size()));
+  if (fields.size() < 3) throw failure(needs_numbers("point " + name, 3, fields.size()));
   return {read_real(fields[0]), read_real(fields[1]), read_real(fields[2])};
 }
 
@@ -37,8 +36,7 @@ command_words rotate_words(const cl_world& world, double angle, const step_count
 
 }  // namespace
 
-cl_rotate_frame::cl_rotate_frame(QWidget* master, cl_world& world)
-    : QObject(master), world(world) {
+cl_rotate_frame::cl_rotate_frame(QWidget* master, cl_world& world) : QObject(master), world(world) {
   bar_row row = bar_row::in_column(master);
   frame = row.frame;
   row.label("Rotation Axis:");
@@ -49,12 +47,12 @@ cl_rotate_frame::cl_rotate_frame(QWidget* master, cl_world& world)
   radio_z->setChecked(true);
 
   row.label("A:");
-  Point_A = row.entry("[0.0,0.0,0.0]", 10, "A",
-                      "Point A of the line AB, as [x, y, z] or [x, y, z, w]");
+  Point_A =
+      row.entry("[0.0,0.0,0.0]", 10, "A", "Point A of the line AB, as [x, y, z] or [x, y, z, w]");
   Point_A->setEnabled(false);
   row.label("B:");
-  Point_B = row.entry("[1.0,1.0,1.0]", 10, "B",
-                      "Point B of the line AB, as [x, y, z] or [x, y, z, w]");
+  Point_B =
+      row.entry("[1.0,1.0,1.0]", 10, "B", "Point B of the line AB, as [x, y, z] or [x, y, z, w]");
   Point_B->setEnabled(false);
 
   row.label("Degree:");
@@ -100,8 +98,8 @@ void cl_rotate_frame::rotate() {
   }
   const real_triple A = read_line_point("A", var_A());
   const real_triple B = read_line_point("B", var_B());
-  const std::string about = "the line from " + point_words(point_of(A)) + " to " +
-                            point_words(point_of(B));
+  const std::string about =
+      "the line from " + point_words(point_of(A)) + " to " + point_words(point_of(B));
   run_command(this, rotate_words(world, angle, steps, about), [&] {
     busy_work busy;
     world.rotate_around_line(angle, steps, A, B);

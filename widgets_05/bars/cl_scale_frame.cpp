@@ -4,12 +4,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
+#include "graphic_05/world/cl_world.h"
+#include "widgets_05/commands/command_run.h"
 #include "widgets_05/kit/bar_row.h"
 #include "widgets_05/kit/busy_work.h"
-#include "widgets_05/commands/command_run.h"
 #include "widgets_05/kit/dispatcher.h"
 #include "widgets_05/kit/list_spin_box.h"
 
@@ -20,8 +20,7 @@ const QStringList uniform_factors{"0.25", "0.5", "0.75", "1", "1.25", "1.5", "1.
 
 }  // namespace
 
-cl_scale_frame::cl_scale_frame(QWidget* master, cl_world& world)
-    : QObject(master), world(world) {
+cl_scale_frame::cl_scale_frame(QWidget* master, cl_world& world) : QObject(master), world(world) {
   bar_row row = bar_row::in_column(master);
   frame = row.frame;
   row.label("Scale Ratio:");

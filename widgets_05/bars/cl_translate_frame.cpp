@@ -3,13 +3,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/numbers.h"
+#include "graphic_05/world/cl_world.h"
+#include "widgets_05/commands/command_run.h"
 #include "widgets_05/kit/bar_row.h"
 #include "widgets_05/kit/busy_work.h"
-#include "widgets_05/commands/command_run.h"
 #include "widgets_05/kit/dispatcher.h"
 #include "widgets_05/kit/list_spin_box.h"
 
@@ -18,8 +18,8 @@ cl_translate_frame::cl_translate_frame(QWidget* master, cl_world& world)
   bar_row row = bar_row::in_column(master);
   frame = row.frame;
   row.label("Translation ([dx, dy, dz]):");
-  translation_box = row.entry("[10,10,10]", 10, "Translation",
-                              "The offset along x, y and z, as [dx, dy, dz]");
+  translation_box =
+      row.entry("[10,10,10]", 10, "Translation", "The offset along x, y and z, as [dx, dy, dz]");
   row.label("Steps");
   spinbox_steps = row.spin_box(whole_number_texts(0, 10), "4", 3, "Steps", steps_tip);
   button_translate =

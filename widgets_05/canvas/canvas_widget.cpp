@@ -3,14 +3,14 @@
 #include <QAbstractEventDispatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "widgets_05/kit/dispatcher.h"
 #include "widgets_05/canvas/line_raster.h"
+#include "widgets_05/kit/dispatcher.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ QRect to_qrect(const pixel_rect& r) {
 // Inlined into the pool's walk, which would otherwise pay a call per line now that it walks
 // runs of either width.
 template <class Line> auto skipping_repeats(Line line) {
-  return [line, last = std::array<int, 4>{}, any = false](
-             int x1, int y1, int x2, int y2) mutable __attribute__((always_inline)) {
+  return [ line, last = std::array<int, 4>{}, any = false ](int x1, int y1, int x2, int y2) mutable
+      __attribute__((always_inline)) {
     const std::array<int, 4> ends{x1, y1, x2, y2};
     if (any && ends == last) return;
     any = true;
@@ -45,12 +45,23 @@ std::optional<mouse_button> model_button(Qt::MouseButton button) {
 std::string key_name(int key, Qt::KeyboardModifiers modifiers) {
   std::string name;
   switch (key) {
-    case Qt::Key_Up: name = "Up"; break;
-    case Qt::Key_Down: name = "Down"; break;
-    case Qt::Key_Left: name = "Left"; break;
-    case Qt::Key_Right: name = "Right"; break;
-    case Qt::Key_Home: name = "Home"; break;
-    default: return name;
+    case Qt::Key_Up:
+      name = "Up";
+      break;
+    case Qt::Key_Down:
+      name = "Down";
+      break;
+    case Qt::Key_Left:
+      name = "Left";
+      break;
+    case Qt::Key_Right:
+      name = "Right";
+      break;
+    case Qt::Key_Home:
+      name = "Home";
+      break;
+    default:
+      return name;
   }
   return modifiers & Qt::ShiftModifier ? "Shift-" + name : name;
 }
@@ -111,8 +122,8 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
   line_buffer_.clear();
   // Inks a line, or keeps it for QPainter in `buffer`.
   const auto line_into = [&](QVector<QLine>& buffer) {
-    return [&raster, &reach, kept = &buffer](int x1, int y1, int x2, int y2)
-               __attribute__((always_inline)) {
+    return [&raster, &reach, kept = &buffer ](int x1, int y1, int x2, int y2)
+        __attribute__((always_inline)) {
       if (raster && ink_line(*raster, x1, y1, x2, y2)) return;
       if (line_meets(x1, y1, x2, y2, reach)) kept->append(QLine(x1, y1, x2, y2));
     };

@@ -28,8 +28,7 @@ std::optional<raster_target> raster_target_of(QPainter& painter, const QRect& ar
     return {};
   const QTransform to_image = painter.deviceTransform();
   if (to_image.type() > QTransform::TxTranslate || painter.hasClipping() ||
-      painter.opacity() != 1.0 ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+      painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
     return {};
   const double dx = to_image.dx(), dy = to_image.dy();
   if (dx != std::trunc(dx) || dy != std::trunc(dy) || std::fabs(dx) > max_side ||

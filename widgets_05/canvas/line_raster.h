@@ -22,11 +22,11 @@ struct pixel_box {
 };
 
 struct raster_target {
-  std::uint32_t* bits;      // the image's first pixel
-  std::ptrdiff_t stride;    // 32-bit words from one row to the next
-  pixel_box image;          // the image's pixels, in widget coordinates
-  pixel_box clip;           // the pixels a paint may change, in widget coordinates
-  int dx, dy;               // widget to image coordinates
+  std::uint32_t* bits;    // the image's first pixel
+  std::ptrdiff_t stride;  // 32-bit words from one row to the next
+  pixel_box image;        // the image's pixels, in widget coordinates
+  pixel_box clip;         // the pixels a paint may change, in widget coordinates
+  int dx, dy;             // widget to image coordinates
 };
 
 // The image under `painter`, when its pixels can be written directly: a raster 32-bit image,

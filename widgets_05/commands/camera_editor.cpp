@@ -11,8 +11,8 @@
 
 #include "graphic_05/readers/camera_file.h"
 #include "graphic_05/render/cl_camera.h"
-#include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/failure.h"
+#include "graphic_05/world/cl_world.h"
 #include "widgets_05/commands/camera_list_window.h"
 #include "widgets_05/commands/command_run.h"
 #include "widgets_05/kit/dispatcher.h"
@@ -23,13 +23,20 @@ constexpr const char* editor_name = "camera_editor";
 
 const char* field_tip(camera_field field) {
   switch (field) {
-    case camera_field::name: return "The camera's name, shown in its viewport";
-    case camera_field::projection: return "Parallel or perspective projection";
-    case camera_field::vrp: return "The view reference point, as [x, y, z]";
-    case camera_field::vpn: return "The view plane normal, as [x, y, z]; not zero";
-    case camera_field::vup: return "The view up vector, as [x, y, z]; not parallel to the VPN";
-    case camera_field::prp: return "The projection reference point in view coordinates [u, v, n]";
-    case camera_field::window: return "The 3-D window: umin umax vmin vmax nmin nmax";
+    case camera_field::name:
+      return "The camera's name, shown in its viewport";
+    case camera_field::projection:
+      return "Parallel or perspective projection";
+    case camera_field::vrp:
+      return "The view reference point, as [x, y, z]";
+    case camera_field::vpn:
+      return "The view plane normal, as [x, y, z]; not zero";
+    case camera_field::vup:
+      return "The view up vector, as [x, y, z]; not parallel to the VPN";
+    case camera_field::prp:
+      return "The projection reference point in view coordinates [u, v, n]";
+    case camera_field::window:
+      return "The 3-D window: umin umax vmin vmax nmin nmax";
     case camera_field::viewport:
       return "Where the camera draws: xmin ymin xmax ymax, fractions of the canvas";
   }

@@ -26,7 +26,7 @@ class camera_editor : public QWidget {
   // The editor of that main window, opened beside it or raised when it is open already.
   static camera_editor* open(QWidget* main_window, cl_world& world);
 
-  void choose(int index);        // shows that camera's values
+  void choose(int index);          // shows that camera's values
   void apply(camera_field field);  // throws `failure` when the field's text is refused
   // The chooser's entries and the chosen camera's values; a field typed in and not yet applied,
   // or holding a refused value, keeps its text.

@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <chrono>
 
-#include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/console.h"
+#include "graphic_05/world/cl_world.h"
 #include "widgets_05/commands/camera_list_window.h"
 #include "widgets_05/commands/load_summary.h"
 #include "widgets_05/kit/status_line.h"
@@ -28,9 +28,7 @@ std::int64_t now_ms() {
 // Progress shows at most this often, so a run of quick steps is not slowed by the status line.
 constexpr std::int64_t progress_interval_ms = 100;
 
-bool same_point(const point& a, const point& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z;
-}
+bool same_point(const point& a, const point& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 // Disables `control` unless it is disabled already; true when it did.
 template <class Control> bool hold(Control* control) {
@@ -321,7 +319,7 @@ std::string loaded_words(bool reload, const std::string& filename, const cl_worl
 }
 
 std::string object_command_words(const cl_world& world, const std::string& done,
-                                  std::uint64_t steps) {
+                                 std::uint64_t steps) {
   if (world.objects.empty()) return "No scene is loaded, so nothing changed";
   return done + " in " + steps_words(steps);
 }

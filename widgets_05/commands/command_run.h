@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/world/history.h"
 #include "graphic_05/geometry/transforms.h"
+#include "graphic_05/world/history.h"
 
 class QAction;
 class QToolButton;
@@ -98,11 +98,11 @@ class command_runner : public QObject {
   std::string doing_;
   std::uint64_t done_ = 0, total_ = 0;
   std::int64_t last_progress_ms_ = -1;
-  std::vector<QPointer<QWidget>> held_;   // what hold_controls disabled
+  std::vector<QPointer<QWidget>> held_;  // what hold_controls disabled
   std::vector<QPointer<QAction>> held_actions_;
   QPointer<QWidget> focus_before_;
 
-  int drag_button_ = 0;  // the button of the drag under way, or 0
+  int drag_button_ = 0;                              // the button of the drag under way, or 0
   std::vector<std::pair<point, point>> drag_start_;  // each camera's VRP and PRP at the press
   std::vector<std::pair<QPointer<QObject>, std::function<void()>>> refreshes_;
 };

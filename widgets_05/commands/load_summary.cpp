@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/console.h"
+#include "graphic_05/world/cl_world.h"
 #include "graphic_05/world/framing.h"
 
 namespace {
@@ -50,8 +50,7 @@ std::string load_details(const cl_world& world) {
   const std::optional<extent_box> box = scene_extent(world.objects);
   if (!box) return text;
   const point size = box->size();
-  text += "; " + three_digits(size.x) + " x " + three_digits(size.y) + " x " +
-          three_digits(size.z);
+  text += "; " + three_digits(size.x) + " x " + three_digits(size.y) + " x " + three_digits(size.z);
   if (world.number_of_edges > 0 && !world.cameras.empty() && !any_line_in_view(world.cameras))
     text += "; nothing of it is in view: View > Frame Scene (Home) brings it in";
   return text;

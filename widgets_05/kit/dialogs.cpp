@@ -28,8 +28,8 @@ dialog_seam standard_dialogs() {
   d.save_file = [](QWidget* parent, const QString& title, const QString& proposed,
                    const QStringList& filters) {
     QString chosen_filter;
-    const QString path = QFileDialog::getSaveFileName(parent, title, proposed,
-                                                      filters.join(";;"), &chosen_filter);
+    const QString path =
+        QFileDialog::getSaveFileName(parent, title, proposed, filters.join(";;"), &chosen_filter);
     return with_filter_extension(path, chosen_filter);
   };
   d.show_failure = [](QWidget* parent, const QString& title, const QString& text) {

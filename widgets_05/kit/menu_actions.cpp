@@ -22,8 +22,7 @@ QAction* place_action(const menu_place& place, const QString& text, const QStrin
 QAction* add_menu_action(const menu_place& place, const menu_action& command) {
   QAction* action = place_action(place, command.text, command.status_tip, command.tooltip);
   if (!command.shortcuts.isEmpty()) action->setShortcuts(command.shortcuts);
-  QObject::connect(action, &QAction::triggered, place.menu,
-                   [run = command.run] { guarded(run); });
+  QObject::connect(action, &QAction::triggered, place.menu, [run = command.run] { guarded(run); });
   return action;
 }
 

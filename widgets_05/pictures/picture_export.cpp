@@ -7,10 +7,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "graphic_05/canvas/canvas_model.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/safe_save.h"
-#include "graphic_05/canvas/canvas_model.h"
 #include "widgets_05/canvas/canvas_widget.h"
 #include "widgets_05/kit/dialogs.h"
 #include "widgets_05/kit/menu_actions.h"
@@ -90,9 +90,15 @@ void write_picture(QWidget& canvas, QSize size, const QString& path) {
     save_device device(out);
     bool written = false;
     switch (*format) {
-      case picture_format::png: written = write_png(canvas, size, device); break;
-      case picture_format::svg: written = write_svg(canvas, size, device); break;
-      case picture_format::pdf: written = write_pdf(canvas, size, device); break;
+      case picture_format::png:
+        written = write_png(canvas, size, device);
+        break;
+      case picture_format::svg:
+        written = write_svg(canvas, size, device);
+        break;
+      case picture_format::pdf:
+        written = write_pdf(canvas, size, device);
+        break;
     }
     // a failed write stopped the writer: the saver reports it with the system's reason
     if (!written && out.good())
@@ -103,23 +109,22 @@ void write_picture(QWidget& canvas, QSize size, const QString& path) {
 void save_canvas_picture(const canvas_model& canvas, canvas_widget* widget, const QString& path) {
   if (!widget) throw failure("the canvas is gone");
   write_picture(*widget, QSize(canvas.width(), canvas.height()), path);
-  tell_console_listener(console_stream::note,
-                        "Saved picture '" +
-                            QFileInfo(path).fileName().toStdString() + "' (" +
-                            std::to_string(canvas.width()) + " x " +
-                            std::to_string(canvas.height()) + ")");
+  tell_console_listener(console_stream::note, "Saved picture '" +
+                                                  QFileInfo(path).fileName().toStdString() + "' (" +
+                                                  std::to_string(canvas.width()) + " x " +
+                                                  std::to_string(canvas.height()) + ")");
 }
 
 void add_save_picture_action(const menu_place& place, const canvas_model& canvas,
                              const QPointer<canvas_widget>& widget, dialog_seam& dialogs) {
-  add_menu_action(place, {"Save &Picture...",
-                          [&canvas, &widget, &dialogs] {
-                            QWidget* parent = widget ? widget->window() : nullptr;
-                            const QString path = dialogs.save_file(
-                                parent, "Save Picture", QString(),
-                                {"PNG picture (*.png)", "SVG drawing (*.svg)",
-                                 "PDF document (*.pdf)"});
-                            if (!path.isEmpty()) save_canvas_picture(canvas, widget, path);
-                          },
-                          {QKeySequence::Save}});
+  add_menu_action(place,
+                  {"Save &Picture...",
+                   [&canvas, &widget, &dialogs] {
+                     QWidget* parent = widget ? widget->window() : nullptr;
+                     const QString path = dialogs.save_file(
+                         parent, "Save Picture", QString(),
+                         {"PNG picture (*.png)", "SVG drawing (*.svg)", "PDF document (*.pdf)"});
+                     if (!path.isEmpty()) save_canvas_picture(canvas, widget, path);
+                   },
+                   {QKeySequence::Save}});
 }

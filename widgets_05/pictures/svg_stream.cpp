@@ -12,10 +12,9 @@ namespace {
 constexpr int dots_per_inch = 72;
 
 QPaintEngine::PaintEngineFeatures svg_features() {
-  return QPaintEngine::PaintEngineFeatures(QPaintEngine::AllFeatures &
-                                           ~QPaintEngine::PerspectiveTransform &
-                                           ~QPaintEngine::ConicalGradientFill &
-                                           ~QPaintEngine::PorterDuff);
+  return QPaintEngine::PaintEngineFeatures(
+      QPaintEngine::AllFeatures & ~QPaintEngine::PerspectiveTransform &
+      ~QPaintEngine::ConicalGradientFill & ~QPaintEngine::PorterDuff);
 }
 
 }  // namespace
@@ -33,7 +32,7 @@ class svg_stream_engine : public QPaintEngine {
   }
   bool end() override {
     if (after_first_state_) out_ << "</g>\n";  // the last state's group
-    out_ << "</g>\n"                          // the defaults' group
+    out_ << "</g>\n"                           // the defaults' group
          << "</svg>\n";
     out_.flush();
     return out_.status() == QTextStream::Ok;
@@ -93,8 +92,8 @@ void svg_stream_engine::updateState(const QPaintEngineState& state) {
   write_brush(state.brush());
   write_pen(state.pen());
   const QTransform m = state.transform();
-  out_ << "transform=\"matrix(" << m.m11() << ',' << m.m12() << ',' << m.m21() << ','
-       << m.m22() << ',' << m.dx() << ',' << m.dy() << ")\"\n";
+  out_ << "transform=\"matrix(" << m.m11() << ',' << m.m12() << ',' << m.m21() << ',' << m.m22()
+       << ',' << m.dx() << ',' << m.dy() << ")\"\n";
   write_font(state.font());
   if (!qFuzzyIsNull(state.opacity() - 1)) out_ << "opacity=\"" << state.opacity() << "\" ";
   out_ << ">\n";
@@ -123,31 +122,40 @@ void svg_stream_engine::write_pen(const QPen& pen) {
     const qreal width = pen.widthF() == 0 ? 1 : pen.widthF();
     out_ << "stroke-dasharray=\"";
     const QList<qreal> pattern = pen.dashPattern();
-    for (qsizetype i = 0; i < pattern.size(); ++i)
-      out_ << (i ? "," : "") << pattern[i] * width;
+    for (qsizetype i = 0; i < pattern.size(); ++i) out_ << (i ? "," : "") << pattern[i] * width;
     out_ << "\" stroke-dashoffset=\"" << pen.dashOffset() * width << "\" ";
   }
   out_ << "stroke-width=\"" << (pen.widthF() == 0 ? 1 : pen.widthF()) << "\" ";
   switch (pen.capStyle()) {
-    case Qt::FlatCap: out_ << "stroke-linecap=\"butt\" "; break;
-    case Qt::RoundCap: out_ << "stroke-linecap=\"round\" "; break;
-    default: out_ << "stroke-linecap=\"square\" "; break;
+    case Qt::FlatCap:
+      out_ << "stroke-linecap=\"butt\" ";
+      break;
+    case Qt::RoundCap:
+      out_ << "stroke-linecap=\"round\" ";
+      break;
+    default:
+      out_ << "stroke-linecap=\"square\" ";
+      break;
   }
   switch (pen.joinStyle()) {
     case Qt::MiterJoin:
     case Qt::SvgMiterJoin:
       out_ << "stroke-linejoin=\"miter\" stroke-miterlimit=\"" << pen.miterLimit() << "\" ";
       break;
-    case Qt::RoundJoin: out_ << "stroke-linejoin=\"round\" "; break;
-    default: out_ << "stroke-linejoin=\"bevel\" "; break;
+    case Qt::RoundJoin:
+      out_ << "stroke-linejoin=\"round\" ";
+      break;
+    default:
+      out_ << "stroke-linejoin=\"bevel\" ";
+      break;
   }
 }
 
 void svg_stream_engine::write_font(const QFont& font) {
-  const qreal size = font.pixelSize() == -1 ? font.pointSizeF() * dots_per_inch / 72
-                                            : qreal(font.pixelSize());
-  out_ << "font-family=\"" << font.family() << "\" font-size=\"" << size
-       << "\" font-weight=\"" << font.weight() << "\" font-style=\""
+  const qreal size =
+      font.pixelSize() == -1 ? font.pointSizeF() * dots_per_inch / 72 : qreal(font.pixelSize());
+  out_ << "font-family=\"" << font.family() << "\" font-size=\"" << size << "\" font-weight=\""
+       << font.weight() << "\" font-style=\""
        << (font.style() == QFont::StyleItalic ? "italic" : "normal") << "\" \n";
 }
 
@@ -157,8 +165,8 @@ void svg_stream_engine::drawRects(const QRectF* rects, int count) {
     const QRectF r = rects[i].normalized();
     out_ << "<rect";
     if (state->pen().isCosmetic()) out_ << " vector-effect=\"non-scaling-stroke\"";
-    out_ << " x=\"" << r.x() << "\" y=\"" << r.y() << "\" width=\"" << r.width()
-         << "\" height=\"" << r.height() << "\"/>\n";
+    out_ << " x=\"" << r.x() << "\" y=\"" << r.y() << "\" width=\"" << r.width() << "\" height=\""
+         << r.height() << "\"/>\n";
   }
 }
 
@@ -184,8 +192,10 @@ void svg_stream_engine::drawPath(const QPainterPath& path) {
   const int count = path.elementCount();
   for (int i = 0; i < count; ++i) {
     const QPainterPath::Element& e = path.elementAt(i);
-    if (e.type == QPainterPath::MoveToElement) out_ << 'M' << e.x << ',' << e.y;
-    else if (e.type == QPainterPath::LineToElement) out_ << 'L' << e.x << ',' << e.y;
+    if (e.type == QPainterPath::MoveToElement)
+      out_ << 'M' << e.x << ',' << e.y;
+    else if (e.type == QPainterPath::LineToElement)
+      out_ << 'L' << e.x << ',' << e.y;
     else if (e.type == QPainterPath::CurveToElement) {
       out_ << 'C' << e.x << ',' << e.y;
       while (i + 1 < count && path.elementAt(i + 1).type == QPainterPath::CurveToDataElement) {
@@ -228,18 +238,28 @@ QPaintEngine* svg_stream::paintEngine() const { return engine_.get(); }
 
 int svg_stream::metric(PaintDeviceMetric metric) const {
   switch (metric) {
-    case PdmWidth: return size_.width();
-    case PdmHeight: return size_.height();
-    case PdmWidthMM: return qRound(size_.width() * 25.4 / dots_per_inch);
-    case PdmHeightMM: return qRound(size_.height() * 25.4 / dots_per_inch);
-    case PdmDepth: return 32;
-    case PdmNumColors: return 0x7fffffff;
+    case PdmWidth:
+      return size_.width();
+    case PdmHeight:
+      return size_.height();
+    case PdmWidthMM:
+      return qRound(size_.width() * 25.4 / dots_per_inch);
+    case PdmHeightMM:
+      return qRound(size_.height() * 25.4 / dots_per_inch);
+    case PdmDepth:
+      return 32;
+    case PdmNumColors:
+      return 0x7fffffff;
     case PdmDpiX:
     case PdmDpiY:
     case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY: return dots_per_inch;
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-    default: return 0;
+    case PdmPhysicalDpiY:
+      return dots_per_inch;
+    case PdmDevicePixelRatio:
+      return 1;
+    case PdmDevicePixelRatioScaled:
+      return static_cast<int>(devicePixelRatioFScale());
+    default:
+      return 0;
   }
 }

@@ -10,8 +10,8 @@
 
 #include "failure_message.h"
 #include "graphic_05/canvas/canvas_model.h"
-#include "graphic_05/support/failure.h"
 #include "graphic_05/canvas/line_batch.h"
+#include "graphic_05/support/failure.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ struct line_case {
 };
 
 const line_case line_cases[] = {
-    {"normal", item_state::normal, false},     {"disabled", item_state::disabled, false},
-    {"hidden", item_state::hidden, false},     {"normal, dirty", item_state::normal, true},
+    {"normal", item_state::normal, false},       {"disabled", item_state::disabled, false},
+    {"hidden", item_state::hidden, false},       {"normal, dirty", item_state::normal, true},
     {"hidden, dirty", item_state::hidden, true}, {"disabled, dirty", item_state::disabled, true},
 };
 
@@ -80,9 +80,9 @@ TEST(CanvasFastPath, BatchShowActsAsMoveThenNormal) {
     general.canvas.move(general.run[0], 40, 2, 3, 44);
     general.canvas.set_state(general.run[0], item_state::normal);
     expect_same(outcome_of(fast.canvas, fast.run[0]), outcome_of(general.canvas, general.run[0]));
-    EXPECT_EQ((std::array{fast.extent.left, fast.extent.top, fast.extent.right,
-                          fast.extent.bottom}),
-              (std::array{3, 2, 40, 44}));
+    EXPECT_EQ(
+        (std::array{fast.extent.left, fast.extent.top, fast.extent.right, fast.extent.bottom}),
+        (std::array{3, 2, 40, 44}));
   }
 }
 
@@ -189,11 +189,11 @@ void PrintTo(const canvas_picture& p, std::ostream* os) {
 canvas_picture picture_of(canvas_model& canvas) {
   canvas_picture p;
   canvas.for_each_item([&](const canvas_model::item_view& v) {
-    std::array<int, 12> item{static_cast<int>(v.kind), static_cast<int>(v.state), v.x1, v.y1,
-                             v.x2, v.y2};
+    std::array<int, 12> item{
+        static_cast<int>(v.kind), static_cast<int>(v.state), v.x1, v.y1, v.x2, v.y2};
     for (int kind = 0; kind < 6; ++kind)
-      item[6 + kind] = static_cast<int>(
-          canvas.handler_of(v.handle, static_cast<pointer_event_kind>(kind)));
+      item[6 + kind] =
+          static_cast<int>(canvas.handler_of(v.handle, static_cast<pointer_event_kind>(kind)));
     p.items.push_back(item);
   });
   const pixel_rect d = canvas.take_dirty();
@@ -257,20 +257,21 @@ TEST(CanvasFastPath, ALineOfARunTakesEveryOperationAsALoneLine) {
   const operation operations[] = {
       {"move", [](canvas_model& c, item_handle l, handler_id) { c.move(l, 3, 4, 60, 70); }},
       {"move_to", [](canvas_model& c, item_handle l, handler_id) { c.move_to(l, 8, 9); }},
-      {"hide", [](canvas_model& c, item_handle l, handler_id) {
-         c.set_state(l, item_state::hidden);
-       }},
-      {"disable", [](canvas_model& c, item_handle l, handler_id) {
-         c.set_state(l, item_state::disabled);
-       }},
-      {"attach another handler", [](canvas_model& c, item_handle l, handler_id h) {
+      {"hide",
+       [](canvas_model& c, item_handle l, handler_id) { c.set_state(l, item_state::hidden); }},
+      {"disable",
+       [](canvas_model& c, item_handle l, handler_id) { c.set_state(l, item_state::disabled); }},
+      {"attach another handler",
+       [](canvas_model& c, item_handle l, handler_id h) {
          c.attach(l, pointer_event_kind::right_drag, h);
        }},
-      {"attach back the shared one", [](canvas_model& c, item_handle l, handler_id h) {
+      {"attach back the shared one",
+       [](canvas_model& c, item_handle l, handler_id h) {
          c.attach(l, pointer_event_kind::right_drag, h);
          c.attach(l, pointer_event_kind::right_drag, 1);
        }},
-      {"set fill and text: nothing", [](canvas_model& c, item_handle l, handler_id) {
+      {"set fill and text: nothing",
+       [](canvas_model& c, item_handle l, handler_id) {
          c.set_fill(l, "red");
          c.set_text(l, "x");
        }},
@@ -345,8 +346,8 @@ bool shown_in(int round, int k) { return (k + round) % 4 != 0; }
 std::array<int, 4> place_in(int round, int k) { return {100 - k * round, k, 7 * round, 50 + k}; }
 
 TEST(CanvasFastPath, RunBatchesMoveTheRightLinesAndRepaintWhatLineByLineChangesWould) {
-  for (run_layout layout : {run_layout::alone, run_layout::items_deleted_below,
-                            run_layout::split_by_lines_inside}) {
+  for (run_layout layout :
+       {run_layout::alone, run_layout::items_deleted_below, run_layout::split_by_lines_inside}) {
     SCOPED_TRACE(static_cast<int>(layout));
     run_canvas by_run(layout), by_line(layout);
     // Round 3 stops after 7 lines, as a failing rendering does: the lines left keep their place

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "graphic_05/support/failure.h"
 #include "graphic_05/canvas/line_batch.h"
+#include "graphic_05/support/failure.h"
 
 #include <string>
 #include <vector>
@@ -44,8 +44,8 @@ TEST_F(CanvasModel, PressGoesToTopmostAnsweringItem) {
   canvas.press(mouse_button::left, 10, 10);  // only the lower one is there
   canvas.release(mouse_button::left, 10, 10);
 
-  EXPECT_EQ(r.events, (std::vector<std::string>{"above@75,75", "below@76,76", "below@77,77",
-                                                "below@10,10"}));
+  EXPECT_EQ(r.events,
+            (std::vector<std::string>{"above@75,75", "below@76,76", "below@77,77", "below@10,10"}));
 }
 
 TEST_F(CanvasModel, ItemWithoutHandlersSwallowsThePress) {
@@ -70,8 +70,8 @@ TEST_F(CanvasModel, GrabKeepsTheGestureOnThePressedItemUntilRelease) {
 
   canvas.press(mouse_button::left, 50, 11);
   canvas.set_state(line, item_state::hidden);  // the line moves away during the gesture
-  canvas.drag(250, 50);                         // over another item
-  canvas.drag(-20, 900);                        // outside the canvas
+  canvas.drag(250, 50);                        // over another item
+  canvas.drag(-20, 900);                       // outside the canvas
   canvas.release(mouse_button::left, -20, 900);
   canvas.drag(250, 50);  // no button down: nobody hears it
 
@@ -125,7 +125,8 @@ TEST_F(CanvasModel, CanvasLeftPressRunsForEveryLeftPressOnly) {
 
 TEST_F(CanvasModel, DeletionKeepsStackingAndHandlesOfOtherItems) {
   std::vector<item_handle> lines;
-  for (int i = 0; i < 3000; ++i) lines.push_back(canvas.create_line(i, 0, i, 5, item_state::normal));
+  for (int i = 0; i < 3000; ++i)
+    lines.push_back(canvas.create_line(i, 0, i, 5, item_state::normal));
   const item_handle text = canvas.create_text(1, 1, text_anchor::top_left, "top");
   for (int i = 0; i < 2999; ++i) canvas.delete_item(lines[i]);
   const item_handle fresh = canvas.create_line(0, 0, 9, 9, item_state::disabled);  // compacts

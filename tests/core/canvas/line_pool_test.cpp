@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "graphic_05/canvas/canvas_model.h"
-#include "graphic_05/support/failure.h"
 #include "graphic_05/canvas/line_batch.h"
+#include "graphic_05/support/failure.h"
 
 namespace {
 
@@ -34,8 +34,9 @@ std::vector<line> walked(const canvas_model& canvas, const pixel_rect& area, std
           std::vector<line> mine, other;
           std::thread beside([&] {
             if (p + 1 < parts)
-              run.walk(p + 1, parts,
-                       [&](int a, int b, int c, int d) { other.push_back({a, b, c, d}); });
+              run.walk(p + 1, parts, [&](int a, int b, int c, int d) {
+                other.push_back({a, b, c, d});
+              });
           });
           run.walk(p, parts, [&](int a, int b, int c, int d) { mine.push_back({a, b, c, d}); });
           beside.join();
@@ -43,7 +44,10 @@ std::vector<line> walked(const canvas_model& canvas, const pixel_rect& area, std
           all.insert(all.end(), other.begin(), other.end());
         }
       },
-      [&](int a, int b, int c, int d) { all.push_back({a, b, c, d}); }, [](const auto&) {});
+      [&](int a, int b, int c, int d) {
+        all.push_back({a, b, c, d});
+      },
+      [](const auto&) {});
   return sorted(all);
 }
 
@@ -63,8 +67,10 @@ void fill(canvas_model& canvas, line_range run) {
   line_batch batch(canvas, run, extent);
   for (std::size_t k = 0; k < run.size(); ++k) {
     const int x = k < 4096 ? 2000 + int(k % 50) : int(k % 600), y = int(k / 600);
-    if (k % 9 == 0) batch.hide();
-    else batch.show(x, y, x + 5, y + 1);
+    if (k % 9 == 0)
+      batch.hide();
+    else
+      batch.show(x, y, x + 5, y + 1);
   }
 }
 
@@ -85,8 +91,7 @@ TEST(LinePool, ARunWalkedInPartsGivesEveryShownLineOnceWithFreshOrStaleBoxes) {
       std::copy_if(all.begin(), all.end(), std::back_inserter(in_left),
                    [](const line& l) { return l[0] < 2000; });
       const std::vector<line> seen = walked(canvas, left, parts);
-      for (const line& l : in_left)
-        EXPECT_TRUE(std::binary_search(seen.begin(), seen.end(), l));
+      for (const line& l : in_left) EXPECT_TRUE(std::binary_search(seen.begin(), seen.end(), l));
       // A line of the skipped chunk moved into the area through a batch, and one moved alone.
       {
         pixel_rect extent;
@@ -124,12 +129,14 @@ TEST(LinePool, LinesBeyondSixteenBitsWidenTheRunAndKeepEveryEnd) {
     line ends;
     bool fits;
   };
-  const ends_case cases[] = {{{32767, -32768, 0, 5}, true},   {{32768, 0, 0, 0}, false},
-                             {{0, -32769, 0, 0}, false},      {{5, 5, 40000, -70000}, false},
+  const ends_case cases[] = {{{32767, -32768, 0, 5}, true},
+                             {{32768, 0, 0, 0}, false},
+                             {{0, -32769, 0, 0}, false},
+                             {{5, 5, 40000, -70000}, false},
                              {{-40000, 10, -39990, 10}, false}};
   for (const ends_case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.ends[0] << "," << c.ends[1] << " " << c.ends[2] << ","
-                                    << c.ends[3]);
+    SCOPED_TRACE(testing::Message()
+                 << c.ends[0] << "," << c.ends[1] << " " << c.ends[2] << "," << c.ends[3]);
     canvas_model canvas;
     const line_range run = canvas.create_lines(6, item_state::disabled, {});
     pixel_rect extent;
@@ -223,7 +230,10 @@ TEST(LinePool, LinesDrawnByVertexBehaveAsLinesWithEnds) {
 
   canvas.set_state(run[0], item_state::hidden);
   canvas.move(run[2], 5, 6, 7, 8);
-  { pixel_rect extent; line_batch plain(canvas, run, 3, 4, extent); }
+  {
+    pixel_rect extent;
+    line_batch plain(canvas, run, 3, 4, extent);
+  }
   std::ranges::fill(canvas.line_vertex_pixels(run), vertex_pixel16{-1, -1});
   EXPECT_EQ(ends_of(0), (std::array{hidden, 12, 10, 52, 10}));
   EXPECT_EQ(ends_of(2), (std::array{normal, 5, 6, 7, 8}));

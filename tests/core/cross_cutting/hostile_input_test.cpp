@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/readers/camera_file.h"
 #include "graphic_05/geometry/clipping.h"
+#include "graphic_05/readers/camera_file.h"
 #include "graphic_05/support/failure.h"
 #include "isolated_run.h"
 #include "world_fixture.h"
@@ -110,9 +110,10 @@ std::string random_bytes(std::uint32_t seed, std::size_t count) {
 
 // Record letters, numbers good and bad, and white space from a seeded generator.
 std::string random_records(std::uint32_t seed, std::size_t count) {
-  static const char* const pieces[] = {"v", "f", "n", "e", "b", "1", "-1", "0", "2", "16",
-                                       "1e400", "nan", "-inf", "0.5", "x", " ", " ", "\t", "\n",
-                                       "\n", "\r\n", "99999999999999999999", "4"};
+  static const char* const pieces[] = {
+      "v",   "f",    "n",   "e", "b", "1", "-1", "0",  "2",  "16",   "1e400",
+      "nan", "-inf", "0.5", "x", " ", " ", "\t", "\n", "\n", "\r\n", "99999999999999999999",
+      "4"};
   std::mt19937 generator(seed);
   std::string text;
   for (std::size_t i = 0; i < count; ++i) {
@@ -202,8 +203,7 @@ TEST(HostileSceneFile, LoadsOrFailsAtItsLineKeepingThePreviousScene) {
       {"face index -4 after three vertices", [] { return three_vertices + "f 1 -4 2\n"; },
        at_line(4)},
       {"face index -0", [] { return three_vertices + "f 1 -0 2\n"; }, at_line(4)},
-      {"face index -2^63", [] { return three_vertices + "f -9223372036854775808\n"; },
-       at_line(4)},
+      {"face index -2^63", [] { return three_vertices + "f -9223372036854775808\n"; }, at_line(4)},
       {"face index vertex count + 1", [] { return three_vertices + "f 1 2 4\n"; }, at_line(4)},
       {"face index 10^12", [] { return three_vertices + "f 1 2 1000000000000\n"; }, at_line(4)},
       {"face index named by a later vertex", [] { return "v 0 0 0\nf 1 2 3\nv 1 0 0\nv 0 1 0\n"; },
@@ -213,18 +213,15 @@ TEST(HostileSceneFile, LoadsOrFailsAtItsLineKeepingThePreviousScene) {
       {"20 b records and no n record", [] { return repeat("b 0 0 0\n", 20); }, at_line(16)},
       {"empty file", [] { return std::string(); }, loads, 0, 0, 0},
       {"only line breaks", [] { return std::string("\r\r\n\n\r"); }, loads, 0, 0, 0},
-      {"a NUL inside a number: not a text file", [] { return with_nuls("v 0 0 0\0\n"); },
-       refused},
+      {"a NUL inside a number: not a text file", [] { return with_nuls("v 0 0 0\0\n"); }, refused},
       {"random bytes", [] { return random_bytes(20240601, 65536); }, refused},
       // Only the fields a record reads must be text; ignored lines and fields may hold any bytes.
-      {"not UTF-8 where ignored: Latin-1", [] { return three_vertices + "# caf\xe9\n"; }, loads,
-       3},
+      {"not UTF-8 where ignored: Latin-1", [] { return three_vertices + "# caf\xe9\n"; }, loads, 3},
       {"not UTF-8 where ignored: a field after those read",
        [] { return std::string("v 0 0 0 \x80\n"); }, loads, 1},
       {"not UTF-8 where ignored: overlong slash", [] { return std::string("# \xc0\xaf\n"); },
        loads},
-      {"not UTF-8 where ignored: surrogate", [] { return std::string("# \xed\xa0\x80\n"); },
-       loads},
+      {"not UTF-8 where ignored: surrogate", [] { return std::string("# \xed\xa0\x80\n"); }, loads},
       {"not UTF-8 where ignored: beyond U+10FFFF",
        [] { return std::string("# \xf4\x90\x80\x80\n"); }, loads},
       {"not UTF-8 where ignored: cut short at the end", [] { return std::string("# \xe2\x82"); },
@@ -253,12 +250,18 @@ TEST(HostileSceneFile, LoadsOrFailsAtItsLineKeepingThePreviousScene) {
     if (!o) continue;
     EXPECT_LE(o->growth_kb, growth_cap_kb);
     switch (c.end.kind) {
-      case ending::loads: expect_loaded(*o, c.vertices, c.faces, c.edges); break;
-      case ending::refused: expect_refused(*o, "scene.txt"); break;
+      case ending::loads:
+        expect_loaded(*o, c.vertices, c.faces, c.edges);
+        break;
+      case ending::refused:
+        expect_refused(*o, "scene.txt");
+        break;
       case ending::refused_at_line:
         expect_refused(*o, "scene.txt:" + std::to_string(c.end.line) + ": ");
         break;
-      case ending::drawing_fails: ADD_FAILURE() << "not a scene file ending"; break;
+      case ending::drawing_fails:
+        ADD_FAILURE() << "not a scene file ending";
+        break;
     }
   }
 }
@@ -403,8 +406,12 @@ TEST(HostileClipping, EveryCallReturns) {
       // Subnormal coordinates made the cube's loop alternate between its left and bottom planes.
       {"subnormal ping-pong in the cube",
        {0.024999999965989506, 2.3636461164966699e-317, 9.2009845225015344e-320, 1},
-       {-2.3674422245019709e-185, 0, -3.999999999995651, 1}, 0.5},
-      {"both endpoints behind the centre of projection", {0.3, -0.2, -2, 1}, {-0.4, 0.1, -0.6, 1}, 0.2},
+       {-2.3674422245019709e-185, 0, -3.999999999995651, 1},
+       0.5},
+      {"both endpoints behind the centre of projection",
+       {0.3, -0.2, -2, 1},
+       {-0.4, 0.1, -0.6, 1},
+       0.2},
       {"one endpoint behind, one in front", {0.5, 0, -1, 1}, {0, 0, 0.75, 1}, 0.5},
       {"infinite coordinates", {inf, -inf, inf, 1}, {0.5, 0.5, 0.5, 1}, 0.5},
       {"not-a-number coordinates", {nan, 0.5, 0.5, 1}, {0.5, nan, 0.5, 1}, 0.5},
@@ -422,8 +429,8 @@ TEST(HostileClipping, EveryCallReturns) {
         EXPECT_LE(v, 1 + 1e-9);
       }
     }
-    for (const auto& frustum : {clip_perspective(c.p1, c.p2, c.zmin),
-                                clip_perspective(c.p2, c.p1, c.zmin)}) {
+    for (const auto& frustum :
+         {clip_perspective(c.p1, c.p2, c.zmin), clip_perspective(c.p2, c.p1, c.zmin)}) {
       if (frustum && std::isfinite(c.zmin)) expect_in_frustum(*frustum, c.zmin);
     }
   }

@@ -124,8 +124,8 @@ TEST(LoadFailure, TheBudgetCountsEveryCamerasLines) {
   const struct {
     std::size_t budget;
     bool loads;
-  } cases[] = {{std::size_t{1} << 20, false}, {std::size_t{2} << 20, false},
-               {std::size_t{3} << 20, true}};
+  } cases[] = {
+      {std::size_t{1} << 20, false}, {std::size_t{2} << 20, false}, {std::size_t{3} << 20, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.budget);
     world_on_canvas w;
@@ -158,8 +158,8 @@ TEST(LoadFailure, TheBudgetCountsEveryCamerasVertexPixels) {
   std::string text;
   for (int k = 0; k < 200000; ++k) text += "v 0." + std::to_string(k % 10) + " 0.5 0\n";
   text += "f 1 2 3\n";
-  for (const auto& [budget, loads] : {std::pair{std::size_t{9'000'000}, false},
-                                      std::pair{std::size_t{9'800'130}, true}}) {
+  for (const auto& [budget, loads] :
+       {std::pair{std::size_t{9'000'000}, false}, std::pair{std::size_t{9'800'130}, true}}) {
     SCOPED_TRACE(budget);
     world_on_canvas w;
     w.world.load_file(w.scene("previous.txt", one_triangle));

@@ -50,8 +50,8 @@ TEST(ReloadMemory, FiftyReloadsKeepResidentMemoryFlat) {
   // A scene leaked on every reload would add 50 times `one_load` to both.
   EXPECT_LT(after - warm, one_load) << "resident: warm " << warm << " kB, after " << after
                                     << " kB; one load holds " << one_load << " kB";
-  EXPECT_LT(after_heap - warm_heap, 64) << "heap in use: warm " << warm_heap << " kB, after "
-                                        << after_heap << " kB";
+  EXPECT_LT(after_heap - warm_heap, 64)
+      << "heap in use: warm " << warm_heap << " kB, after " << after_heap << " kB";
 }
 
 }  // namespace

@@ -40,9 +40,8 @@ double outside_frustum(double x, double y, double z, double zmin) {
 double off_line(const hpoint& a, const hpoint& b, double x, double y, double z,
                 bool within_segment) {
   const double d[] = {b.x - a.x, b.y - a.y, b.z - a.z}, q[] = {x - a.x, y - a.y, z - a.z};
-  const int k = static_cast<int>(std::max_element(d, d + 3, [](double l, double r) {
-                                   return std::abs(l) < std::abs(r);
-                                 }) - d);
+  const int k = static_cast<int>(
+      std::max_element(d, d + 3, [](double l, double r) { return std::abs(l) < std::abs(r); }) - d);
   if (d[k] == 0) return std::max({std::abs(q[0]), std::abs(q[1]), std::abs(q[2])});
   const double t = q[k] / d[k];
   double off = within_segment ? std::max({-t, t - 1, 0.0}) : 0.0;
@@ -54,8 +53,12 @@ TEST(ClipOutcode, ParallelBitsAndPairs) {
   const struct {
     double x, y, z;
     int code;
-  } cases[] = {{1, 1, 1, 0},           {0, 0, 0, 0},          {1.5, -0.5, 2, RIGHT | BOTTOM | FAR},
-               {-1, 2, -3, LEFT | TOP | NEAR}, {0.5, 0.5, 1.0000001, FAR}, {0.5, 1.5, 0.5, TOP},
+  } cases[] = {{1, 1, 1, 0},
+               {0, 0, 0, 0},
+               {1.5, -0.5, 2, RIGHT | BOTTOM | FAR},
+               {-1, 2, -3, LEFT | TOP | NEAR},
+               {0.5, 0.5, 1.0000001, FAR},
+               {0.5, 1.5, 0.5, TOP},
                {std::nan(""), -1, 0.5, BOTTOM}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(point{c.x, c.y, c.z}));
@@ -164,8 +167,13 @@ TEST(ClipPerspective, SidePlanesPutTheNewPointExactlyOnThePlane) {
     const hpoint in = h(inside(rng) * z, inside(rng) * z, z);
     const int side = i % 4;
     const double far = outside(rng) * z;
-    const hpoint out = h(side == 0 ? far : side == 1 ? -far : inside(rng) * z,
-                         side == 2 ? far : side == 3 ? -far : inside(rng) * z, z + inside(rng) / 4);
+    const hpoint out = h(side == 0   ? far
+                         : side == 1 ? -far
+                                     : inside(rng) * z,
+                         side == 2   ? far
+                         : side == 3 ? -far
+                                     : inside(rng) * z,
+                         z + inside(rng) / 4);
     const auto r = clip_perspective(in, out, 0.5);
     ASSERT_TRUE(r.has_value());
     const double on_plane[] = {r->x2, -r->x2, r->y2, -r->y2};
@@ -194,10 +202,9 @@ TEST(ClipPerspective, RoundingAtAFrustumEdgeDoesNotCycle) {
   // Both endpoints in front of the centre; the segment runs through the corner of the front
   // plane, where rounding moves endpoint 2 between the NEAR and TOP planes without end.
   const double zmin = 0.080122827127477619;
-  const auto r = clip_perspective(h(0.81846121990000764, 1.4740890943061959, 1.8727060098113224),
-                                  h(-0.097690896898642743, 0.052869620572724187,
-                                    0.045076326437660942),
-                                  zmin);
+  const auto r =
+      clip_perspective(h(0.81846121990000764, 1.4740890943061959, 1.8727060098113224),
+                       h(-0.097690896898642743, 0.052869620572724187, 0.045076326437660942), zmin);
   ASSERT_TRUE(r.has_value());
   expect_near(*r, {0.38099214971305689, 0.79544681394085603, 1, -zmin, zmin, zmin}, 1e-9);
 }
@@ -217,13 +224,12 @@ TEST(ClipInvariant, ReturnedEndpointsLieInTheVolumeOnTheSegment) {
                    test_support::show(*r));
       // Behind the centre of projection the loop may settle on a single point of the line
       // beyond the segment; anything longer lies on the segment.
-      const bool single_point =
-          std::max({std::abs(r->x2 - r->x1), std::abs(r->y2 - r->y1), std::abs(r->z2 - r->z1)}) <=
-          1e-9;
+      const bool single_point = std::max({std::abs(r->x2 - r->x1), std::abs(r->y2 - r->y1),
+                                          std::abs(r->z2 - r->z1)}) <= 1e-9;
       const bool beyond_allowed = perspective && !both_in_front && single_point;
       for (const point q : {point{r->x1, r->y1, r->z1}, point{r->x2, r->y2, r->z2}}) {
-        const double out = perspective ? outside_frustum(q.x, q.y, q.z, zmin)
-                                       : outside_cube(q.x, q.y, q.z);
+        const double out =
+            perspective ? outside_frustum(q.x, q.y, q.z, zmin) : outside_cube(q.x, q.y, q.z);
         ASSERT_LE(out, 1e-9);
         ASSERT_LE(off_line(p1, p2, q.x, q.y, q.z, !beyond_allowed), 1e-9);
       }

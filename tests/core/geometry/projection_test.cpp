@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "graphic_05/readers/camera_file.h"
 #include "graphic_05/geometry/projection.h"
+#include "graphic_05/readers/camera_file.h"
 
 namespace {
 

@@ -22,7 +22,8 @@ matrix rows(std::array<double, 4> r0, std::array<double, 4> r1, std::array<doubl
 hpoint h(double x, double y, double z) { return {x, y, z, 1}; }
 point xyz(const hpoint& p) { return {p.x, p.y, p.z}; }
 
-// The three alignment rotations for a direction d and an up vector u, as the viewing code builds them.
+// The three alignment rotations for a direction d and an up vector u, as the viewing code builds
+// them.
 struct alignment {
   matrix ax, ay, az;
   alignment(const point& d, const point& u) {
@@ -189,7 +190,9 @@ TEST(TransformComposite, KeepsWExactlyOne) {
       [&] { return rotation_y_matrix(any(rng)); },
       [&] { return rotation_z_matrix(any(rng)); },
       [&] { return shear_matrix(any(rng), any(rng)); },
-      [&] { return alignment({any(rng), any(rng), any(rng)}, {any(rng), any(rng), any(rng)}).product(); },
+      [&] {
+        return alignment({any(rng), any(rng), any(rng)}, {any(rng), any(rng), any(rng)}).product();
+      },
   };
   for (int i = 0; i < 200; ++i) {
     matrix c = identity_matrix();

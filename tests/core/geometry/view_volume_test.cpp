@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphic_05/readers/camera_file.h"
 #include "graphic_05/geometry/view_volume.h"
+#include "graphic_05/readers/camera_file.h"
 #include "graphic_05/world/view_volume_layer.h"
 #include "test_support.h"
 #include "world_fixture.h"
@@ -22,8 +22,9 @@ const camera_case volume_cameras[] = {
     {"oblique parallel", "r 1 2 3\nn 1 0.5 1\nu 0 1 0\np 1.5 -0.5 2\nw -1 2 -2 1 0 3\n"},
     {"perspective, volume behind the PRP", "t perspective\np 0 0 4\nw -2 2 -2 2 -2 2\n"},
     {"perspective, volume in front of the PRP", "t perspective\np 0 0 -3\n"},
-    {"oblique perspective", "t perspective\nr -1 0 2\nn 0 1 1\nu 1 0 0\np 0.7 -0.4 5\n"
-                            "w -1 3 -2 2 -1 2\n"},
+    {"oblique perspective",
+     "t perspective\nr -1 0 2\nn 0 1 1\nu 1 0 0\np 0.7 -0.4 5\n"
+     "w -1 3 -2 2 -1 2\n"},
     {"reversed window bounds", "t perspective\np 0.2 0.1 6\nw 1 -1 2 -2 1 -1\n"},
 };
 
@@ -35,7 +36,8 @@ std::string one_camera(const char* record) {
 std::pair<int, int> own_pixel(const cl_camera& camera, const point& world, double* zmin_out) {
   const camera_pipeline pipeline = camera.pipeline().value();
   *zmin_out = pipeline.zmin();
-  return canonical_pixel(camera, camera.pixel_viewport(), pipeline.composite() * hpoint{world.x, world.y, world.z, 1});
+  return canonical_pixel(camera, camera.pixel_viewport(),
+                         pipeline.composite() * hpoint{world.x, world.y, world.z, 1});
 }
 
 TEST(ViewVolume, FrontAndBackCornersMapToTheOwnViewportCorners) {
@@ -83,16 +85,37 @@ TEST(ViewVolume, WorldCornersShowTheShearAndThePyramid) {
     std::vector<std::array<double, 3>> corners;
   } cases[] = {
       // direction of projection from the PRP (1, 0, 1) to the window centre: (-1, 0, -1)
-      {"oblique parallel", "p 1 0 1\n",
-       {{-2, -1, -1}, {-2, 1, -1}, {0, -1, -1}, {0, 1, -1}, {0, -1, 1}, {0, 1, 1}, {2, -1, 1},
+      {"oblique parallel",
+       "p 1 0 1\n",
+       {{-2, -1, -1},
+        {-2, 1, -1},
+        {0, -1, -1},
+        {0, 1, -1},
+        {0, -1, 1},
+        {0, 1, 1},
+        {2, -1, 1},
         {2, 1, 1}}},
       // sides through the PRP (0, 0, 4) and the window's edges on the view plane
-      {"perspective", "t perspective\np 0 0 4\n",
-       {{-1.25, -1.25, -1}, {-1.25, 1.25, -1}, {-0.75, -0.75, 1}, {-0.75, 0.75, 1},
-        {0.75, -0.75, 1}, {0.75, 0.75, 1}, {1.25, -1.25, -1}, {1.25, 1.25, -1}}},
+      {"perspective",
+       "t perspective\np 0 0 4\n",
+       {{-1.25, -1.25, -1},
+        {-1.25, 1.25, -1},
+        {-0.75, -0.75, 1},
+        {-0.75, 0.75, 1},
+        {0.75, -0.75, 1},
+        {0.75, 0.75, 1},
+        {1.25, -1.25, -1},
+        {1.25, 1.25, -1}}},
       // VRP (0, 0, 5) and VPN along -z: view n runs along world -z
-      {"moved and turned", "r 0 0 5\nn 0 0 -1\np 0.5 1 1\nw 0 1 0 2 1 2\n",
-       {{-1, 0, 3}, {-1, 0, 4}, {-1, 2, 3}, {-1, 2, 4}, {0, 0, 3}, {0, 0, 4}, {0, 2, 3},
+      {"moved and turned",
+       "r 0 0 5\nn 0 0 -1\np 0.5 1 1\nw 0 1 0 2 1 2\n",
+       {{-1, 0, 3},
+        {-1, 0, 4},
+        {-1, 2, 3},
+        {-1, 2, 4},
+        {0, 0, 3},
+        {0, 0, 4},
+        {0, 2, 3},
         {0, 2, 4}}},
   };
   for (const hand_case& c : cases) {

@@ -25,8 +25,8 @@ struct setup {
 // A camera built from a setup, with its viewport fields set as a rendering would set them.
 struct test_camera : cl_camera {
   explicit test_camera(const setup& s)
-      : cl_camera("test", "perspective", s.vrp, s.vpn, s.vup, s.prp, s.window,
-                  {0.1, 0.1, 0.4, 0.4}, nullptr) {
+      : cl_camera("test", "perspective", s.vrp, s.vpn, s.vup, s.prp, s.window, {0.1, 0.1, 0.4, 0.4},
+                  nullptr) {
     viewportLeft = s.viewport[0];
     viewportTop = s.viewport[1];
     viewportRight = s.viewport[2];
@@ -112,14 +112,22 @@ TEST(ViewingPerspective, BackPlaneScaleAndZmin) {
     matrix c;
     double zmin;
   } cases[] = {
-      {"PRP in front, back plane nmin", {.prp = {0, 0, 3}},
-       rows({-0.75, 0, 0, 0}, {0, -0.75, 0, 0}, {0, 0, -0.25, 0.75}), 0.5},
-      {"PRP behind, back plane nmax", {.prp = {0, 0, -3}},
-       rows({0.75, 0, 0, 0}, {0, 0.75, 0, 0}, {0, 0, 0.25, 0.75}), 0.5},
-      {"equal distances go to nmin", {.prp = {0, 0, 5}, .window = {-1, 1, -1, 1, 2, 2}},
-       rows({-5.0 / 3, 0, 0, 0}, {0, -5.0 / 3, 0, 0}, {0, 0, -1.0 / 3, 5.0 / 3}), 1},
-      {"pn 0 projects onto the centre", {.prp = {0.3, 0.2, 0}, .window = {-1, 1, -1, 1, 1, 3}},
-       rows({0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 1.0 / 3, 0}), 1.0 / 3},
+      {"PRP in front, back plane nmin",
+       {.prp = {0, 0, 3}},
+       rows({-0.75, 0, 0, 0}, {0, -0.75, 0, 0}, {0, 0, -0.25, 0.75}),
+       0.5},
+      {"PRP behind, back plane nmax",
+       {.prp = {0, 0, -3}},
+       rows({0.75, 0, 0, 0}, {0, 0.75, 0, 0}, {0, 0, 0.25, 0.75}),
+       0.5},
+      {"equal distances go to nmin",
+       {.prp = {0, 0, 5}, .window = {-1, 1, -1, 1, 2, 2}},
+       rows({-5.0 / 3, 0, 0, 0}, {0, -5.0 / 3, 0, 0}, {0, 0, -1.0 / 3, 5.0 / 3}),
+       1},
+      {"pn 0 projects onto the centre",
+       {.prp = {0.3, 0.2, 0}, .window = {-1, 1, -1, 1, 1, 3}},
+       rows({0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 1.0 / 3, 0}),
+       1.0 / 3},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -151,7 +159,10 @@ TEST(ViewingPerspective, ReferencePointsAndPixels) {
 
 TEST(ViewingPerspective, PyramidSidesGoToTheFrustumSides) {
   // A moved camera with a PRP off the centre of a window that is not centred.
-  const setup s{.vrp = {1, -2, 0.5}, .vpn = {1, 1, 2}, .vup = {0, 0, 1}, .prp = {0.4, -0.3, 4},
+  const setup s{.vrp = {1, -2, 0.5},
+                .vpn = {1, 1, 2},
+                .vup = {0, 0, 1},
+                .prp = {0.4, -0.3, 4},
                 .window = {-1, 2, -0.5, 1.5, -2, 1}};
   const auto [c, zmin] = test_camera(s).composite_perspective();
   EXPECT_NEAR(zmin, 0.5, 1e-15);  // front distance -3, back distance -6
@@ -183,8 +194,8 @@ TEST(ViewingPerspective, PyramidSidesGoToTheFrustumSides) {
 }
 
 TEST(ViewingPerspective, TwoSidedVolumePrintsAndFallsBack) {
-  for (const setup& s : {setup{.prp = {0, 0, 0.5}},
-                         setup{.prp = {0, 0, 0.5}, .window = {1, 1, -1, 1, -1, 1}}}) {
+  for (const setup& s :
+       {setup{.prp = {0, 0, 0.5}}, setup{.prp = {0, 0, 0.5}, .window = {1, 1, -1, 1, -1, 1}}}) {
     testing::internal::CaptureStdout();
     const auto [c, zmin] = test_camera(s).composite_perspective();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: two sided volume\n");
@@ -212,19 +223,28 @@ TEST(ViewingFailure, ZeroExtentsFailWithDivisionByZero) {
       {"equal u bounds", {.window = {1, 1, -1, 1, -1, 1}}, true, true},
       {"equal v bounds", {.window = {-1, 1, 0.5, 0.5, -1, 1}}, true, true},
       {"equal n bounds", {.prp = {0, 0, 3}, .window = {-1, 1, -1, 1, 2, 2}}, true, false},
-      {"both n planes through the PRP", {.prp = {0, 0, 2}, .window = {-1, 1, -1, 1, 2, 2}},
-       true, true},
-      {"a tiny u extent with a long back distance",
-       {.prp = {0, 0, 1e-100}, .window = {-1e-250, 1e-250, -1, 1, -1, 0}}, false, false},
-      {"u extent times a tiny back distance underflows",
-       {.prp = {0, 0, 1e-100}, .window = {-1e-250, 1e-250, -1, 1, 0, 0}}, true, true},
-      {"v extent times a tiny back distance underflows",
-       {.prp = {0, 0, 1e-100}, .window = {-1, 1, -1e-250, 1e-250, 0, 0}}, true, true},
-      {"u scale overflows", {.prp = {0, 0, 1}, .window = {-1e-310, 1e-310, -1, 1, 0, 0}},
-       true, true},
-      {"n scale overflows", {.prp = {0, 0, 1e-310}, .window = {-1, 1, -1, 1, 0, 0}}, true, true},
-      {"infinite PRP distance", {.prp = {0, 0, inf}, .window = {-1, 1, -1, 1, -1, 0}}, false,
+      {"both n planes through the PRP",
+       {.prp = {0, 0, 2}, .window = {-1, 1, -1, 1, 2, 2}},
+       true,
        true},
+      {"a tiny u extent with a long back distance",
+       {.prp = {0, 0, 1e-100}, .window = {-1e-250, 1e-250, -1, 1, -1, 0}},
+       false,
+       false},
+      {"u extent times a tiny back distance underflows",
+       {.prp = {0, 0, 1e-100}, .window = {-1e-250, 1e-250, -1, 1, 0, 0}},
+       true,
+       true},
+      {"v extent times a tiny back distance underflows",
+       {.prp = {0, 0, 1e-100}, .window = {-1, 1, -1e-250, 1e-250, 0, 0}},
+       true,
+       true},
+      {"u scale overflows",
+       {.prp = {0, 0, 1}, .window = {-1e-310, 1e-310, -1, 1, 0, 0}},
+       true,
+       true},
+      {"n scale overflows", {.prp = {0, 0, 1e-310}, .window = {-1, 1, -1, 1, 0, 0}}, true, true},
+      {"infinite PRP distance", {.prp = {0, 0, inf}, .window = {-1, 1, -1, 1, -1, 0}}, false, true},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -290,8 +310,11 @@ TEST(ViewingMap, RefusesWhatCannotBeAPixel) {
   const struct {
     std::string name;
     double x, y;
-  } bad[] = {{"nan x", nan, 0},         {"nan y", 0, nan},    {"infinite x", inf, 0},
-             {"minus infinite y", 0, -inf}, {"huge", 1e300, 1e300}};
+  } bad[] = {{"nan x", nan, 0},
+             {"nan y", 0, nan},
+             {"infinite x", inf, 0},
+             {"minus infinite y", 0, -inf},
+             {"huge", 1e300, 1e300}};
   for (const auto& k : bad) {
     SCOPED_TRACE(k.name);
     EXPECT_THROW(camera.window2viewport_parallel(k.x, k.y), failure);

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <set>
 
-#include "graphic_05/world/drawing_modes.h"
+#include "graphic_05/hidden_lines/hidden_lines.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/helper_thread.h"
-#include "graphic_05/hidden_lines/hidden_lines.h"
+#include "graphic_05/world/drawing_modes.h"
 #include "world_fixture.h"
 
 namespace {
@@ -27,8 +27,10 @@ std::vector<std::optional<seen>> lines_of(const canvas_model& canvas, line_range
   std::vector<std::optional<seen>> out;
   for (item_handle h : lines) {
     const canvas_model::item_view v = canvas.view(h);
-    if (v.state == item_state::hidden) out.push_back(std::nullopt);
-    else out.push_back(seen{v.x1, v.y1, v.x2, v.y2});
+    if (v.state == item_state::hidden)
+      out.push_back(std::nullopt);
+    else
+      out.push_back(seen{v.x1, v.y1, v.x2, v.y2});
   }
   return out;
 }
@@ -39,7 +41,6 @@ std::vector<seen> drawn(const canvas_model& canvas, line_range lines) {
     if (l) out.push_back(*l);
   return out;
 }
-
 
 // The cube [-1, 1]^3 as six squares; edge e of face f is line 4f + e of every pool.
 const char* cube =
@@ -112,7 +113,6 @@ TEST(HiddenLines, CubeFromACornerShowsItsNineNearEdgesWholeAndNoFarOne) {
     }
   }
 }
-
 
 std::vector<seen> sorted(std::vector<seen> lines) {
   std::sort(lines.begin(), lines.end(), [](const seen& a, const seen& b) {
@@ -241,9 +241,9 @@ TEST(HiddenLines, PiecesAnswerTheCamerasGesturesAndDragsKeepTheMode) {
   hidden_world w(corner_cameras, cube);
   w.switch_on();
   cl_camera& camera = *w.world.cameras[0];
-  const auto longest = std::max_element(
-      w.pieces[0].begin(), w.pieces[0].end(),
-      [](const seen& a, const seen& b) { return a.length() < b.length(); });
+  const auto longest =
+      std::max_element(w.pieces[0].begin(), w.pieces[0].end(),
+                       [](const seen& a, const seen& b) { return a.length() < b.length(); });
   ASSERT_GE(longest->length(), 10);
   const int x = (longest->x1 + longest->x2) / 2, y = (longest->y1 + longest->y2) / 2;
   const std::optional<item_handle> hit = w.canvas.item_at(x, y);
@@ -259,7 +259,6 @@ TEST(HiddenLines, PiecesAnswerTheCamerasGesturesAndDragsKeepTheMode) {
   w.canvas.release(mouse_button::left, x + 20, y);
   EXPECT_EQ(*w.canvas.view(*camera.viewport).fill, "white");
 }
-
 
 // A sphere of radius 1 as a latitude-longitude mesh of triangles, with each pool line's
 // midpoint (two pool lines per face edge, in edge order).
@@ -278,8 +277,13 @@ sphere_mesh make_sphere(int rings, int segments) {
       v.push_back({std::sin(a) * std::cos(b), std::cos(a), std::sin(a) * std::sin(b)});
     }
   for (const point& p : v)
-    s.text.append("v ").append(format_real(p.x)).append(" ").append(format_real(p.y))
-        .append(" ").append(format_real(p.z)).append("\n");
+    s.text.append("v ")
+        .append(format_real(p.x))
+        .append(" ")
+        .append(format_real(p.y))
+        .append(" ")
+        .append(format_real(p.z))
+        .append("\n");
   const auto id = [&](int r, int k) { return r * segments + (k % segments); };
   const auto face = [&](std::initializer_list<int> f) {
     s.text += "f";
@@ -302,17 +306,18 @@ sphere_mesh make_sphere(int rings, int segments) {
 bool near_line(const seen& line, double x, double y) {
   const double dx = line.x2 - line.x1, dy = line.y2 - line.y1;
   const double len2 = dx * dx + dy * dy;
-  const double t = std::clamp(len2 == 0 ? 0 : ((x - line.x1) * dx + (y - line.y1) * dy) / len2,
-                              0.0, 1.0);
+  const double t =
+      std::clamp(len2 == 0 ? 0 : ((x - line.x1) * dx + (y - line.y1) * dy) / len2, 0.0, 1.0);
   return std::hypot(line.x1 + t * dx - x, line.y1 + t * dy - y) <= 1.5;
 }
 
 TEST(HiddenLines, AConvexMeshShowsItsFrontEdgesWholeAndNoneOfItsBack) {
   const sphere_mesh sphere = make_sphere(24, 48);
   // the viewer is on the +z side of each camera's view; a midpoint's z says which side it is
-  hidden_world w("c\ni persp\nt perspective\np 0 0 8\nw -1.5 1.5 -1.5 1.5 -2 2\ns 0 0 0.5 0.5\n"
-                 "c\ni parallel\np 0 0 4\nw -1.5 1.5 -1.5 1.5 -2 2\ns 0.5 0 1 0.5\n",
-                 sphere.text);
+  hidden_world w(
+      "c\ni persp\nt perspective\np 0 0 8\nw -1.5 1.5 -1.5 1.5 -2 2\ns 0 0 0.5 0.5\n"
+      "c\ni parallel\np 0 0 4\nw -1.5 1.5 -1.5 1.5 -2 2\ns 0.5 0 1 0.5\n",
+      sphere.text);
   w.switch_on();
   for (std::size_t c = 0; c < 2; ++c) {
     SCOPED_TRACE(w.world.cameras[c]->camera_name);
@@ -347,11 +352,14 @@ TEST(HiddenLines, TwoThreadsFindWhatOneFinds) {
   hidden_world w("c\ni oblique\nn 1 0.5 1\np 0.3 0.2 4\nw -1.5 1.5 -1.5 1.5 -2 2\ns 0 0 1 1\n",
                  sphere.text);
   const cl_camera& camera = *w.world.cameras[0];
-  hidden_line_view view{camera.composite_parallel(), false, 0, true,
-                        viewport_pixels{double(camera.viewportLeft), double(camera.viewportTop),
-                                        double(camera.viewportRight),
-                                        double(camera.viewportBottom)},
-                        {0, 0, w.canvas.width() - 1, w.canvas.height() - 1}};
+  hidden_line_view view{
+      camera.composite_parallel(),
+      false,
+      0,
+      true,
+      viewport_pixels{double(camera.viewportLeft), double(camera.viewportTop),
+                      double(camera.viewportRight), double(camera.viewportBottom)},
+      {0, 0, w.canvas.width() - 1, w.canvas.height() - 1}};
   ASSERT_GT(w.world.number_of_edges, 100000u);
   hidden_line_finder one, two;
   helper_thread helper("test");

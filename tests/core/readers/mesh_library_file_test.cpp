@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "failure_message.h"
-#include "graphic_05/support/failure.h"
 #include "graphic_05/readers/model_file.h"
+#include "graphic_05/support/failure.h"
 #include "tests/core/test_support.h"
 #include "world_fixture.h"
 
@@ -60,8 +60,7 @@ scene_data read_quietly(const std::string& path, std::size_t budget = roomy_budg
 }
 
 std::string base64(const std::vector<unsigned char>& bytes) {
-  static const char digits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
     const std::uint32_t n = bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
@@ -85,9 +84,9 @@ template <class T> void append(std::vector<unsigned char>& bytes, const std::vec
 // a third node, unmoved.
 std::string gltf_scene() {
   std::vector<unsigned char> buffer;
-  append<float>(buffer, {0, 0, 0, 1, 0, 0, 0, 1, 0});   // triangle positions, 36 bytes
-  append<std::uint16_t>(buffer, {0, 1, 2, 0});           // its indices and padding, 8 bytes
-  append<float>(buffer, {0, 0, 5, 0, 0, 6});             // line positions, 24 bytes
+  append<float>(buffer, {0, 0, 0, 1, 0, 0, 0, 1, 0});  // triangle positions, 36 bytes
+  append<std::uint16_t>(buffer, {0, 1, 2, 0});         // its indices and padding, 8 bytes
+  append<float>(buffer, {0, 0, 5, 0, 0, 6});           // line positions, 24 bytes
   return R"({
   "asset": {"version": "2.0"},
   "scene": 0,

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "failure_message.h"
-#include "graphic_05/support/failure.h"
 #include "graphic_05/readers/scene_file.h"
+#include "graphic_05/support/failure.h"
 #include "world_fixture.h"
 
 namespace {
@@ -44,8 +44,8 @@ std::string failure_of(const std::string& text) {
 
 // A square pyramid: the apex, then the base corners; four triangles and the base quadrilateral.
 const std::string pyramid_vertices = "v 0 1 0\nv -1 0 -1\nv 1 0 -1\nv 1 0 1\nv -1 0 1\n";
-const std::string plain_pyramid = pyramid_vertices + "f 1 2 3\nf 1 3 4\nf 1 4 5\nf 1 5 2\n" +
-                                  "f 2 5 4 3\n";
+const std::string plain_pyramid =
+    pyramid_vertices + "f 1 2 3\nf 1 3 4\nf 1 4 5\nf 1 5 2\n" + "f 2 5 4 3\n";
 
 TEST(ObjFaces, EveryFaceFormLoadsTheSameObject) {
   const std::string extras =  // what exporters write around the mesh; none of it is a record
@@ -128,8 +128,7 @@ TEST(ObjFaces, BadFormsFailWithTheLineAndTheFieldAsWritten) {
       {"lowest whole number", three + "f -9223372036854775808\n",
        "model.obj:4: 'f' index '-9223372036854775808' counts back past the first vertex; "
        "3 vertices come before it"},
-      {"a positive index with references is checked after the last line",
-       "f 1/1/1 4/4/4\n" + three,
+      {"a positive index with references is checked after the last line", "f 1/1/1 4/4/4\n" + three,
        "model.obj:1: 'f' index '4/4/4' names no vertex; the scene has 3 vertices"},
   };
   for (const auto& c : cases) {

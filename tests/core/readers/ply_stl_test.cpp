@@ -7,15 +7,15 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "graphic_05/support/failure.h"
 #include "graphic_05/readers/ply_file.h"
 #include "graphic_05/readers/stl_file.h"
+#include "graphic_05/support/failure.h"
 #include "tests/core/failure_message.h"
 #include "tests/core/test_support.h"
 #include "tests/core/world_fixture.h"
@@ -86,14 +86,22 @@ class ply_values {
       text_ += number_text(value) + " ";
       return;
     }
-    if (type == "char" || type == "int8") bytes<std::int8_t>(value);
-    else if (type == "uchar" || type == "uint8") bytes<std::uint8_t>(value);
-    else if (type == "short" || type == "int16") bytes<std::int16_t>(value);
-    else if (type == "ushort" || type == "uint16") bytes<std::uint16_t>(value);
-    else if (type == "int" || type == "int32") bytes<std::int32_t>(value);
-    else if (type == "uint" || type == "uint32") bytes<std::uint32_t>(value);
-    else if (type == "float" || type == "float32") bytes<float>(value);
-    else bytes<double>(value);
+    if (type == "char" || type == "int8")
+      bytes<std::int8_t>(value);
+    else if (type == "uchar" || type == "uint8")
+      bytes<std::uint8_t>(value);
+    else if (type == "short" || type == "int16")
+      bytes<std::int16_t>(value);
+    else if (type == "ushort" || type == "uint16")
+      bytes<std::uint16_t>(value);
+    else if (type == "int" || type == "int32")
+      bytes<std::int32_t>(value);
+    else if (type == "uint" || type == "uint32")
+      bytes<std::uint32_t>(value);
+    else if (type == "float" || type == "float32")
+      bytes<float>(value);
+    else
+      bytes<double>(value);
   }
   void end_record() {
     if (form_ == ply_form::ascii) text_ += "\n";
@@ -163,35 +171,39 @@ std::string ply_text(const mesh& m, ply_form form, const ply_layout& layout) {
 
 // x, y and z not first and of mixed types, a list among the vertex's properties, an element
 // between vertices and faces.
-const ply_layout ascii_layout{
-    {"vertex", {{"float", "y"}, {"uchar", "red"}, {"float", "x"}, {"int", "extra", "uchar"},
-                {"double", "z"}}},
-    {"edge", {{"int", "vertex1"}, {"int", "vertex2"}}, 2},
-    {"face", {{"uchar", "flags"}, {"int", "vertex_indices", "uchar"}}}};
+const ply_layout ascii_layout{{"vertex",
+                               {{"float", "y"},
+                                {"uchar", "red"},
+                                {"float", "x"},
+                                {"int", "extra", "uchar"},
+                                {"double", "z"}}},
+                              {"edge", {{"int", "vertex1"}, {"int", "vertex2"}}, 2},
+                              {"face", {{"uchar", "flags"}, {"int", "vertex_indices", "uchar"}}}};
 
 // Faces first, vertices after them.
-const ply_layout ascii_faces_first{
-    {"face", {{"int", "vertex_indices", "uchar"}}},
-    {"vertex", {{"double", "x"}, {"double", "y"}, {"double", "z"}}}};
+const ply_layout ascii_faces_first{{"face", {{"int", "vertex_indices", "uchar"}}},
+                                   {"vertex", {{"double", "x"}, {"double", "y"}, {"double", "z"}}}};
 
 // A vertex of fixed size (float x, double y, float z among others), a list element before faces.
 const ply_layout little_layout{
-    {"vertex", {{"float", "x"}, {"uchar", "red"}, {"double", "y"}, {"short", "tag"},
-                {"float", "z"}}},
+    {"vertex",
+     {{"float", "x"}, {"uchar", "red"}, {"double", "y"}, {"short", "tag"}, {"float", "z"}}},
     {"material", {{"float", "ambient", "uchar"}, {"int", "id"}}, 3},
     {"face", {{"int", "vertex_indices", "uchar"}, {"float", "quality"}}}};
 
 // A list in the vertex, vertex_index with ushort counts and uint indices, an element after faces.
-const ply_layout big_layout{
-    {"vertex", {{"short", "extra", "uchar"}, {"double", "z"}, {"int8", "tag"}, {"float", "y"},
-                {"double", "x"}}},
-    {"face", {{"int", "flags"}, {"uint", "vertex_index", "ushort"}}},
-    {"edge", {{"uchar", "points", "int"}}, 1}};
+const ply_layout big_layout{{"vertex",
+                             {{"short", "extra", "uchar"},
+                              {"double", "z"},
+                              {"int8", "tag"},
+                              {"float", "y"},
+                              {"double", "x"}}},
+                            {"face", {{"int", "flags"}, {"uint", "vertex_index", "ushort"}}},
+                            {"edge", {{"uchar", "points", "int"}}, 1}};
 
 // Counts and indices as reals, which are read when they are whole numbers.
-const ply_layout real_counts_layout{
-    {"vertex", {{"float", "x"}, {"float", "y"}, {"float", "z"}}},
-    {"face", {{"double", "vertex_indices", "float"}}}};
+const ply_layout real_counts_layout{{"vertex", {{"float", "x"}, {"float", "y"}, {"float", "z"}}},
+                                    {"face", {{"double", "vertex_indices", "float"}}}};
 
 // ---- STL ----
 
@@ -271,8 +283,7 @@ TEST(PlyStl, EveryFormLoadsTheObjectThatVAndFRecordsMake) {
       {"little-endian PLY with real counts and indices", "mesh.ply",
        ply_text(pyramid, ply_form::little_endian, real_counts_layout), pyramid},
       {"ascii STL, two solids", "mesh.stl", stl_ascii_text(pyramid_triangles), pyramid_triangles},
-      {"ascii STL, CRLF", "mesh.STL", stl_ascii_text(pyramid_triangles, "\r\n"),
-       pyramid_triangles},
+      {"ascii STL, CRLF", "mesh.STL", stl_ascii_text(pyramid_triangles, "\r\n"), pyramid_triangles},
       {"binary STL", "mesh.stl", stl_binary_text(pyramid_triangles), pyramid_triangles},
       {"binary STL whose header starts with solid", "mesh.stl",
        stl_binary_text(pyramid_triangles, "solid but binary"), pyramid_triangles},
@@ -353,8 +364,7 @@ TEST(PlyStl, BrokenFilesAreRefusedWithThePlaceAndTheOldSceneStays) {
       {"ascii PLY declaring more faces than it holds", "m.ply",
        replaced(ascii, "element face 5", "element face 5000"),
        ":14: the header declares 5000 'face' records, more than the rest of the file can hold"},
-      {"ascii PLY naming vertex -1", "m.ply",
-       replaced(ascii, "\n7 4 0 3 2 1", "\n7 4 0 -1 2 1"),
+      {"ascii PLY naming vertex -1", "m.ply", replaced(ascii, "\n7 4 0 3 2 1", "\n7 4 0 -1 2 1"),
        ":26: face 0: vertex index -1 names no vertex (the file has 5 vertices)"},
       {"ascii PLY with a coordinate that is no number", "m.ply",
        replaced(ascii, "\n0 7 0 2 3 3 0", "\n0 7 zero 2 3 3 0"),
@@ -371,8 +381,7 @@ TEST(PlyStl, BrokenFilesAreRefusedWithThePlaceAndTheOldSceneStays) {
       {"not a PLY file", "m.ply", vf_text(pyramid), ":1: not a PLY file"},
       // the viewing pipeline maps no infinity or NaN to a pixel
       {"binary PLY with an infinite coordinate", "m.ply",
-       ply_text(with_vertex(pyramid, 3, {0, -infinity, 0}), ply_form::little_endian,
-                little_layout),
+       ply_text(with_vertex(pyramid, 3, {0, -infinity, 0}), ply_form::little_endian, little_layout),
        ": vertex 3: 'y' is -inf, not a finite number"},
       {"ascii PLY with a NaN coordinate", "m.ply",
        replaced(ascii, "\n0 7 0 2 3 3 0", "\n0 7 nan 2 3 3 0"),
@@ -388,7 +397,7 @@ TEST(PlyStl, BrokenFilesAreRefusedWithThePlaceAndTheOldSceneStays) {
        ":26: face 0: the list 'vertex_indices' has count '-4', not a whole number from 0"},
       {"binary PLY with a list count that is not whole", "m.ply",
        replaced(ply_text(pyramid, ply_form::little_endian, real_counts_layout),
-                std::string("\x00\x00\x80\x40", 4),    // 4.0f, the first face's count
+                std::string("\x00\x00\x80\x40", 4),   // 4.0f, the first face's count
                 std::string("\x00\x00\xc0\x3f", 4)),  // 1.5f
        ": face 0: the list 'vertex_indices' has a count that is not a whole number"},
       {"PLY faces without vertex indices", "m.ply",

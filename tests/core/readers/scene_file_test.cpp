@@ -266,8 +266,7 @@ TEST(SceneFailures, WholeNumbersOutOfRangeFailInsteadOfWrapping) {
        "scene.txt:1: 'n' resolution '-99999999999999999999' is out of range"},
       {"resolution just beyond 64 bits", "n 9223372036854775808\n",
        "scene.txt:1: 'n' resolution '9223372036854775808' is out of range"},
-      {"lowest 64-bit resolution needs an increment beyond 64 bits",
-       "n -9223372036854775807\n",
+      {"lowest 64-bit resolution needs an increment beyond 64 bits", "n -9223372036854775807\n",
        "scene.txt:1: 'n' resolution '-9223372036854775807' makes the resolution out of range"},
   });
   resolution_fields fields{1, 3};
@@ -287,16 +286,27 @@ TEST(SceneWholeNumbers, ResolutionsBeyondIntAreKeptAndPrinted) {
     std::string output;
   } cases[] = {
       {"3000000000", "n 3000000000\n", {0, 2}, {0, 3000000000}, "Resolution =  3000000000\n"},
-      {"2147483647 after an R press", "n 2147483647\n", {1, 3}, {1, 2147483648},
+      {"2147483647 after an R press",
+       "n 2147483647\n",
+       {1, 3},
+       {1, 2147483648},
        "Resolution =  2147483648\n"},
-      {"-3000000000 raises the increment", "n -3000000000\n", {0, std::nullopt},
-       {3000000001, 1}, "Resolution =  1\n"},
-      {"lowest int", "n -2147483648\n", {0, std::nullopt}, {2147483649, 1},
+      {"-3000000000 raises the increment",
+       "n -3000000000\n",
+       {0, std::nullopt},
+       {3000000001, 1},
        "Resolution =  1\n"},
-      {"highest 64-bit resolution", "n 9223372036854775807\n", {0, std::nullopt},
-       {0, 9223372036854775807}, "Resolution =  9223372036854775807\n"},
-      {"a sum below the 64-bit range", "n -9223372036854775806\n",
-       {-9223372036854775807, std::nullopt}, {9223372036854775807, 1}, "Resolution =  1\n"},
+      {"lowest int", "n -2147483648\n", {0, std::nullopt}, {2147483649, 1}, "Resolution =  1\n"},
+      {"highest 64-bit resolution",
+       "n 9223372036854775807\n",
+       {0, std::nullopt},
+       {0, 9223372036854775807},
+       "Resolution =  9223372036854775807\n"},
+      {"a sum below the 64-bit range",
+       "n -9223372036854775806\n",
+       {-9223372036854775807, std::nullopt},
+       {9223372036854775807, 1},
+       "Resolution =  1\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,8 +327,13 @@ TEST(SceneWholeNumbers, OnlyFourOfAnySizeMakesQuadrilaterals) {
     const char* kind;
     std::size_t faces;
   } cases[] = {
-      {"4", 1}, {"+4", 1}, {"0004", 1}, {"3", 2}, {"-4", 2},
-      {"99999999999999999999", 2}, {"-99999999999999999999", 2},
+      {"4", 1},
+      {"+4", 1},
+      {"0004", 1},
+      {"3", 2},
+      {"-4", 2},
+      {"99999999999999999999", 2},
+      {"-99999999999999999999", 2},
       {"18446744073709551620", 2},  // 4 more than 2^64: no wrapping makes it 4
   };
   for (const auto& c : cases) {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "graphic_05/support/failure.h"
 #include "graphic_05/readers/scene_file.h"
+#include "graphic_05/support/failure.h"
 #include "graphic_05/support/text_file.h"
 #include "world_fixture.h"
 
@@ -46,8 +46,8 @@ void expect_same_as_whole_text(const std::string& text) {
   temp_folder folder;
   const std::string path = folder.write("scene.obj", text);
   resolution_fields whole_fields, piece_fields;
-  const outcome whole = run(
-      [&] { return parse_scene(read_text_file(path), path, whole_fields, roomy_budget); });
+  const outcome whole =
+      run([&] { return parse_scene(read_text_file(path), path, whole_fields, roomy_budget); });
   const outcome pieces = run([&] { return load_scene_file(path, piece_fields, roomy_budget); });
   EXPECT_EQ(pieces.failure, whole.failure);
   EXPECT_EQ(pieces.printed, whole.printed);
@@ -68,16 +68,16 @@ TEST(ScenePieces, LargeFilesLoadAsTheirWholeText) {
       {"\\r\\n line ends", mesh_text(three_mb, "\r\n")},
       {"\\r line ends only: one piece", mesh_text(three_mb, "\r")},
       {"no line end after the last line", mesh_text(three_mb, "\n") + "f 1 2 3"},
-      {"a 5 MB line in the middle",
-       mesh_text(1u << 20, "\n") + "# " + std::string(5u << 20, 'y') + "\n" +
-           mesh_text(1u << 20, "\n")},
-      {"a patch and its n record far apart",
-       "n 2\n" + mesh_text(three_mb, "\n") + [] {
-         std::string patch;
-         for (int n = 0; n < 16; ++n) patch += "b " + std::to_string(n % 4) + " " +
-                                                   std::to_string(n / 4) + " 0\n";
-         return patch;
-       }()},
+      {"a 5 MB line in the middle", mesh_text(1u << 20, "\n") + "# " + std::string(5u << 20, 'y') +
+                                        "\n" + mesh_text(1u << 20, "\n")},
+      {"a patch and its n record far apart", "n 2\n" + mesh_text(three_mb, "\n") +
+                                                 [] {
+                                                   std::string patch;
+                                                   for (int n = 0; n < 16; ++n)
+                                                     patch += "b " + std::to_string(n % 4) + " " +
+                                                              std::to_string(n / 4) + " 0\n";
+                                                   return patch;
+                                                 }()},
       {"OBJ records joined by '\\' across every piece",
        [] {
          std::string text;
@@ -115,8 +115,8 @@ TEST(ScenePieces, FailuresAfterTheFirstPieceNameTheSameLine) {
     expect_same_as_whole_text(c.text);
     temp_folder folder;
     resolution_fields fields;
-    const outcome o = run(
-        [&] { return load_scene_file(folder.write("s.obj", c.text), fields, roomy_budget); });
+    const outcome o =
+        run([&] { return load_scene_file(folder.write("s.obj", c.text), fields, roomy_budget); });
     EXPECT_NE(o.failure.find(c.said), std::string::npos) << o.failure;
   }
 }

@@ -32,7 +32,8 @@ std::string random_edges(int count) {
   std::ostringstream text;
   text.precision(17);
   for (int k = 0; k < 2 * count; ++k)
-    text << "v " << coordinate(random) << ' ' << coordinate(random) << ' ' << coordinate(random) << '\n';
+    text << "v " << coordinate(random) << ' ' << coordinate(random) << ' ' << coordinate(random)
+         << '\n';
   for (int k = 0; k < count; ++k) text << "f " << 2 * k + 1 << ' ' << 2 * k + 2 << '\n';
   return text.str();
 }
@@ -59,7 +60,7 @@ int edge_walk_helpers() {
 // and for a pool large enough to be walked in two halves at once.
 TEST(EdgeWalkPixels, EveryLineLandsWhereThePipelinePutsIt) {
   struct size_case {
-    int edges;  // segments, each drawn both ways
+    int edges;    // segments, each drawn both ways
     bool helper;  // whether a second thread walks half of each pool
   };
   for (const size_case size : {size_case{3000, false}, size_case{two_thread_segments, true}}) {
@@ -94,8 +95,8 @@ TEST(EdgeWalkPixels, EveryLineLandsWhereThePipelinePutsIt) {
         ASSERT_EQ(line.state, item_state::normal) << "edge " << k;
         ASSERT_EQ((std::array{line.x1, line.y1, line.x2, line.y2}), *expected) << "edge " << k;
         ++shown;
-        farthest = std::max({farthest, std::abs(line.x1), std::abs(line.y1), std::abs(line.x2),
-                             std::abs(line.y2)});
+        farthest = std::max(
+            {farthest, std::abs(line.x1), std::abs(line.y1), std::abs(line.x2), std::abs(line.y2)});
       }
       EXPECT_GT(shown, 100);  // the scene crosses every camera's volume
       EXPECT_GT(hidden, 100);
@@ -112,11 +113,13 @@ std::string random_polygons(int count, int sides, unsigned seed) {
   std::ostringstream text;
   text.precision(17);
   for (int k = 0; k < count * sides; ++k) {
-    if (k == (count - 1) * sides) text << "v 0 0 0\n";
-    else if (k == count * sides - 1) text << "v 3 0.5 0.5\n";
+    if (k == (count - 1) * sides)
+      text << "v 0 0 0\n";
+    else if (k == count * sides - 1)
+      text << "v 3 0.5 0.5\n";
     else
-      text << "v " << coordinate(random) << ' ' << coordinate(random) << ' '
-           << coordinate(random) << '\n';
+      text << "v " << coordinate(random) << ' ' << coordinate(random) << ' ' << coordinate(random)
+           << '\n';
   }
   for (int f = 0; f < count; ++f) {
     text << 'f';
@@ -136,8 +139,8 @@ TEST(EdgeWalkPixels, PolygonsOfSeveralObjectsLandWhereThePipelinePutsThem) {
   };
   const polygon_case cases[] = {{700, 3, 1, false}, {300, 4, 2, false}, {14000, 5, 2, true}};
   for (const polygon_case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.objects << " x " << c.polygons << " polygons of "
-                                    << c.sides);
+    SCOPED_TRACE(testing::Message()
+                 << c.objects << " x " << c.polygons << " polygons of " << c.sides);
     world_on_canvas w;
     std::vector<std::unique_ptr<cl_object_3D>> loaded;
     for (int o = 0; o < c.objects; ++o) {
@@ -237,8 +240,9 @@ TEST(EdgeWalkPixels, ObjectsDrawConsecutiveLinesOfThePool) {
     w.world.load_file(w.scene("triangle.txt", one_triangle));
     const auto triangle = lines_of(w.canvas, *w.world.cameras[0]);
     std::unique_ptr<cl_object_3D> first = std::move(w.world.objects[0]);
-    w.world.load_file(w.scene("square.txt", "v -1 -1 0.5\nv 0.5 -1 0\nv 0.5 0.5 0\nv -1 0.5 1\n"
-                                            "f 1 2 3 4\n"));
+    w.world.load_file(w.scene("square.txt",
+                              "v -1 -1 0.5\nv 0.5 -1 0\nv 0.5 0.5 0\nv -1 0.5 1\n"
+                              "f 1 2 3 4\n"));
     const auto square = lines_of(w.canvas, *w.world.cameras[0]);
     ASSERT_EQ(triangle.size() + square.size(), 7u);
     w.world.objects.insert(w.world.objects.begin(), std::move(first));
@@ -263,7 +267,9 @@ TEST(EdgeWalkPixels, ARefusedPointStopsALargePoolAtItsEdge) {
                 second_half_bad < segments);
   for (const int bad : {first_half_bad, second_half_bad}) {
     SCOPED_TRACE(bad);
-    world_on_canvas w("c\ni A\n" "c\ni B\ns 0.5 0 1 0.5\n");
+    world_on_canvas w(
+        "c\ni A\n"
+        "c\ni B\ns 0.5 0 1 0.5\n");
     w.world.load_file(w.scene("good.txt", random_edges(segments)));
     const line_range pool_of_b = w.world.cameras[1]->line_handles;
     // the bad segment's two ends
@@ -285,8 +291,8 @@ TEST(EdgeWalkPixels, ARefusedPointStopsALargePoolAtItsEdge) {
         ASSERT_EQ(ends, (std::array{0, 0, 0, 0})) << "edge " << k;
         continue;
       }
-      const auto expected = expected_line(a, vertices[2 * (k / 2) + k % 2],
-                                          vertices[2 * (k / 2) + 1 - k % 2]);
+      const auto expected =
+          expected_line(a, vertices[2 * (k / 2) + k % 2], vertices[2 * (k / 2) + 1 - k % 2]);
       ASSERT_EQ(line.state, expected ? item_state::normal : item_state::hidden) << "edge " << k;
       if (expected) {
         ASSERT_EQ(ends, *expected) << "edge " << k;
@@ -309,8 +315,8 @@ TEST(EdgeWalkPixels, AHiddenLineKeepsItsLastPlaceUntilItShowsAgain) {
       cl_camera& a = *w.world.cameras[0];
       const auto& vertices = w.world.objects[0]->vertices.columns;
       const auto expect_pipeline = [&](std::size_t k) {
-        const auto expected = expected_line(a, vertices[2 * (k / 2) + k % 2],
-                                            vertices[2 * (k / 2) + 1 - k % 2]);
+        const auto expected =
+            expected_line(a, vertices[2 * (k / 2) + k % 2], vertices[2 * (k / 2) + 1 - k % 2]);
         const auto line = w.canvas.view(a.line_handles[k]);
         ASSERT_EQ(line.state, expected ? item_state::normal : item_state::hidden) << "edge " << k;
         if (expected) ASSERT_EQ((std::array{line.x1, line.y1, line.x2, line.y2}), *expected);
@@ -372,8 +378,8 @@ TEST(EdgeWalkPixels, ADeletedPoolLineStopsALargePoolAtItsEdge) {
         ASSERT_EQ(now, before[k]) << "edge " << k;
         continue;
       }
-      const auto expected = expected_line(a, vertices[2 * (k / 2) + k % 2],
-                                          vertices[2 * (k / 2) + 1 - k % 2]);
+      const auto expected =
+          expected_line(a, vertices[2 * (k / 2) + k % 2], vertices[2 * (k / 2) + 1 - k % 2]);
       ASSERT_EQ(line.state, expected ? item_state::normal : item_state::hidden) << "edge " << k;
       if (expected) {
         ASSERT_EQ((std::array{line.x1, line.y1, line.x2, line.y2}), *expected);

@@ -65,7 +65,8 @@ TEST(EdgeRendering, PoolHasOneLinePerFaceEdgeAndIsRebuiltOnlyOnLoad) {
     const auto& lines = front.line_handles;
     if (std::find(lines.begin(), lines.end(), old) == lines.end()) {
       const auto& others = w.world.cameras[1]->line_handles;
-      EXPECT_TRUE(!w.canvas.exists(old) || std::find(others.begin(), others.end(), old) != others.end());
+      EXPECT_TRUE(!w.canvas.exists(old) ||
+                  std::find(others.begin(), others.end(), old) != others.end());
     }
   }
 }
@@ -102,8 +103,9 @@ TEST(EdgeRendering, DefaultPerspectiveCameraReportsZminAndLeavesLinesDisabled) {
   const std::uint64_t flushes = w.canvas.flush_count();
   w.world.load_file(w.scene("tri.txt", one_triangle));
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "zmin is less than or equal to zero.  zmin= -0.0\n"
-                 "zmin is less than or equal to zero.  zmin= -0.0\n");
+  EXPECT_EQ(out,
+            "zmin is less than or equal to zero.  zmin= -0.0\n"
+            "zmin is less than or equal to zero.  zmin= -0.0\n");
   const cl_camera& cam = *w.world.cameras[0];
   ASSERT_EQ(cam.line_handles.size(), 3u);
   for (item_handle line : cam.line_handles) {

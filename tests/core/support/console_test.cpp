@@ -18,12 +18,22 @@
 namespace {
 
 TEST(Console, RealsPrintShortestWithPointZeroForWholeValues) {
-  const std::pair<double, const char*> cases[] = {
-      {2.0, "2.0"}, {0.1, "0.1"}, {0.1 + 0.2, "0.30000000000000004"}, {-0.0, "-0.0"},
-      {100000.0, "100000.0"}, {1e-05, "1e-05"}, {0.0001, "0.0001"}, {1e16, "1e+16"},
-      {1.5e-07, "1.5e-07"}, {123456789012345.0, "123456789012345.0"}, {-2.5, "-2.5"},
-      {1.189207115002721, "1.189207115002721"}, {1e22, "1e+22"}, {5e-324, "5e-324"},
-      {std::numeric_limits<double>::infinity(), "inf"}, {0.6000000000000001, "0.6000000000000001"}};
+  const std::pair<double, const char*> cases[] = {{2.0, "2.0"},
+                                                  {0.1, "0.1"},
+                                                  {0.1 + 0.2, "0.30000000000000004"},
+                                                  {-0.0, "-0.0"},
+                                                  {100000.0, "100000.0"},
+                                                  {1e-05, "1e-05"},
+                                                  {0.0001, "0.0001"},
+                                                  {1e16, "1e+16"},
+                                                  {1.5e-07, "1.5e-07"},
+                                                  {123456789012345.0, "123456789012345.0"},
+                                                  {-2.5, "-2.5"},
+                                                  {1.189207115002721, "1.189207115002721"},
+                                                  {1e22, "1e+22"},
+                                                  {5e-324, "5e-324"},
+                                                  {std::numeric_limits<double>::infinity(), "inf"},
+                                                  {0.6000000000000001, "0.6000000000000001"}};
   for (auto [value, text] : cases) {
     SCOPED_TRACE(text);
     EXPECT_EQ(format_real(value), text);
@@ -69,9 +79,18 @@ TEST(Console, AListenerSeesEachLineAfterItIsPrinted) {
 
 TEST(Numbers, RealsReadWithSignExponentAndBlanks) {
   const std::pair<const char*, double> good[] = {
-      {"1", 1}, {" -2.5 ", -2.5}, {"+3", 3}, {"1e3", 1000}, {"-1.5E-2", -0.015}, {".5", 0.5},
-      {"5.", 5}, {"1e400", std::numeric_limits<double>::infinity()}, {"-1e400", -std::numeric_limits<double>::infinity()},
-      {"1e-400", 0}, {"Infinity", std::numeric_limits<double>::infinity()}, {"-inf", -std::numeric_limits<double>::infinity()}};
+      {"1", 1},
+      {" -2.5 ", -2.5},
+      {"+3", 3},
+      {"1e3", 1000},
+      {"-1.5E-2", -0.015},
+      {".5", 0.5},
+      {"5.", 5},
+      {"1e400", std::numeric_limits<double>::infinity()},
+      {"-1e400", -std::numeric_limits<double>::infinity()},
+      {"1e-400", 0},
+      {"Infinity", std::numeric_limits<double>::infinity()},
+      {"-inf", -std::numeric_limits<double>::infinity()}};
   for (auto [text, value] : good) {
     SCOPED_TRACE(text);
     EXPECT_EQ(read_real(text), value);

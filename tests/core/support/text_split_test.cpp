@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "failure_message.h"
-#include "graphic_05/support/numbers.h"
 #include "graphic_05/support/failure.h"
+#include "graphic_05/support/numbers.h"
 #include "graphic_05/support/text_file.h"
 #include "world_fixture.h"
 
@@ -52,7 +52,9 @@ TEST(TextSplitting, LinesEndAtEveryKindOfBreak) {
       {"lone cr", "a\rb\r", {"a", "b"}},
       {"cr cr lf is two breaks", "a\r\r\nb", {"a", "", "b"}},
       {"lf cr is two breaks", "a\n\rb", {"a", "", "b"}},
-      {"mixed, cr far ahead", "one\ntwo\nthree\r\nfour\nfive\rsix", {"one", "two", "three", "four", "five", "six"}},
+      {"mixed, cr far ahead",
+       "one\ntwo\nthree\r\nfour\nfive\rsix",
+       {"one", "two", "three", "four", "five", "six"}},
       {"only breaks", "\r\n\r\n", {"", ""}},
       {"tabs and blanks stay in lines", " a\tb \n", {" a\tb "}},
   };
@@ -67,7 +69,12 @@ TEST(TextSplitting, FieldsSplitAtRunsOfWhiteSpace) {
       {"plain", "v 1 2 3", {"v", "1", "2", "3"}},
       {"runs and tabs", "  f\t\t1   2\t3  ", {"f", "1", "2", "3"}},
       {"vertical tab and form feed", "a\vb\fc", {"a", "b", "c"}},
-      {"control characters belong to fields", "a\x01" "b c", {"a\x01" "b", "c"}},
+      {"control characters belong to fields",
+       "a\x01"
+       "b c",
+       {"a\x01"
+        "b",
+        "c"}},
       {"high bytes belong to fields", "\xC3\xA9 x", {"\xC3\xA9", "x"}},
       {"blank line", " \t ", {}},
       {"empty line", "", {}},
@@ -163,8 +170,8 @@ TEST(TextFile, ReportsQuoteTheFileName) {
       {"", "cannot open file '': No such file or directory"},
       {here, "'" + here + "' is a folder, not a file"},
       {"/dev/zero", "'/dev/zero' is a device, not a file"},
-      {utf16, "'" + utf16 +
-                  "' is not a text file (it holds NUL bytes; UTF-16 and UTF-32 are not read)"},
+      {utf16,
+       "'" + utf16 + "' is not a text file (it holds NUL bytes; UTF-16 and UTF-32 are not read)"},
   };
   for (const auto& [path, report] : cases) {
     SCOPED_TRACE(path);

@@ -5,19 +5,18 @@
 #include <vector>
 
 #include "failure_message.h"
-#include "graphic_05/world/drawing_modes.h"
-#include "graphic_05/world/camera_edit.h"
 #include "graphic_05/readers/camera_file.h"
 #include "graphic_05/render/cl_camera.h"
 #include "graphic_05/support/failure.h"
+#include "graphic_05/world/camera_edit.h"
+#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/framing.h"
 #include "graphic_05/world/view_volume_layer.h"
 #include "world_fixture.h"
 
 namespace {
 
-const char* edit_scene =
-    "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0.3 0.4 1\nf 1 2 3\nf 1 2 4\nf 2 3 4\n";
+const char* edit_scene = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0.3 0.4 1\nf 1 2 3\nf 1 2 4\nf 2 3 4\n";
 
 const char* base_cameras =
     "c\ni A\np 0 0 5\ns 0 0 0.45 0.45\nw -2 2 -2 2 -2 2\n"
@@ -84,19 +83,31 @@ TEST(CameraEdit, RefusedValuesChangeNothingAndNameTheField) {
     std::string text;
   };
   const refusal cases[] = {
-      {0, camera_field::vrp, "1 2"},           {0, camera_field::vrp, "1 2 3 4"},
-      {0, camera_field::vrp, "1 x 3"},         {0, camera_field::vrp, "1 inf 3"},
-      {0, camera_field::vrp, "nan 0 0"},       {0, camera_field::vrp, ""},
-      {0, camera_field::vpn, "0 0 0"},         {0, camera_field::vup, "0 0 2"},
-      {0, camera_field::vup, "0 0 0"},         {0, camera_field::vpn, "0 1 0"},
-      {0, camera_field::window, "1 1 -1 1 -1 1"}, {0, camera_field::window, "2 1 -1 1 -1 1"},
-      {0, camera_field::window, "-1 1 -1 1 1 -1"}, {0, camera_field::window, "-1 1 -1 1 -1"},
-      {0, camera_field::viewport, "-0.1 0 0.5 0.5"}, {0, camera_field::viewport, "0 0 1.5 0.5"},
-      {0, camera_field::viewport, "0.5 0 0.5 0.5"},  {0, camera_field::viewport, "0 0.6 1 0.5"},
-      {0, camera_field::name, "  "},           {0, camera_field::name, "a\nb"},
+      {0, camera_field::vrp, "1 2"},
+      {0, camera_field::vrp, "1 2 3 4"},
+      {0, camera_field::vrp, "1 x 3"},
+      {0, camera_field::vrp, "1 inf 3"},
+      {0, camera_field::vrp, "nan 0 0"},
+      {0, camera_field::vrp, ""},
+      {0, camera_field::vpn, "0 0 0"},
+      {0, camera_field::vup, "0 0 2"},
+      {0, camera_field::vup, "0 0 0"},
+      {0, camera_field::vpn, "0 1 0"},
+      {0, camera_field::window, "1 1 -1 1 -1 1"},
+      {0, camera_field::window, "2 1 -1 1 -1 1"},
+      {0, camera_field::window, "-1 1 -1 1 1 -1"},
+      {0, camera_field::window, "-1 1 -1 1 -1"},
+      {0, camera_field::viewport, "-0.1 0 0.5 0.5"},
+      {0, camera_field::viewport, "0 0 1.5 0.5"},
+      {0, camera_field::viewport, "0.5 0 0.5 0.5"},
+      {0, camera_field::viewport, "0 0.6 1 0.5"},
+      {0, camera_field::name, "  "},
+      {0, camera_field::name, "a\nb"},
       {0, camera_field::projection, "oblique"},
-      {1, camera_field::prp, "0 0 0"},         {1, camera_field::prp, "0 0 -2"},
-      {1, camera_field::prp, "0 0 2"},         {1, camera_field::window, "-1 1 -1 1 -1 5"},
+      {1, camera_field::prp, "0 0 0"},
+      {1, camera_field::prp, "0 0 -2"},
+      {1, camera_field::prp, "0 0 2"},
+      {1, camera_field::window, "-1 1 -1 1 -1 5"},
   };
   for (const refusal& c : cases) {
     SCOPED_TRACE(std::string(field_label(c.field)) + " '" + c.text + "'");

@@ -12,9 +12,7 @@
 
 namespace {
 
-bool same_bits(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(CameraSave, ValuesReadBackBitForBit) {
   camera_values tricky;
@@ -42,11 +40,11 @@ TEST(CameraSave, ValuesReadBackBitForBit) {
     EXPECT_EQ(b.camera_name, a.camera_name);
     EXPECT_EQ(b.projection_type, a.projection_type);
     const double va[] = {a.vrp.x, a.vrp.y, a.vrp.z, a.vpn.x, a.vpn.y, a.vpn.z, a.vup.x, a.vup.y,
-                         a.vup.z, a.prp.x, a.prp.y, a.prp.z, a.w[0], a.w[1], a.w[2], a.w[3],
-                         a.w[4], a.w[5], a.s[0], a.s[1], a.s[2], a.s[3]};
+                         a.vup.z, a.prp.x, a.prp.y, a.prp.z, a.w[0],  a.w[1],  a.w[2],  a.w[3],
+                         a.w[4],  a.w[5],  a.s[0],  a.s[1],  a.s[2],  a.s[3]};
     const double vb[] = {b.vrp.x, b.vrp.y, b.vrp.z, b.vpn.x, b.vpn.y, b.vpn.z, b.vup.x, b.vup.y,
-                         b.vup.z, b.prp.x, b.prp.y, b.prp.z, b.w[0], b.w[1], b.w[2], b.w[3],
-                         b.w[4], b.w[5], b.s[0], b.s[1], b.s[2], b.s[3]};
+                         b.vup.z, b.prp.x, b.prp.y, b.prp.z, b.w[0],  b.w[1],  b.w[2],  b.w[3],
+                         b.w[4],  b.w[5],  b.s[0],  b.s[1],  b.s[2],  b.s[3]};
     for (std::size_t k = 0; k < std::size(va); ++k)
       EXPECT_TRUE(same_bits(va[k], vb[k]))
           << "value " << k << ": " << va[k] << " read as " << vb[k];
@@ -106,8 +104,8 @@ TEST(CameraSave, FailedWriteLeavesTheOldFileWhole) {
   // neither trips over it nor touches it
   std::filesystem::create_directory(folder.path(".cameras.txt.saving"));
   write_cameras_file(path, values_of(w.world.cameras));
-  EXPECT_EQ(read_text_file(path), format_cameras({w.world.cameras[0]->values(),
-                                                  w.world.cameras[1]->values()}));
+  EXPECT_EQ(read_text_file(path),
+            format_cameras({w.world.cameras[0]->values(), w.world.cameras[1]->values()}));
   EXPECT_TRUE(std::filesystem::is_directory(folder.path(".cameras.txt.saving")));  // not ours
 
   const std::pair<const char*, std::string> unwritable[] = {
@@ -133,8 +131,8 @@ TEST(CameraSave, SavingReplacesTheFileAndLeavesNoTemporary) {
   world_on_canvas w;
   const std::string path = w.folder.path("cameras_05.txt");
   write_cameras_file(path, values_of(w.world.cameras));
-  EXPECT_EQ(read_text_file(path), format_cameras({w.world.cameras[0]->values(),
-                                                  w.world.cameras[1]->values()}));
+  EXPECT_EQ(read_text_file(path),
+            format_cameras({w.world.cameras[0]->values(), w.world.cameras[1]->values()}));
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(w.folder.path(""))) {
     (void)entry;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "failure_message.h"
-#include "graphic_05/support/failure.h"
 #include "graphic_05/readers/scene_file.h"
+#include "graphic_05/support/failure.h"
 #include "isolated_run.h"
 #include "world_fixture.h"
 
@@ -67,11 +67,13 @@ struct encoding_case {
 
 TEST(EditorText, SceneFilesInEveryEncodingLoadOrAreRefusedByName) {
   const std::string triangle = triangle_vertices + "f 1 2 3\n";
-  const std::string not_text = "' is not a text file (it holds NUL bytes; UTF-16 and UTF-32 "
-                               "are not read)";
-  const std::string latin1_obj = "mtllib Terraind\xe6k.mtl\no Terr\xe6n\ng gr\xf8n\n"
-                                 "usemtl Terraind\xe6k\n# \xe6\xf8\xe5\n" + triangle_vertices +
-                                 "s 1\xb0\nf 1 2 3\n";
+  const std::string not_text =
+      "' is not a text file (it holds NUL bytes; UTF-16 and UTF-32 "
+      "are not read)";
+  const std::string latin1_obj =
+      "mtllib Terraind\xe6k.mtl\no Terr\xe6n\ng gr\xf8n\n"
+      "usemtl Terraind\xe6k\n# \xe6\xf8\xe5\n" +
+      triangle_vertices + "s 1\xb0\nf 1 2 3\n";
   const encoding_case cases[] = {
       {"a UTF-8 mark before the first vertex", "s.txt", "\xEF\xBB\xBF" + triangle, ""},
       {"a UTF-8 mark before an OBJ", "s.obj", "\xEF\xBB\xBF" + triangle, ""},
@@ -117,13 +119,17 @@ TEST(EditorText, CameraFilesInEveryEncodingLoadOrAreRefusedByName) {
   } cases[] = {
       {"a UTF-8 mark before the first c", "\xEF\xBB\xBF" + two, {"first", "second"}, ""},
       {"a UTF-8 mark before the first name", "\xEF\xBB\xBFi named\nc\n", {"named"}, ""},
-      {"Latin-1 in comments and unread fields", "# caf\xe9\n" + two + "r 1 2 3 \xe9\n",
-       {"first", "second"}, ""},
+      {"Latin-1 in comments and unread fields",
+       "# caf\xe9\n" + two + "r 1 2 3 \xe9\n",
+       {"first", "second"},
+       ""},
       {"a UTF-8 name", "c\ni caf\xc3\xa9\n", {"caf\xc3\xa9"}, ""},
       {"UTF-16 LE with its mark", widened(two, 2, false, true), {}, "is not a text file"},
       {"UTF-16 BE without a mark", widened(two, 2, true, false), {}, "is not a text file"},
       {"a NUL byte", std::string("c\ni a\0\n", 7), {}, "is not a text file"},
-      {"a Latin-1 name", "c\ni caf\xe9\n", {},
+      {"a Latin-1 name",
+       "c\ni caf\xe9\n",
+       {},
        "cameras_05.txt:2: the name 'caf\\xe9' is not UTF-8 text"},
   };
   for (const auto& c : cases) {

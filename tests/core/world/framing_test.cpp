@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "failure_message.h"
-#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/geometry/camera_pipeline.h"
-#include "graphic_05/support/failure.h"
-#include "graphic_05/world/framing.h"
 #include "graphic_05/hidden_lines/hidden_lines.h"
+#include "graphic_05/support/failure.h"
+#include "graphic_05/world/drawing_modes.h"
+#include "graphic_05/world/framing.h"
 #include "test_support.h"
 #include "world_fixture.h"
 
@@ -216,8 +216,7 @@ TEST(FrameScene, NonFiniteResultsNeverReachACamera) {
     w.load(text.str());
     try {
       w.world.frame_scene();
-    } catch (const failure&) {
-    }
+    } catch (const failure&) {}
     for (const auto& c : w.world.cameras) {
       const camera_values v = c->values();
       for (const double x : {v.vrp.x, v.vrp.y, v.vrp.z, v.prp.x, v.prp.y, v.prp.z})
@@ -326,9 +325,9 @@ TEST(WheelZoom, FindsTheTopmostViewportUnderThePointer) {
     const char* camera;
   };
   // the viewports at 640 x 640: A (0, 0)-(318, 318), B (159, 159)-(477, 477)
-  for (const at_case& a : {at_case{10, 10, "A"}, at_case{318, 10, "A"}, at_case{200, 200, "B"},
-                           at_case{477, 477, "B"}, at_case{478, 478, nullptr},
-                           at_case{600, 20, nullptr}}) {
+  for (const at_case& a :
+       {at_case{10, 10, "A"}, at_case{318, 10, "A"}, at_case{200, 200, "B"}, at_case{477, 477, "B"},
+        at_case{478, 478, nullptr}, at_case{600, 20, nullptr}}) {
     SCOPED_TRACE(std::to_string(a.x) + ", " + std::to_string(a.y));
     const cl_camera* c = camera_at_pixel(w.world.cameras, a.x, a.y);
     if (!a.camera) {

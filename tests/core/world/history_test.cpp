@@ -44,7 +44,11 @@ TEST(BetweenSteps, ACommandEndsWhereTheHookSaysAndKeepsTheStepsDone) {
   };
   const std::vector<hook_case> cases{
       {"rotate", [](cl_world& w) { w.rotate_around_axis(90, 9, "z"); }, 9},
-      {"rotate about a line", [](cl_world& w) { w.rotate_around_line(90, 9, {0, 0, 0}, {1, 1, 1}); }, 9},
+      {"rotate about a line",
+       [](cl_world& w) {
+         w.rotate_around_line(90, 9, {0, 0, 0}, {1, 1, 1});
+       },
+       9},
       {"scale", [](cl_world& w) { w.scale(2, 2, 2, 9); }, 9},
       {"translate", [](cl_world& w) { w.translate(1, 0, 0, 9); }, 9},
       {"fly", [](cl_world& w) { w.fly(0, 0, 0, 0, 1, 1, 1, 8); }, 9},  // 9 positions

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "graphic_05/world/drawing_modes.h"
-#include "graphic_05/support/console.h"
 #include "graphic_05/geometry/view_volume.h"
+#include "graphic_05/support/console.h"
+#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/view_volume_layer.h"
 #include "world_fixture.h"
 
@@ -57,8 +57,7 @@ std::string scene_of(const std::vector<world_segment>& segments) {
 }
 
 // How the viewer's scene pipeline draws the owner's volume, loaded as a scene.
-std::vector<line_state> as_scene_lines(world_on_canvas& w, std::size_t viewer,
-                                       std::size_t owner) {
+std::vector<line_state> as_scene_lines(world_on_canvas& w, std::size_t viewer, std::size_t owner) {
   const std::vector<world_segment> segments = view_volume_segments(*w.world.cameras[owner]);
   w.world.load_file(w.scene("volume.txt", scene_of(segments)));
   std::vector<line_state> lines;
@@ -148,8 +147,9 @@ std::vector<item_record> items_of(const canvas_model& canvas) {
 }
 
 TEST(ViewVolumeLayer, OffLeavesExactlyTheItemsOfBefore) {
-  world_on_canvas w("c\ni A\nc\ni B\nn 1 0 0\ns 0.5 0 1 0.5\nc\ni C\nt perspective\np 0 0 3\n"
-                    "s 0 0.5 0.5 1\n");
+  world_on_canvas w(
+      "c\ni A\nc\ni B\nn 1 0 0\ns 0.5 0 1 0.5\nc\ni C\nt perspective\np 0 0 3\n"
+      "s 0 0.5 0.5 1\n");
   w.world.take_pictures();
   w.world.load_file(w.scene("t.txt", one_triangle));
   const std::vector<item_record> before = items_of(w.canvas);

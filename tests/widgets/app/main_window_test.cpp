@@ -5,10 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QPushButton>
 #include <QFile>
 #include <QImage>
 #include <QLayout>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/failure.h"
+#include "graphic_05/world/cl_world.h"
 #include "widgets_05/app/cl_widgets.h"
 #include "widgets_05/kit/status_line.h"
 
@@ -65,13 +65,15 @@ struct window_fixture : ::testing::Test {
   canvas_model& canvas() { return contents->ob_canvas_frame->canvas; }
   std::vector<QWidget*> rows() {
     std::vector<QWidget*> r;
-    for (int i = 0; i < window.layout()->count(); ++i) r.push_back(window.layout()->itemAt(i)->widget());
+    for (int i = 0; i < window.layout()->count(); ++i)
+      r.push_back(window.layout()->itemAt(i)->widget());
     return r;
   }
   // The viewport corners a camera computes from the canvas's nominal size.
   static std::array<int, 4> expected_viewport(const cl_camera& c, int nominal_w, int nominal_h) {
-    return {static_cast<int>(c.xmin() * (nominal_w - 4)), static_cast<int>(c.ymin() * (nominal_h - 4)),
-            static_cast<int>(c.xmax() * (nominal_w - 4)), static_cast<int>(c.ymax() * (nominal_h - 4))};
+    return {
+        static_cast<int>(c.xmin() * (nominal_w - 4)), static_cast<int>(c.ymin() * (nominal_h - 4)),
+        static_cast<int>(c.xmax() * (nominal_w - 4)), static_cast<int>(c.ymax() * (nominal_h - 4))};
   }
   void expect_viewports_follow_the_canvas() {
     const QSize outer = canvas_view().size();
@@ -153,7 +155,8 @@ TEST_F(MainWindow, ACanvasWithoutCamerasShowsOnlyItsBackground) {
   show();
   EXPECT_TRUE(world.cameras.empty());
   const QImage image = canvas_view().grab().toImage();
-  for (const QPoint p : {QPoint(0, 0), QPoint(100, 100), QPoint(image.width() - 1, image.height() - 1)})
+  for (const QPoint p :
+       {QPoint(0, 0), QPoint(100, 100), QPoint(image.width() - 1, image.height() - 1)})
     EXPECT_EQ(image.pixelColor(p), QColor(255, 255, 0));
 }
 
@@ -200,7 +203,8 @@ TEST_F(MainWindow, ClickingButtonsLeavesTheKeyboardWithTheCanvas) {
   build();
   show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  QTest::mouseClick(&canvas_view(), Qt::LeftButton, {}, QPoint(canvas_view().width() - 5, canvas_view().height() - 5));
+  QTest::mouseClick(&canvas_view(), Qt::LeftButton, {},
+                    QPoint(canvas_view().width() - 5, canvas_view().height() - 5));
   ASSERT_TRUE(canvas_view().hasFocus());
   for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
     if (!button->isVisible() || !button->isEnabled()) continue;

@@ -26,8 +26,7 @@ using Menus = menu_fixture;
 
 TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
   const std::vector<std::pair<QMenu*, QStringList>> expected{
-      {contents->file_menu,
-       {"File", "Open...", "Save Picture...", "Save Cameras...", "-", "Quit"}},
+      {contents->file_menu, {"File", "Open...", "Save Picture...", "Save Cameras...", "-", "Quit"}},
       {contents->edit_menu, {"Edit", "Undo", "Redo"}},
       {contents->view_menu,
        {"View", "Frame Scene", "Reset Cameras", "Edit Cameras...", "-", "Show View Volumes",

@@ -8,10 +8,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "bar_test_support.h"
 #include "graphic_05/world/cl_world.h"
 #include "widgets_05/bars/cl_fly_frame.h"
 #include "widgets_05/kit/list_spin_box.h"
-#include "bar_test_support.h"
 
 namespace {
 
@@ -346,7 +346,7 @@ TEST(FlyDialogPlace, OpensAtItsNaturalSizeBelowTheBars) {
   column->addWidget(other_bar);
   auto* bar = new cl_fly_frame(&master, world);
   column->addWidget(new QWidget(&master), 1);  // the canvas's place
-  master.resize(300, 2000);                     // taller than the screen: no room below
+  master.resize(300, 2000);                    // taller than the screen: no room below
   master.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&master));
   click(bar->button);

@@ -15,12 +15,12 @@
 
 #include "assembled_window.h"
 #include "bar_test_support.h"
-#include "image_print.h"
 #include "graphic_05/world/framing.h"
-#include "widgets_05/bars/cl_rotate_frame.h"
+#include "image_print.h"
 #include "widgets_05/app/command_line.h"
-#include "widgets_05/commands/load_summary.h"
 #include "widgets_05/app/render_mode.h"
+#include "widgets_05/bars/cl_rotate_frame.h"
+#include "widgets_05/commands/load_summary.h"
 #include "widgets_05/kit/status_line.h"
 
 namespace {
@@ -79,8 +79,8 @@ struct framing_window : assembled_window {
     for (const auto& c : world.cameras) EXPECT_TRUE(shows_lines(*c)) << c->camera_name;
   }
   void wheel(const QPoint& at, int units, bool inverted = false) {
-    QWheelEvent event(at, canvas_view()->mapToGlobal(at), QPoint(), QPoint(0, units),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, inverted);
+    QWheelEvent event(at, canvas_view()->mapToGlobal(at), QPoint(), QPoint(0, units), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, inverted);
     QApplication::sendEvent(canvas_view(), &event);
   }
   QPoint centre_of(const cl_camera& c) {
@@ -223,10 +223,12 @@ TEST_F(FrameSceneWindow, EveryLoadSaysWhatItRead) {
       {"Load", far, [&] { contents->ob_loadfile_frame->load_button->click(); },
        "Resolution =  3\n"},
       {"Enter", near, [&] { QTest::keyClick(entry, Qt::Key_Return); }, ""},
-      {"Open...", far, [&] {
+      {"Open...", far,
+       [&] {
          next_choice = QString::fromStdString(far);
          action(contents->file_menu, "Open...")->trigger();
-       }, "Resolution =  3\n"},
+       },
+       "Resolution =  3\n"},
       {"r", near, [&] { reload_key('r', near); }, "r key was pressed\n"},
       {"R", far, [&] { reload_key('R', far); }, "Resolution =  4\nR key was pressed\n"},
       {"a name on the command line", near,
@@ -265,10 +267,10 @@ TEST(LoadSummary, CountsWithThousandsAndLengthsToThreeDigits) {
     double length;
     const char* shown;
   };
-  for (const length_case& c : {length_case{0, "0"}, length_case{0.15634, "0.156"},
-                               length_case{1.5, "1.5"}, length_case{100, "100"},
-                               length_case{0.99996, "1"}, length_case{12345.6, "12346"},
-                               length_case{2.5e-7, "2.5e-07"}, length_case{3.14159e12, "3.14e+12"}})
+  for (const length_case& c :
+       {length_case{0, "0"}, length_case{0.15634, "0.156"}, length_case{1.5, "1.5"},
+        length_case{100, "100"}, length_case{0.99996, "1"}, length_case{12345.6, "12346"},
+        length_case{2.5e-7, "2.5e-07"}, length_case{3.14159e12, "3.14e+12"}})
     EXPECT_EQ(three_digits(c.length), c.shown) << c.length;
 }
 

@@ -44,7 +44,9 @@ struct key_fixture : ::testing::Test, file_folder {
     const QPoint outside_every_viewport(area->widget->width() - 10, area->widget->height() - 10);
     QTest::mouseClick(area->widget, button, {}, outside_every_viewport);
   }
-  void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(window.windowHandle(), k, m); }
+  void key(Qt::Key k, Qt::KeyboardModifiers m = {}) {
+    QTest::keyClick(window.windowHandle(), k, m);
+  }
   void key(char c, Qt::KeyboardModifiers m = {}) { QTest::keyClick(window.windowHandle(), c, m); }
   const hpoint& vertex(std::size_t i) { return world.objects.at(0)->vertices.columns.at(i); }
 };

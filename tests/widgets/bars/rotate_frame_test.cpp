@@ -11,10 +11,10 @@
 #include <functional>
 #include <numbers>
 
+#include "bar_test_support.h"
 #include "graphic_05/world/cl_world.h"
 #include "widgets_05/bars/cl_rotate_frame.h"
 #include "widgets_05/kit/list_spin_box.h"
-#include "bar_test_support.h"
 
 namespace {
 

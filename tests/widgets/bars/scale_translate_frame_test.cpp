@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "bar_test_support.h"
 #include "graphic_05/world/cl_world.h"
 #include "widgets_05/bars/cl_scale_frame.h"
 #include "widgets_05/bars/cl_translate_frame.h"
 #include "widgets_05/kit/list_spin_box.h"
-#include "bar_test_support.h"
 
 namespace {
 

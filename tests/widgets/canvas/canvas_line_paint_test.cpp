@@ -21,9 +21,12 @@ struct line_case {
 
 TEST(CanvasLinePainting, LinesInEveryDirectionArePainted) {
   const line_case cases[] = {
-      {"steep, one pixel left", 30, 10, 29, 60},  {"steep, one pixel right", 29, 10, 30, 60},
-      {"flat, one pixel up", 10, 30, 60, 29},     {"flat, one pixel down", 10, 29, 60, 30},
-      {"vertical", 30, 10, 30, 60},               {"backwards diagonal", 60, 60, 10, 10},
+      {"steep, one pixel left", 30, 10, 29, 60},
+      {"steep, one pixel right", 29, 10, 30, 60},
+      {"flat, one pixel up", 10, 30, 60, 29},
+      {"flat, one pixel down", 10, 29, 60, 30},
+      {"vertical", 30, 10, 30, 60},
+      {"backwards diagonal", 60, 60, 10, 10},
   };
   for (const line_case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "image_print.h"
 #include "graphic_05/canvas/line_batch.h"
+#include "image_print.h"
 #include "widgets_05/canvas/canvas_widget.h"
 
 namespace {
@@ -19,9 +19,12 @@ constexpr int side = 320;
 QImage fresh_picture(canvas_model& model, const QRect& area) {
   canvas_model copy{side, side};
   model.for_each_item([&](const canvas_model::item_view& v) {
-    if (v.kind == item_kind::line) copy.create_line(v.x1, v.y1, v.x2, v.y2, v.state);
-    else if (v.kind == item_kind::rectangle) copy.create_rectangle(v.x1, v.y1, v.x2, v.y2, *v.fill);
-    else copy.create_text(v.x1, v.y1, v.anchor, *v.text);
+    if (v.kind == item_kind::line)
+      copy.create_line(v.x1, v.y1, v.x2, v.y2, v.state);
+    else if (v.kind == item_kind::rectangle)
+      copy.create_rectangle(v.x1, v.y1, v.x2, v.y2, *v.fill);
+    else
+      copy.create_text(v.x1, v.y1, v.anchor, *v.text);
   });
   canvas_widget widget{copy};
   widget.resize(side + 4, side + 4);
@@ -67,44 +70,54 @@ TEST(CanvasPaintSkip, ChangedLinesArePaintedWhereTheyNowAre) {
     int band;  // where to look after the change
   };
   const change_case cases[] = {
-      {"a batch moves pool 0 into band 1", [&] {
+      {"a batch moves pool 0 into band 1",
+       [&] {
          line_batch batch(model, pools[0], extents[0]);
          for (std::size_t k = 0; k < pools[0].size(); ++k) {
            const auto [x1, y1, x2, y2] = dot(1, k + 50, 1);
            batch.show(x1, y1, x2, y2);
          }
-       }, 1},
-      {"a batch hides half of pool 2", [&] {
+       },
+       1},
+      {"a batch hides half of pool 2",
+       [&] {
          line_batch batch(model, pools[2], extents[2]);
          for (std::size_t k = 0; k < pools[2].size(); ++k) {
            const auto [x1, y1, x2, y2] = dot(2, k);
-           if (k % 2 == 0) batch.hide();
-           else batch.show(x1, y1, x2, y2);
+           if (k % 2 == 0)
+             batch.hide();
+           else
+             batch.show(x1, y1, x2, y2);
          }
-       }, 2},
-      {"a batch shows those lines in band 1, stopping short", [&] {
+       },
+       2},
+      {"a batch shows those lines in band 1, stopping short",
+       [&] {
          line_batch batch(model, pools[2], 0, 3000, extents[2]);
          for (std::size_t k = 0; k < 3000; ++k) {
            const auto [x1, y1, x2, y2] = dot(k % 2 == 0 ? 1 : 2, k, 1);
            batch.show(x1, y1, x2, y2);
          }
-       }, 1},
-      {"one line of pool 1 moved into band 2", [&] {
-         model.move(pools[1][4321], 20, 231, 180, 271);
-       }, 2},
-      {"one line of pool 1 hidden", [&] {
-         model.set_state(pools[1][1234], item_state::hidden);
-       }, 1},
-      {"a new rectangle and line above pool 1", [&] {
+       },
+       1},
+      {"one line of pool 1 moved into band 2",
+       [&] { model.move(pools[1][4321], 20, 231, 180, 271); }, 2},
+      {"one line of pool 1 hidden", [&] { model.set_state(pools[1][1234], item_state::hidden); },
+       1},
+      {"a new rectangle and line above pool 1",
+       [&] {
          model.create_rectangle(50, 120, 150, 180, "white");
          model.create_line(60, 125, 140, 175, item_state::normal);
-       }, 1},
-      {"pool 0 deleted, its handles taken by new lines", [&] {
+       },
+       1},
+      {"pool 0 deleted, its handles taken by new lines",
+       [&] {
          model.delete_lines(pools[0]);
          pools[0] = model.create_lines(4500, item_state::normal, {});
          extents[0] = {0, 0, 0, 0};
          place_dots(model, pools[0], extents[0], 2);
-       }, 2},
+       },
+       2},
   };
   for (const change_case& c : cases) {
     SCOPED_TRACE(c.name);

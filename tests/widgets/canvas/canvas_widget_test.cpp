@@ -52,7 +52,7 @@ using CanvasPainting = canvas_fixture;
 TEST_F(CanvasPainting, DrawsItemsInStackingOrderWithTheirStates) {
   model.create_rectangle(10, 10, 60, 50, "white");
   model.create_line(0, 100, 199, 100, item_state::normal);
-  model.create_rectangle(20, 90, 40, 110, "#0f0");  // covers part of the line below it
+  model.create_rectangle(20, 90, 40, 110, "#0f0");         // covers part of the line below it
   model.create_line(30, 80, 30, 120, item_state::normal);  // lies above that rectangle
   model.create_line(100, 60, 100, 80, item_state::disabled);
   model.create_line(120, 60, 120, 80, item_state::hidden);
@@ -178,10 +178,12 @@ TEST_F(CanvasPointer, GesturesReachThePressedItemUntilRelease) {
     std::vector<std::string> expected;
   };
   const gesture gestures[] = {
-      {"left", Qt::LeftButton, {"left_press@20,30", "left_drag@40,35", "left_drag@-5,300",
-                                "left_release@-5,300"}},
-      {"right", Qt::RightButton, {"right_press@20,30", "right_drag@40,35", "right_drag@-5,300",
-                                  "right_release@-5,300"}},
+      {"left",
+       Qt::LeftButton,
+       {"left_press@20,30", "left_drag@40,35", "left_drag@-5,300", "left_release@-5,300"}},
+      {"right",
+       Qt::RightButton,
+       {"right_press@20,30", "right_drag@40,35", "right_drag@-5,300", "right_release@-5,300"}},
       {"middle", Qt::MiddleButton, {}},
   };
   for (const gesture& g : gestures) {
@@ -213,7 +215,8 @@ TEST_F(CanvasPointer, LeftPressFocusesTheCanvasAndRightPressDoesNot) {
 
 TEST_F(CanvasPointer, AFailingHandlerIsReportedAndDeliveryGoesOn) {
   model.attach(rect, pointer_event_kind::left_press,
-               model.register_handler([](const pointer_event&) -> void { throw std::runtime_error("bad press"); }));
+               model.register_handler(
+                   [](const pointer_event&) -> void { throw std::runtime_error("bad press"); }));
   ::testing::internal::CaptureStderr();
   QTest::mousePress(&widget, Qt::LeftButton, {}, QPoint(20, 30));
   QTest::mouseMove(&widget, QPoint(25, 30));
@@ -229,8 +232,8 @@ struct key_fixture : ::testing::Test {
   canvas_widget* widget = new canvas_widget(model, &window);
   std::vector<std::string> ran;
   void SetUp() override {
-    for (const char* name : {"Up", "Down", "Left", "Right", "Shift-Up", "Shift-Down", "Shift-Left",
-                             "Shift-Right"})
+    for (const char* name :
+         {"Up", "Down", "Left", "Right", "Shift-Up", "Shift-Down", "Shift-Left", "Shift-Right"})
       model.bind_key(name, [this, name] { ran.push_back(name); });
     for (const char* c : {"f", "b", "r", "R"}) model.bind_char(c, [this, c] { ran.push_back(c); });
     widget->resize(204, 204);

@@ -85,13 +85,13 @@ TEST(LineRaster, WritesOnlyPlain32BitImagesWithoutScaling) {
   const device_case cases[] = {
       {"rgb32", QImage::Format_RGB32, {}, false, true},
       {"premultiplied argb32", QImage::Format_ARGB32_Premultiplied, {}, false, true},
-      {"translated by whole pixels", QImage::Format_RGB32, QTransform::fromTranslate(3, -2),
-       false, true},
+      {"translated by whole pixels", QImage::Format_RGB32, QTransform::fromTranslate(3, -2), false,
+       true},
       {"16-bit", QImage::Format_RGB16, {}, false, false},
       {"8-bit", QImage::Format_Grayscale8, {}, false, false},
       {"scaled", QImage::Format_RGB32, QTransform::fromScale(2, 2), false, false},
-      {"translated by half a pixel", QImage::Format_RGB32, QTransform::fromTranslate(0.5, 0),
-       false, false},
+      {"translated by half a pixel", QImage::Format_RGB32, QTransform::fromTranslate(0.5, 0), false,
+       false},
       {"clipped by the painter", QImage::Format_RGB32, {}, true, false},
   };
   for (const device_case& c : cases) {
@@ -124,7 +124,7 @@ TEST(LineRaster, CanvasPaintsTheSamePictureEitherWay) {
   }
   model.create_line(-30, 50, 200, 60, item_state::normal);  // beyond the canvas on both sides
   model.create_line(60, 10, 60, 90, item_state::hidden);
-  model.create_rectangle(30, 30, 70, 60, "white");  // above the lines so far
+  model.create_rectangle(30, 30, 70, 60, "white");          // above the lines so far
   model.create_line(20, 20, 90, 80, item_state::disabled);  // and a line above the rectangle
   model.create_text(35, 35, text_anchor::top_left, "Front");
   expect_inked_as_painted(widget, 124,
@@ -145,8 +145,10 @@ TEST(LineRaster, LargeRunPaintsTheSamePictureOnTwoCores) {
     std::uniform_int_distribution<int> at(-20, 320), step(-3, 3), chance(0, 9);
     for (std::size_t k = 0; k < pool.size(); ++k) {
       const int x = at(random), y = at(random);
-      if (chance(random) == 0) lines.hide();
-      else lines.show(x, y, x + step(random), y + step(random));
+      if (chance(random) == 0)
+        lines.hide();
+      else
+        lines.show(x, y, x + step(random), y + step(random));
     }
   }
   model.create_rectangle(100, 100, 180, 160, "white");
@@ -156,7 +158,8 @@ TEST(LineRaster, LargeRunPaintsTheSamePictureOnTwoCores) {
 
 // A line that repeats the one before it is inked once; the picture stays QPainter's whether
 // the repeats are inked (one core or two) or left to QPainter (off the image), come after a
-// hidden line or reversed, beside lines that share an end, and a repeat in a later run still lands above an item between.
+// hidden line or reversed, beside lines that share an end, and a repeat in a later run still lands
+// above an item between.
 TEST(LineRaster, RepeatedLinesPaintTheSamePicture) {
   for (const std::size_t size : {std::size_t{3000}, std::size_t{150000}}) {
     SCOPED_TRACE(testing::Message() << size << " lines");
@@ -173,10 +176,14 @@ TEST(LineRaster, RepeatedLinesPaintTheSamePicture) {
         const int x = at(random), y = at(random), x2 = x + step(random), y2 = y + step(random);
         for (int n = repeats(random); n > 0 && k < pool.size(); --n, ++k) {
           const int roll = chance(random);
-          if (roll == 0) lines.hide();
-          else if (roll == 1) lines.show(x2, y2, x, y);
-          else if (roll == 2) lines.show(x, y, x + 3, y2);  // from the same end, another line
-          else lines.show(x, y, x2, y2);
+          if (roll == 0)
+            lines.hide();
+          else if (roll == 1)
+            lines.show(x2, y2, x, y);
+          else if (roll == 2)
+            lines.show(x, y, x + 3, y2);  // from the same end, another line
+          else
+            lines.show(x, y, x2, y2);
         }
       }
     }

@@ -12,11 +12,11 @@
 
 #include "bar_test_support.h"
 #include "file_folder.h"
-#include "image_print.h"
 #include "graphic_05/readers/camera_file.h"
+#include "graphic_05/support/text_file.h"
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/world/view_volume_layer.h"
-#include "graphic_05/support/text_file.h"
+#include "image_print.h"
 #include "widgets_05/app/cl_widgets.h"
 #include "widgets_05/app/main_window.h"
 

@@ -17,15 +17,15 @@
 
 #include "bar_test_support.h"
 #include "file_folder.h"
-#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/readers/camera_file.h"
 #include "graphic_05/render/cl_camera.h"
 #include "graphic_05/world/cl_world.h"
+#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/view_volume_layer.h"
-#include "widgets_05/commands/camera_editor.h"
-#include "widgets_05/bars/cl_fly_frame.h"
 #include "widgets_05/app/cl_widgets.h"
 #include "widgets_05/app/main_window.h"
+#include "widgets_05/bars/cl_fly_frame.h"
+#include "widgets_05/commands/camera_editor.h"
 #include "widgets_05/kit/status_line.h"
 
 namespace {
@@ -167,7 +167,8 @@ TEST_F(CameraEditor, FieldsFollowTheCameraMovedByOtherMeans) {
                       (front.viewportTop + front.viewportBottom) / 2);
   QTest::mousePress(canvas_widget(), Qt::LeftButton, {}, centre);
   QTest::mouseMove(canvas_widget(), centre + QPoint(30, -20));
-  capture([&] { QTest::mouseRelease(canvas_widget(), Qt::LeftButton, {}, centre + QPoint(30, -20)); });
+  capture(
+      [&] { QTest::mouseRelease(canvas_widget(), Qt::LeftButton, {}, centre + QPoint(30, -20)); });
   EXPECT_NE(front.vrp.x, 0.0);
   EXPECT_EQ(editor->entries[camera_field::vrp]->text().toStdString(),
             field_text(front.values(), camera_field::vrp));
@@ -201,9 +202,10 @@ TEST_F(CameraEditor, NameAndProjectionApplyAndUndo) {
   capture([&] { editor->projection->textActivated("perspective"); });
   EXPECT_EQ(front.projection_type, "perspective");
   EXPECT_EQ(undo_text(), "Undo Edit Front Projection");
-  EXPECT_EQ(lines_of(canvas()), restarted_lines(
-      "c\ni Front\nt perspective\np 0 0 5\ns 0 0 0.45 0.45\nw -2 2 -2 2 -2 2\n"
-      "c\ni Side\nt perspective\nn 1 0.3 1\np 0 0 8\nw -3 3 -3 3 -4 4\ns 0.5 0.5 1 1\n"));
+  EXPECT_EQ(lines_of(canvas()),
+            restarted_lines(
+                "c\ni Front\nt perspective\np 0 0 5\ns 0 0 0.45 0.45\nw -2 2 -2 2 -2 2\n"
+                "c\ni Side\nt perspective\nn 1 0.3 1\np 0 0 8\nw -3 3 -3 3 -4 4\ns 0.5 0.5 1 1\n"));
   EXPECT_NE(lines_of(canvas()), before);
 }
 
@@ -261,7 +263,8 @@ TEST_F(CameraEditor, AddAndRemoveKeepTheFlyDialogAndVolumesInStep) {
   EXPECT_EQ(fly->camera_selector->count(), 2);
   EXPECT_EQ(lines_of(canvas()),
             restarted_lines("c\ni Side\nt perspective\nn 1 0.3 1\np 0 0 8\nw -3 3 -3 3 -4 4\n"
-                            "s 0.5 0.5 1 1\n" + copy));
+                            "s 0.5 0.5 1 1\n" +
+                            copy));
   capture([&] { editor->remove_button->click(); });
   ASSERT_EQ(world.cameras.size(), 1u);
   capture([&] { editor->remove_button->click(); });

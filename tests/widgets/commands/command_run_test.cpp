@@ -17,9 +17,9 @@
 
 #include "assembled_window.h"
 #include "bar_test_support.h"
+#include "graphic_05/world/history.h"
 #include "image_print.h"
 #include "tests/core/test_support.h"
-#include "graphic_05/world/history.h"
 #include "widgets_05/bars/cl_fly_frame.h"
 #include "widgets_05/bars/cl_rotate_frame.h"
 #include "widgets_05/bars/cl_scale_frame.h"
@@ -40,7 +40,8 @@ static void PrintTo(const camera_values& c, std::ostream* os) {
 
 namespace {
 
-const char* corner = "v 0 0 0\nv 0.5 0 0.3\nv 0 0.5 -0.2\nv 0.3 0.2 0.5\nf 1 2 3\nf 1 3 4\nf 1 4 2\n";
+const char* corner =
+    "v 0 0 0\nv 0.5 0 0.3\nv 0 0.5 -0.2\nv 0.3 0.2 0.5\nf 1 2 3\nf 1 3 4\nf 1 4 2\n";
 
 // One bicubic patch with a resolution record, so r and R change what is loaded.
 std::string one_patch() {
@@ -162,7 +163,8 @@ TEST_F(CommandRun, ALongCommandStopsAfterItsCurrentStepAndKeepsTheStepsDone) {
     std::function<void(command_fixture&)> stop;
   };
   const std::vector<stop_case> cases{
-      {"Escape", [](command_fixture& f) {
+      {"Escape",
+       [](command_fixture& f) {
          QCoreApplication::postEvent(f.canvas_widget(),
                                      new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
        }},
@@ -232,8 +234,7 @@ TEST_F(CommandRun, ACloseRequestDuringACommandAsksAtOnce) {
     with_steps(
         [&](int step) {
           step_now = step;
-          if (step == 2)
-            QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
+          if (step == 2) QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
         },
         [&] { contents->ob_rotate_frame->button_rotate->click(); });
     EXPECT_EQ(questions, std::vector<QString>{"Do you really wish to quit?"});
@@ -283,30 +284,40 @@ TEST_F(CommandRun, UndoAndRedoGiveBackEachKindOfStepExactly) {
     };
   };
   const std::vector<round_trip> cases{
-      {"rotate bar", [](command_fixture& f) {
+      {"rotate bar",
+       [](command_fixture& f) {
          f.rotate_about_y("30", "3");
          f.contents->ob_rotate_frame->button_rotate->click();
-       }, "Rotate", "Rotated 30\u00b0 about y in 3 steps"},
-      {"rotate about a line", [](command_fixture& f) {
+       },
+       "Rotate", "Rotated 30\u00b0 about y in 3 steps"},
+      {"rotate about a line",
+       [](command_fixture& f) {
          f.contents->ob_rotate_frame->radio_line->click();
          f.contents->ob_rotate_frame->spinbox_degree->set_text("90");
          f.contents->ob_rotate_frame->spinbox_steps->set_text("5");
          f.contents->ob_rotate_frame->button_rotate->click();
-       }, "Rotate", "Rotated 90\u00b0 about the line from (0, 0, 0) to (1, 1, 1) in 5 steps"},
-      {"scale bar", [](command_fixture& f) {
+       },
+       "Rotate", "Rotated 90\u00b0 about the line from (0, 0, 0) to (1, 1, 1) in 5 steps"},
+      {"scale bar",
+       [](command_fixture& f) {
          f.contents->ob_scale_frame->zoomfactor_all->set_text("2");
          f.contents->ob_scale_frame->button_scale->click();
-       }, "Scale", "Scaled by 2 in 4 steps"},
-      {"translate bar", [](command_fixture& f) {
+       },
+       "Scale", "Scaled by 2 in 4 steps"},
+      {"translate bar",
+       [](command_fixture& f) {
          f.contents->ob_translate_frame->translation_box->setText("[0.2,0,0]");
          f.contents->ob_translate_frame->spinbox_steps->set_text("1");
          f.contents->ob_translate_frame->button_translate->click();
-       }, "Translate", "Translated by (0.2, 0, 0) in 1 step"},
-      {"fly", [](command_fixture& f) {
+       },
+       "Translate", "Translated by (0.2, 0, 0) in 1 step"},
+      {"fly",
+       [](command_fixture& f) {
          f.contents->ob_fly_frame->fly_window();
          f.contents->ob_fly_frame->top->fly_button->click();
          f.contents->ob_fly_frame->top->close();
-       }, "Fly front", "Flew front to (1, 1, 1) in 10 steps"},
+       },
+       "Fly front", "Flew front to (1, 1, 1) in 10 steps"},
       {"f", character('f'), "Move front Forward", "Moved front forward to (0, 0, 0.5)"},
       {"b", character('b'), "Move front Back", "Moved front back to (0, 0, -0.5)"},
       {"Up", key(Qt::Key_Up), "Rotate", "Rotated -4\u00b0 about x in 1 step"},
@@ -314,15 +325,17 @@ TEST_F(CommandRun, UndoAndRedoGiveBackEachKindOfStepExactly) {
        "Translated by (0.1, 0, 0) in 1 step"},
       {"left drag", drag(Qt::LeftButton), "Drag front", "Moved front's VRP to (-0.3, -0.2, 0)"},
       {"right drag", drag(Qt::RightButton), "Drag front", "Moved front's PRP to (0, 0, 3.2)"},
-      {"load", [other](command_fixture& f) {
+      {"load",
+       [other](command_fixture& f) {
          f.contents->ob_loadfile_frame->load_named_file(QString::fromStdString(other));
-       }, "Load",
-       "Loaded '" + other + "': 3 vertices, 1 face, 3 edges; 0.3 x 0.3 x 0.3"},
+       },
+       "Load", "Loaded '" + other + "': 3 vertices, 1 face, 3 edges; 0.3 x 0.3 x 0.3"},
       {"r", character('r'), "Reload",
        "Reloaded '" + patch + "' at resolution 1: 4 vertices, 2 faces, 6 edges; 0.6 x 0.6 x 0.1"},
       {"R", character('R', Qt::ShiftModifier), "Reload",
-       "Reloaded '" + patch + "' at resolution 3: 16 vertices, 18 faces, 54 edges; 0.6 x 0.6 x "
-       "0.1"},
+       "Reloaded '" + patch +
+           "' at resolution 3: 16 vertices, 18 faces, 54 edges; 0.6 x 0.6 x "
+           "0.1"},
   };
   for (const round_trip& c : cases) {
     SCOPED_TRACE(c.name);
@@ -354,7 +367,7 @@ TEST_F(CommandRun, EditMenuNamesItsStepsAndTakesItsShortcuts) {
   QAction* redo = contents->edit_menu->actions().at(1);
   EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
   EXPECT_EQ(redo->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                                                     QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+                                                    QKeySequence(Qt::CTRL | Qt::Key_Y)}));
   // nothing to undo at start; a load is a step, and a command that changed nothing is none
   EXPECT_EQ(undo_text(), "Undo");
   EXPECT_FALSE(undo->isEnabled());
@@ -384,14 +397,14 @@ TEST_F(CommandRun, SavesSayWhatTheyWrote) {
   };
   answer = folder.filePath("view.png");
   action(contents->file_menu, "Save Picture...")->trigger();
-  EXPECT_EQ(status_text(), "Saved picture 'view.png' (" + std::to_string(canvas().width()) +
-                               " x " + std::to_string(canvas().height()) + ")");
+  EXPECT_EQ(status_text(), "Saved picture 'view.png' (" + std::to_string(canvas().width()) + " x " +
+                               std::to_string(canvas().height()) + ")");
   answer = folder.filePath("my_cameras.txt");
   action(contents->file_menu, "Save Cameras...")->trigger();
   EXPECT_EQ(status_text(), "Saved 1 camera to 'my_cameras.txt'");
   answer = folder.filePath("view.bmp");  // a failure says so, in the error colour
-  const console_output out = capture(
-      [&] { action(contents->file_menu, "Save Picture...")->trigger(); });
+  const console_output out =
+      capture([&] { action(contents->file_menu, "Save Picture...")->trigger(); });
   EXPECT_TRUE(contents->ob_status_line->shows_failure());
   EXPECT_EQ(status_text() + "\n", out.err);
 }

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include "assembled_window.h"
 #include "bar_test_support.h"
 #include "image_print.h"
 #include "widgets_05/bars/cl_rotate_frame.h"
-#include "widgets_05/kit/list_spin_box.h"
 #include "widgets_05/canvas/canvas_widget.h"
-#include <QStyle>
-#include <QStyleOptionSpinBox>
+#include "widgets_05/kit/list_spin_box.h"
 
 namespace {
 
@@ -73,9 +73,9 @@ TEST_F(Focus, ASpinBoxArrowLeavesTheKeysWithTheCanvas) {
   option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame |
                        QStyle::SC_SpinBoxEditField;
   option.frame = true;
-  const QPoint up =
-      degree->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, degree)
-          .center();
+  const QPoint up = degree->style()
+                        ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, degree)
+                        .center();
   const point vrp = world.cameras.front()->vrp;
   const console_output out = capture([&] {
     QTest::mouseClick(degree, Qt::LeftButton, {}, up);
@@ -120,8 +120,8 @@ TEST_F(Focus, EnterInTheFileNameLoadsAsLoadDoes) {
   const auto scene = [&] {
     return std::pair{contents->ob_canvas_frame->canvas.flush_count(), world.number_of_edges};
   };
-  for (const std::string& file : {mesh, folder.filePath("missing.txt").toStdString(),
-                                  std::string(), patch}) {
+  for (const std::string& file :
+       {mesh, folder.filePath("missing.txt").toStdString(), std::string(), patch}) {
     SCOPED_TRACE(file);
     name->setText(QString::fromStdString(file));
     const auto at_start = scene();

@@ -33,11 +33,10 @@ int black_pixels(const QImage& image) {
 }
 
 struct hidden_lines_fixture : ::testing::Test, file_folder {
-  dialog_seam dialogs{[](QWidget*, const QString&, const QString&) { return false; },
-                      [](QWidget*, const QStringList&) { return QString(); },
-                      [](QWidget*, const QString&, const QString&, const QStringList&) {
-                        return QString();
-                      }};
+  dialog_seam dialogs{
+      [](QWidget*, const QString&, const QString&) { return false; },
+      [](QWidget*, const QStringList&) { return QString(); },
+      [](QWidget*, const QString&, const QString&, const QStringList&) { return QString(); }};
   main_window window{dialogs};
   cl_world world;
   std::unique_ptr<cl_widgets> contents;
@@ -99,8 +98,8 @@ TEST_F(HiddenLinesWindow, TheOptionDrawsThePictureTheActionShows) {
     QTest::qWait(0);
     const QString out = folder.filePath("cube.png");
     const command_line options = read_command_line(
-        {"viewer_05", "--cameras", QString::fromStdString(cameras_path), "--render", out,
-         "--size", QString("%1x%2").arg(size.width()).arg(size.height()), "--hidden-lines",
+        {"viewer_05", "--cameras", QString::fromStdString(cameras_path), "--render", out, "--size",
+         QString("%1x%2").arg(size.width()).arg(size.height()), "--hidden-lines",
          QString::fromStdString(scene_path)});
     ASSERT_TRUE(options.hidden_lines);
     ASSERT_EQ(options.what, command_line::action::render);
@@ -119,8 +118,10 @@ TEST(HiddenLinesCommandLine, TheOptionGoesWithAPictureOrTheWindow) {
     bool hidden_lines;
   } cases[] = {
       {"a picture", {"s.txt", "--render", "o.svg"}, command_line::action::render, false},
-      {"a picture with hidden lines", {"--hidden-lines", "s.txt", "--render", "o.pdf"},
-       command_line::action::render, true},
+      {"a picture with hidden lines",
+       {"--hidden-lines", "s.txt", "--render", "o.pdf"},
+       command_line::action::render,
+       true},
       {"the window", {"--hidden-lines", "s.txt"}, command_line::action::window, true},
   };
   for (const auto& c : cases) {
@@ -153,8 +154,8 @@ TEST(HiddenLinesPicture, TheOptionAddsNoMessage) {
   const QString scene = QString::fromStdString(files.write("cube.txt", cube));
   std::string said[2];
   for (const bool hidden : {false, true}) {
-    QStringList arguments = {"viewer_05", "--cameras", cameras, "--render",
-                             files.folder.filePath("out.png"), scene};
+    QStringList arguments = {
+        "viewer_05", "--cameras", cameras, "--render", files.folder.filePath("out.png"), scene};
     if (hidden) arguments << "--hidden-lines";
     const command_line options = read_command_line(arguments);
     const console_output output = capture([&] { EXPECT_EQ(render_picture(options), 0); });

@@ -1,7 +1,7 @@
 // One whole session as the start-up unit builds it: the example cameras, a load of the example
 // patches chosen with Browse, rotations from the keys and the rotate bar, a flight from a fly
-// dialog, a reload at another resolution, and a confirmed quit. In the sanitizer build, LeakSanitizer checks at the
-// end of the process that the session gave back everything it took.
+// dialog, a reload at another resolution, and a confirmed quit. In the sanitizer build,
+// LeakSanitizer checks at the end of the process that the session gave back everything it took.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,20 +13,21 @@
 #include <string>
 
 #include "graphic_05/world/cl_world.h"
-#include "widgets_05/bars/cl_fly_frame.h"
-#include "widgets_05/bars/cl_rotate_frame.h"
 #include "widgets_05/app/cl_widgets.h"
 #include "widgets_05/app/main_window.h"
+#include "widgets_05/bars/cl_fly_frame.h"
+#include "widgets_05/bars/cl_rotate_frame.h"
 
 namespace {
 
 TEST(WholeSession, StartLoadAnimateFlyReloadAndQuit) {
   int quit_questions = 0;
-  dialog_seam dialogs{[&](QWidget*, const QString&, const QString&) {
-                        ++quit_questions;
-                        return true;
-                      },
-                      [](QWidget*, const QStringList&) { return QString("../examples/patches_05.txt"); }};
+  dialog_seam dialogs{
+      [&](QWidget*, const QString&, const QString&) {
+        ++quit_questions;
+        return true;
+      },
+      [](QWidget*, const QStringList&) { return QString("../examples/patches_05.txt"); }};
   main_window window(dialogs);
   cl_world world;
   world.camera_file_path = "../examples/cameras_05.txt";

@@ -59,10 +59,10 @@ void expect_rows_explain_themselves(const std::vector<QWidget*>& rows) {
 }
 
 TEST_F(Controls, EveryControlHasATooltipAndTheNameAPersonReads) {
-  expect_rows_explain_themselves(
-      {contents->ob_loadfile_frame->frame, contents->ob_rotate_frame->frame,
-       contents->ob_scale_frame->frame, contents->ob_translate_frame->frame,
-       contents->ob_fly_frame->frame});
+  expect_rows_explain_themselves({contents->ob_loadfile_frame->frame,
+                                  contents->ob_rotate_frame->frame, contents->ob_scale_frame->frame,
+                                  contents->ob_translate_frame->frame,
+                                  contents->ob_fly_frame->frame});
   contents->ob_fly_frame->fly_window();
   expect_rows_explain_themselves({contents->ob_fly_frame->top.data()});
 }

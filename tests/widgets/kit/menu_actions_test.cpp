@@ -32,7 +32,8 @@ TEST(MenuActions, ACommandCarriesItsShortcutsAndTipsAndFailsThroughTheDispatcher
   int runs = 0;
   bool fails = false;
   const QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::Key_F5)};
-  QAction* command = add_menu_action({&menu}, {"&Do", [&] {
+  QAction* command = add_menu_action({&menu}, {"&Do",
+                                               [&] {
                                                  if (fails) throw std::runtime_error("no luck");
                                                  ++runs;
                                                },
@@ -59,7 +60,8 @@ TEST(MenuActions, AToggleShowsTheStateAfterEachRunAlsoAFailedOne) {
   bool state = false;
   bool fails = false;
   std::vector<bool> asked;
-  QAction* toggle = add_menu_toggle({&menu}, {"&Show", [&](bool on) {
+  QAction* toggle = add_menu_toggle({&menu}, {"&Show",
+                                              [&](bool on) {
                                                 asked.push_back(on);
                                                 if (fails) throw std::runtime_error("refused");
                                                 state = on;
@@ -67,12 +69,11 @@ TEST(MenuActions, AToggleShowsTheStateAfterEachRunAlsoAFailedOne) {
                                               [&] { return state; }});
   EXPECT_TRUE(toggle->isCheckable());
   EXPECT_FALSE(toggle->isChecked());
-  for (const toggle_case& c : std::vector<toggle_case>{{"on", false, true, ""},
-                                                       {"off refused", true, true,
-                                                        "Error: refused\n"},
-                                                       {"off", false, false, ""},
-                                                       {"on refused", true, false,
-                                                        "Error: refused\n"}}) {
+  for (const toggle_case& c :
+       std::vector<toggle_case>{{"on", false, true, ""},
+                                {"off refused", true, true, "Error: refused\n"},
+                                {"off", false, false, ""},
+                                {"on refused", true, false, "Error: refused\n"}}) {
     SCOPED_TRACE(c.name);
     fails = c.fails;
     const bool mark_before = toggle->isChecked();

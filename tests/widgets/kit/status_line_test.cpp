@@ -117,10 +117,12 @@ TEST_F(StatusLine, NamesTheFileBeforeALoadAndShowsTheWaitCursorWhileWorkRuns) {
   };
   const std::vector<work> cases{
       {"Load", [&] { load(mesh); }, true},
-      {"Open...", [&] {
+      {"Open...",
+       [&] {
          next_choice = mesh_name;
          action(contents->file_menu, "Open...")->trigger();
-       }, true},
+       },
+       true},
       {"r", [&] { QTest::keyClick(canvas_view, 'r'); }, true},
       {"R", [&] { QTest::keyClick(canvas_view, 'R', Qt::ShiftModifier); }, true},
       {"Rotate", [&] { contents->ob_rotate_frame->button_rotate->click(); }, false},

@@ -14,13 +14,13 @@
 #include <memory>
 #include <string>
 
-#include "image_print.h"
 #include "graphic_05/world/cl_world.h"
+#include "image_print.h"
 #include "widgets_05/app/cl_widgets.h"
 #include "widgets_05/app/command_line.h"
 #include "widgets_05/app/main_window.h"
-#include "widgets_05/pictures/picture_export.h"
 #include "widgets_05/app/render_mode.h"
+#include "widgets_05/pictures/picture_export.h"
 
 namespace {
 
@@ -40,11 +40,10 @@ QByteArray contents_of(const QString& path) {
 
 struct pictures : ::testing::Test {
   QTemporaryDir folder;
-  dialog_seam dialogs{[](QWidget*, const QString&, const QString&) { return false; },
-                      [](QWidget*, const QStringList&) { return QString(); },
-                      [this](QWidget*, const QString&, const QString&, const QStringList&) {
-                        return save_answer;
-                      }};
+  dialog_seam dialogs{
+      [](QWidget*, const QString&, const QString&) { return false; },
+      [](QWidget*, const QStringList&) { return QString(); },
+      [this](QWidget*, const QString&, const QString&, const QStringList&) { return save_answer; }};
   QString save_answer;  // what the file-save dialog returns; empty for Cancel
   QString cameras_path, scene_path;
 
@@ -60,8 +59,7 @@ struct pictures : ::testing::Test {
   }
   command_line render_line(const QString& out, QSize size = {640, 640}) {
     return read_command_line({"viewer_05", "--cameras", cameras_path, "--render", out, "--size",
-                              QString("%1x%2").arg(size.width()).arg(size.height()),
-                              scene_path});
+                              QString("%1x%2").arg(size.width()).arg(size.height()), scene_path});
   }
   // The picture --render writes, after checking that it succeeds without a word on stderr.
   QImage rendered(QSize size = {640, 640}) {
@@ -90,8 +88,10 @@ struct window_with_scene {
   // As a size report of the canvas area would make it.
   void set_nominal(QSize size) { frame().widget->resize(size + QSize(4, 4)); }
   QImage canvas_pixels() {
-    return frame().widget->grab(QRect(QPoint(), nominal())).toImage().convertToFormat(
-        QImage::Format_RGB32);
+    return frame()
+        .widget->grab(QRect(QPoint(), nominal()))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
   }
 };
 
@@ -122,9 +122,12 @@ TEST_F(pictures, SvgHoldsOneLinePerVisibleEdgeWithTheViewportsAndNames) {
   int lines = 0, points = 0, hidden = 0;
   shown.frame().canvas.for_each_item([&](const canvas_model::item_view& item) {
     if (item.kind != item_kind::line) return;
-    if (item.state == item_state::hidden) ++hidden;
-    else if (item.x1 == item.x2 && item.y1 == item.y2) ++points;
-    else ++lines;
+    if (item.state == item_state::hidden)
+      ++hidden;
+    else if (item.x1 == item.x2 && item.y1 == item.y2)
+      ++points;
+    else
+      ++lines;
   });
   ASSERT_EQ(lines, 6);  // the triangle in both views
   ASSERT_EQ(points, 2);
@@ -138,7 +141,10 @@ TEST_F(pictures, SvgHoldsOneLinePerVisibleEdgeWithTheViewportsAndNames) {
   for (const auto& camera : shown.world.cameras) {
     const auto r = shown.frame().canvas.view(*camera->viewport);
     EXPECT_TRUE(svg.contains(QString(R"(<rect x="%1" y="%2" width="%3" height="%4"/>)")
-                                 .arg(r.x1).arg(r.y1).arg(r.x2 - r.x1).arg(r.y2 - r.y1)))
+                                 .arg(r.x1)
+                                 .arg(r.y1)
+                                 .arg(r.x2 - r.x1)
+                                 .arg(r.y2 - r.y1)))
         << camera->camera_name;
     EXPECT_TRUE(svg.contains(QString(">%1</text>").arg(camera->camera_name.c_str())))
         << camera->camera_name;
@@ -162,22 +168,26 @@ TEST_F(pictures, FailuresReportWhatAndLeaveNoPicture) {
     QStringList arguments;
     QString reported;
   } cases[] = {
-      {"missing scene", {"--render", out, "--cameras", cameras_path, folder.filePath("none.obj")},
+      {"missing scene",
+       {"--render", out, "--cameras", cameras_path, folder.filePath("none.obj")},
        "none.obj': No such file"},
-      {"bad face field", {"--render", out, "--cameras", cameras_path, write("bad.obj", "f 1/x\n")},
+      {"bad face field",
+       {"--render", out, "--cameras", cameras_path, write("bad.obj", "f 1/x\n")},
        "bad.obj:1: 'f' index '1/x'"},
-      {"index that names no vertex", {"--render", out, "--cameras", cameras_path,
-                                      write("far.obj", "v 0 0 0\nf 1 2\n")},
+      {"index that names no vertex",
+       {"--render", out, "--cameras", cameras_path, write("far.obj", "v 0 0 0\nf 1 2\n")},
        "far.obj:2: 'f' index '2' names no vertex"},
-      {"missing camera file", {"--render", out, "--cameras", folder.filePath("nocams"), scene_path},
+      {"missing camera file",
+       {"--render", out, "--cameras", folder.filePath("nocams"), scene_path},
        "nocams"},
-      {"bad camera file", {"--render", out, "--cameras", write("c.txt", "c\nr 1 2\n"), scene_path},
+      {"bad camera file",
+       {"--render", out, "--cameras", write("c.txt", "c\nr 1 2\n"), scene_path},
        "c.txt:2:"},
-      {"unknown picture format", {"--render", folder.filePath("out.jpg"), "--cameras",
-                                  cameras_path, scene_path},
+      {"unknown picture format",
+       {"--render", folder.filePath("out.jpg"), "--cameras", cameras_path, scene_path},
        "out.jpg: the picture format is not known"},
-      {"no such folder", {"--render", folder.filePath("no/out.png"), "--cameras", cameras_path,
-                          scene_path},
+      {"no such folder",
+       {"--render", folder.filePath("no/out.png"), "--cameras", cameras_path, scene_path},
        "no/out.png': No such file or directory"},
   };
   for (const auto& c : cases) {
@@ -254,8 +264,7 @@ TEST_F(pictures, SceneNamedAtStartLoadsAsTypedAndReloadsWithR) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("none.obj': No such file"),
             std::string::npos);
   EXPECT_TRUE(missing.world.objects.empty());
-  EXPECT_EQ(missing.contents->ob_loadfile_frame->var_filename->text(),
-            folder.filePath("none.obj"));
+  EXPECT_EQ(missing.contents->ob_loadfile_frame->var_filename->text(), folder.filePath("none.obj"));
 }
 
 }  // namespace

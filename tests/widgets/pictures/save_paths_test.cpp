@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "graphic_05/readers/camera_file.h"
-#include "graphic_05/world/cl_world.h"
 #include "graphic_05/support/console.h"
+#include "graphic_05/world/cl_world.h"
 #include "tests/core/save_targets.h"
 #include "widgets_05/app/cl_widgets.h"
 #include "widgets_05/app/main_window.h"
@@ -33,8 +33,9 @@ const char* scene = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
 
 // Whether the bytes are a whole picture of the format.
 bool whole_picture(const std::string& extension, const std::string& bytes) {
-  if (extension == "png") return bytes.starts_with("\x89PNG\r\n\x1a\n") && bytes.ends_with(
-                                    std::string("IEND\xae\x42\x60\x82", 8));
+  if (extension == "png")
+    return bytes.starts_with("\x89PNG\r\n\x1a\n") &&
+           bytes.ends_with(std::string("IEND\xae\x42\x60\x82", 8));
   if (extension == "svg") return bytes.starts_with("<?xml") && bytes.ends_with("</svg>\n");
   return bytes.starts_with("%PDF-") && bytes.find("%%EOF") != std::string::npos;
 }
@@ -139,8 +140,8 @@ run_result run_viewer(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addclose(&actions, err[0]);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, VIEWER_BINARY, &actions, nullptr, argv.data(),
-                                  envp.data());
+  const int spawned =
+      posix_spawn(&child, VIEWER_BINARY, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   ::close(err[1]);
@@ -230,9 +231,13 @@ TEST(CommandLineWithoutDisplay, EveryArgumentIsAnsweredWithoutADisplay) {
   } cases[] = {
       {"an unknown word with one dash", {"-bogus", scene_path}, 2, "Unknown option"},
       {"an unknown option", {"--bogus", scene_path}, 2, "Unknown option 'bogus'"},
-      {"a window option with --render", {"--render", out, "-style", "fusion", scene_path}, 2,
+      {"a window option with --render",
+       {"--render", out, "-style", "fusion", scene_path},
+       2,
        "-style is an option of the window"},
-      {"a platform with --render", {"--render", out, "--platform", "xcb", scene_path}, 2,
+      {"a platform with --render",
+       {"--render", out, "--platform", "xcb", scene_path},
+       2,
        "--platform is an option of the window"},
       {"a window option without its value", {scene_path, "-style"}, 2, "-style needs a value"},
       {"a size without --render", {"--size", "10x10", scene_path}, 2, "--size goes with"},

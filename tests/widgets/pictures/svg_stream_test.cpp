@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/cl_world.h"
+#include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/view_volume_layer.h"
 #include "tests/core/world_fixture.h"
 #include "widgets_05/canvas/canvas_widget.h"
@@ -108,16 +108,15 @@ TEST(SvgStream, AFailedWriteStopsTheTextInsteadOfHoldingIt) {
     for (int i = 0; i < n; ++i) {
       const int a = j * (n + 1) + i + 1, c = a + n + 1;
       scene += "f " + std::to_string(a) + " " + std::to_string(a + 1) + " " +
-               std::to_string(c + 1) + "\nf " + std::to_string(a) + " " +
-               std::to_string(c + 1) + " " + std::to_string(c) + "\n";
+               std::to_string(c + 1) + "\nf " + std::to_string(a) + " " + std::to_string(c + 1) +
+               " " + std::to_string(c) + "\n";
     }
   const QSize size(2000, 2000);
   canvas_model canvas(size.width(), size.height());
   canvas_widget widget(canvas);
   widget.resize(size + QSize(4, 4));
   cl_world world;
-  world.camera_file_path =
-      folder.write("cameras.txt", "c\ni all\nw -1 1 -1 1 -1 1\ns 0 0 1 1\n");
+  world.camera_file_path = folder.write("cameras.txt", "c\ni all\nw -1 1 -1 1 -1 1\ns 0 0 1 1\n");
   world.add_canvas(&canvas);
   testing::internal::CaptureStdout();
   world.load_file(folder.write("grid.txt", scene));
