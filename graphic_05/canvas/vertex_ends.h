@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "graphic_05/support/face_edges.h"
+
 struct vertex_pixel16 {
   std::int16_t x, y;
 };
@@ -48,14 +50,11 @@ template <class F>
     const std::uint64_t k0 = at->first_edge + (std::max(from, at->first_line) - at->first_line);
     const std::uint64_t k1 = at->first_edge + (std::min(to, at->end_line()) - at->first_line);
     const std::size_t line_of_edge = at->first_line - at->first_edge;
-    std::size_t face = static_cast<std::size_t>(
-        std::upper_bound(offset, offset + at->face_count + 1, k0) - offset - 1);
-    for (std::uint64_t k = k0; k < k1; ++face) {
-      const std::uint64_t first = offset[face], last = offset[face + 1];
-      const std::uint64_t stop = std::min(last, k1);
-      for (; k < stop; ++k)
-        f(static_cast<std::size_t>(line_of_edge + k), base + index[k],
-          base + index[k + 1 < last ? k + 1 : first]);
-    }
+    const auto each = [&](std::uint64_t k, std::uint32_t a, std::uint32_t b)
+        __attribute__((always_inline)) {
+      f(static_cast<std::size_t>(line_of_edge + k), base + a, base + b);
+      return true;
+    };
+    for_each_face_edge(index, offset, at->face_count, k0, k1, each);
   }
 }

@@ -7,6 +7,7 @@
 
 #include "graphic_05/geometry/clipping.h"
 #include "graphic_05/hidden_lines/hidden_depth.h"
+#include "graphic_05/support/face_edges.h"
 #include "graphic_05/support/helper_thread.h"
 
 using namespace hidden_depth;
@@ -294,19 +295,14 @@ void find_pieces(const view_math& m, const scene_ref& scene, const std::vector<v
     const vertex_mark* mark = marks.data() + scene.first_vertex[o];
     const std::int8_t* seen_here = seen.data() + scene.first_vertex[o];
     if (first < end) {
-      const std::uint64_t* offset = faces.offset.data();
       const std::uint64_t k0 = faces.offset.front() + first, k1 = faces.offset.front() + end;
-      std::size_t f = static_cast<std::size_t>(
-          std::upper_bound(offset, offset + faces.size() + 1, k0) - offset - 1);
-      for (std::uint64_t k = k0; k < k1; ++f) {
-        const std::uint64_t face_first = offset[f], last = offset[f + 1];
-        for (; k < std::min(last, k1); ++k) {
-          visible_segment s;
-          const std::uint32_t b = faces.index[k + 1 < last ? k + 1 : face_first];
-          if (segment_of(m, object, mark, seen_here, faces.index[k], b, s))
-            add_pieces(buffer, m.view.cells, s, out);
-        }
-      }
+      for_each_face_edge(faces.index.data(), faces.offset.data(), faces.size(), k0, k1,
+                         [&](std::uint64_t, std::uint32_t a, std::uint32_t b) {
+                           visible_segment s;
+                           if (segment_of(m, object, mark, seen_here, a, b, s))
+                             add_pieces(buffer, m.view.cells, s, out);
+                           return true;
+                         });
     }
     edge_base += count;
   }

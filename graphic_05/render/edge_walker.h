@@ -25,6 +25,7 @@
 #include "graphic_05/geometry/transforms.h"
 #include "graphic_05/mesh/cl_object_3D.h"
 #include "graphic_05/render/edge_walk.h"
+#include "graphic_05/support/face_edges.h"
 
 // The lines one object's edges draw: edge k of its index list, from first_edge up to end_edge,
 // draws line first_line + (k - first_edge) of the pool.
@@ -188,15 +189,12 @@ template <bool perspective> struct edge_walker {
       const std::uint64_t k0 =
           span.first_edge + (std::max(from, span.first_line) - span.first_line);
       const std::uint64_t k1 = span.first_edge + (std::min(to, span.end_line()) - span.first_line);
-      std::size_t f = static_cast<std::size_t>(
-          std::upper_bound(offset, offset + face_count + 1, k0) - offset - 1);
-      for (std::uint64_t k = k0; k < k1; ++f) {
-        const std::uint64_t first = offset[f], last = offset[f + 1], stop = std::min(last, k1);
-        for (; k < stop; ++k) {
-          if (!edge(marks, index[k], index[k + 1 < last ? k + 1 : first]))
-            return span.first_line + (k - span.first_edge);
-        }
-      }
+      const std::uint64_t k = for_each_face_edge(
+          index, offset, face_count, k0,
+          k1, [&](std::uint64_t, std::uint32_t a, std::uint32_t b) __attribute__((always_inline)) {
+            return edge(marks, a, b);
+          });
+      if (k < k1) return span.first_line + (k - span.first_edge);
     }
     return to;
   }

@@ -11,6 +11,7 @@
 #include "graphic_05/readers/scene_file.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/counts.h"
+#include "graphic_05/support/face_edges.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/text_file.h"
 #include "graphic_05/world/framing.h"
@@ -42,10 +43,7 @@ template <class Body> void within_memory(const std::string& doing, Body&& body) 
 
 // The two vertices of edge `edge` of the object, in edge order.
 std::pair<std::uint32_t, std::uint32_t> ends_of_edge(const face_list& faces, std::size_t edge) {
-  const auto next = std::upper_bound(faces.offset.begin(), faces.offset.end(), edge);
-  const std::uint64_t face_start = *(next - 1);
-  const bool last = next == faces.offset.end() || edge + 1 >= *next;
-  return {faces.index[edge], faces.index[last ? face_start : edge + 1]};
+  return face_edge_ends(faces.index.data(), faces.offset.data(), faces.size(), edge);
 }
 
 // How far the camera's composite takes the vertex: its largest coordinate, or an infinity for
