@@ -13,6 +13,7 @@
 #include "widgets_05/bars/cl_translate_frame.h"
 #include "widgets_05/commands/camera_editor.h"
 #include "widgets_05/commands/command_run.h"
+#include "widgets_05/commands/status_words.h"
 #include "widgets_05/kit/menu_actions.h"
 #include "widgets_05/kit/status_line.h"
 #include "widgets_05/pictures/picture_export.h"

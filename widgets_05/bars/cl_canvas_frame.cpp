@@ -7,7 +7,7 @@
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/world/framing.h"
 #include "widgets_05/commands/command_run.h"
-#include "widgets_05/commands/load_summary.h"
+#include "widgets_05/commands/status_words.h"
 #include "widgets_05/kit/busy_work.h"
 
 cl_canvas_frame::cl_canvas_frame(QWidget* master) : widget(new canvas_widget(canvas, master)) {

@@ -8,6 +8,7 @@
 #include "graphic_05/support/failure.h"
 #include "graphic_05/world/cl_world.h"
 #include "widgets_05/commands/command_run.h"
+#include "widgets_05/commands/status_words.h"
 #include "widgets_05/kit/bar_row.h"
 #include "widgets_05/kit/busy_work.h"
 #include "widgets_05/kit/dispatcher.h"

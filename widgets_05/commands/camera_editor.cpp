@@ -15,6 +15,7 @@
 #include "graphic_05/world/cl_world.h"
 #include "widgets_05/commands/camera_list_window.h"
 #include "widgets_05/commands/command_run.h"
+#include "widgets_05/commands/status_words.h"
 #include "widgets_05/kit/dispatcher.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "graphic_05/support/console.h"
 #include "graphic_05/world/cl_world.h"
 #include "widgets_05/commands/camera_list_window.h"
-#include "widgets_05/commands/load_summary.h"
+#include "widgets_05/commands/status_words.h"
 #include "widgets_05/kit/status_line.h"
 
 namespace {
@@ -284,42 +284,4 @@ void run_command(const QObject* from, const command_words& words,
     runner->run(words, body);
   else
     body();
-}
-
-std::string number_words(double value) {
-  std::string text = format_real(value);
-  if (text.size() > 2 && text.ends_with(".0")) text.resize(text.size() - 2);
-  return text;
-}
-
-std::string point_words(const point& p) {
-  std::string text = "(";  // appended, not joined with +, which g++ 12 warns of wrongly here
-  text += number_words(p.x) + ", " + number_words(p.y) + ", " + number_words(p.z);
-  return text + ")";
-}
-
-std::string count_words(std::uint64_t count) {
-  std::string digits = std::to_string(count), text;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return text;
-}
-
-std::string steps_words(std::uint64_t count) {
-  return count_words(count) + (count == 1 ? " step" : " steps");
-}
-
-std::string loaded_words(bool reload, const std::string& filename, const cl_world& world) {
-  const std::string verb = reload ? "Reloaded" : "Loaded";
-  std::string words = verb + " '" + filename + "'";
-  if (reload && world.resolution) words += " at resolution " + std::to_string(*world.resolution);
-  return words + load_details(world);
-}
-
-std::string object_command_words(const cl_world& world, const std::string& done,
-                                 std::uint64_t steps) {
-  if (world.objects.empty()) return "No scene is loaded, so nothing changed";
-  return done + " in " + steps_words(steps);
 }

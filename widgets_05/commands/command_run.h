@@ -6,20 +6,21 @@
 // the current step; the status line shows the progress and then, in words, what happened.
 #pragma once
 
+#include <QAction>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphic_05/geometry/transforms.h"
 #include "graphic_05/world/history.h"
 
-class QAction;
 class QToolButton;
-class QWidget;
 class cl_world;
 class status_line;
 
@@ -113,17 +114,3 @@ class command_runner : public QObject {
 //   run_command(this, {"Frame Scene", "Framing", [] { return std::string("Framed"); }}, [&] {...});
 void run_command(const QObject* from, const command_words& words,
                  const std::function<void()>& body);
-
-// The words of a status line: "0.2", "-4", "1e-05" (a real in its shortest exact form, whole
-// ones without ".0"); "(0.2, 0, 0)"; "1,234"; "1 step", "3 steps".
-std::string number_words(double value);
-std::string point_words(const point& p);
-std::string count_words(std::uint64_t count);
-std::string steps_words(std::uint64_t count);
-// What an object command did: `done` ("Rotated 30° about y") in so many steps; or, before a
-// scene is loaded, that there was nothing to change.
-// "Loaded 'cube.txt'" or "Reloaded 'cube.txt' at resolution 5" (r and R are about the
-// resolution), then what was read (load_details).
-std::string loaded_words(bool reload, const std::string& filename, const cl_world& world);
-std::string object_command_words(const cl_world& world, const std::string& done,
-                                 std::uint64_t steps);

@@ -20,7 +20,7 @@
 #include "widgets_05/app/command_line.h"
 #include "widgets_05/app/render_mode.h"
 #include "widgets_05/bars/cl_rotate_frame.h"
-#include "widgets_05/commands/load_summary.h"
+#include "widgets_05/commands/status_words.h"
 #include "widgets_05/kit/status_line.h"
 
 namespace {
@@ -259,10 +259,10 @@ TEST_F(FrameSceneWindow, EveryLoadSaysWhatItRead) {
 }
 
 TEST(LoadSummary, CountsWithThousandsAndLengthsToThreeDigits) {
-  EXPECT_EQ(with_thousands(0), "0");
-  EXPECT_EQ(with_thousands(999), "999");
-  EXPECT_EQ(with_thousands(35947), "35,947");
-  EXPECT_EQ(with_thousands(1234567), "1,234,567");
+  EXPECT_EQ(count_words(0), "0");
+  EXPECT_EQ(count_words(999), "999");
+  EXPECT_EQ(count_words(35947), "35,947");
+  EXPECT_EQ(count_words(1234567), "1,234,567");
   struct length_case {
     double length;
     const char* shown;

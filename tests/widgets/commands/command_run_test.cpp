@@ -25,6 +25,7 @@
 #include "widgets_05/bars/cl_scale_frame.h"
 #include "widgets_05/bars/cl_translate_frame.h"
 #include "widgets_05/commands/command_run.h"
+#include "widgets_05/commands/status_words.h"
 #include "widgets_05/kit/dispatcher.h"
 #include "widgets_05/kit/list_spin_box.h"
 #include "widgets_05/kit/status_line.h"
