@@ -115,7 +115,6 @@ class canvas_model {
   std::function<std::pair<int, int>(const std::string&)> text_extent;
 
   pixel_rect take_dirty();  // the area changed since the last call, then cleared
-  const pixel_rect& dirty() const { return dirty_; }
   std::size_t bytes_per_item_estimate() const;
   // What each line of a run from create_lines takes at most: its ends and its state byte.
   static constexpr std::size_t bytes_per_run_line = line_pool::bytes_per_line;

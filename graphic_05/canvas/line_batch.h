@@ -1,32 +1,8 @@
-// Rewriting part of a run of lines in one go, as a camera's edge walk does for its pool: each
-// line in turn is shown somewhere or hidden. The batch is a cursor over the lines, so it knows
-// by itself whether every line was visited; what it changed joins the canvas's dirty area when
-// it goes. Its show and hide throw at a deleted line; for a hot loop, write(body) hands body a
-// copy of the cursor whose show and hide return false there instead, and throws afterwards.
-// It reaches the lines through the canvas's open_lines and hands back what changed through
-// repaint. A line that a narrow run (16-bit ends) cannot hold stops the batch before it with
-// line_pool::too_wide: the batch's maker widens the run (canvas_model::widen_lines, on the
-// canvas's thread, with no batch over it being written) and writes the lines again.
-//
-// Hot-path contracts, and what guards them:
-// - write(body) keeps the cursor in registers only when body is inlined and its loop calls
-//   nothing: the edge walker's loop clips crossing edges outside it (edge_phase_bench's
-//   camera_against_minimal_loop; EdgeWalkPixels.* for the pixels).
-// - show and hide return false, changing nothing, at a deleted line or past the end, and
-//   record that in the cursor (refused_), which write reads after body returns to fail as the
-//   batch's own show and hide would (CanvasFastPath.BatchesRefuseWhatIsNotARunOfLiveLines,
-//   EdgeWalkPixels.ADeletedPoolLineStopsALargePoolAtItsEdge). The same holds for ends beyond
-//   16 bits in a narrow run (too_wide_), so a line is never stored cut short
-//   (LinePool.LinesBeyondSixteenBitsWidenTheRun...).
-// - Batches over disjoint ranges of one pool may run on two threads at once
-//   (CanvasFastPath.BatchesOverDisjointPartsOfAPoolRunOnTwoThreads).
-// - A batch made by_vertex writes a shown line's state byte alone (show_by_vertex); the area
-//   those lines cover comes from cover(). A hidden line drawn by vertex gets ends from the
-//   run's vertex pixels, which still hold the last rendering's, and the lines a failing batch
-//   did not reach get theirs as it goes, before its maker writes the new pixels
-//   (EdgeWalkPixels.AHiddenLineKeepsItsLastPlaceUntilItShowsAgain,
-//   EdgeWalkPixels.ADeletedPoolLineStopsALargePoolAtItsEdge; take_pictures_bench's
-//   edge_phases).
+// Rewriting part of a run of lines in one go, as a camera's edge walk does for its pool: a cursor
+// shows or hides each line in turn, and what changed joins the canvas's dirty area when it goes.
+// write(body) hands body a copy of the cursor for a hot loop. A line a narrow run cannot hold
+// stops the batch with line_pool::too_wide: its maker widens the run and writes again. The hot
+// paths' contracts are in line_pool_design.md.
 #pragma once
 
 #include <algorithm>

@@ -1,34 +1,8 @@
-// The canvas's line pool: runs of lines made in one go. A run's lines have consecutive handles;
-// each line is its ends and a state byte, its handlers shared with the run unless it was given
-// others. A run keeps its ends in 16 bits (8 bytes a line) until one does not fit, and is then
-// widened once to 32 bits (16 bytes). A narrow run may also draw lines at its edges' vertices'
-// pixels (vertex_ends.h), and then keeps no ends for them at all: the state byte says so, and
-// the ends array's pages that no line needs are never touched. The canvas stacks a run as one
-// or more stretches of its lines and asks the pool to walk, hit-test and change them; a
-// line_batch rewrites a range in place through open(). Moving a line or changing its state
-// allocates nothing. The walks' templates are in line_pool_walks.h.
-//
-// Hot-path contracts, and what guards them:
-// - walk() is inlined into the painter and pays no call per line; a run stacked in one
-//   stretch skips chunks of chunk_size lines, unchanged since the last walk, that lie wholly
-//   outside the area; any change to a line, and open(), forget its chunk's box
-//   (paint_bench's paint/1000000; LinePool.ARunWalkedInPartsGivesEveryShownLineOnce...).
-// - The chunk boxes are written by const walks, possibly two at once on different threads
-//   (shown_run::walk with parts, as the canvas widget inks a large run on two cores). That is
-//   race-free by construction: a walk of part p of n reaches the boxes only through
-//   chunk_boxes::part(p, n), the chunks [size * p / n, size * (p + 1) / n), disjoint for
-//   distinct parts; a split run (stacked as several stretches) reads and writes no boxes at
-//   all; and every other change to a run happens on the canvas's own thread, never during a
-//   walk (LinePool.ARunWalkedInPartsGivesEveryShownLineOnce... walks parts on two threads;
-//   paint_bench's paint/1000000 times the two-core walk).
-// - A line drawn by vertex is read only through ends_of, each_line or walk_by_vertex, which
-//   look its edge up, and changed only after keep_ends has given it ends of its own, so a
-//   hidden, moved or restated line keeps its place when the vertex pixels change
-//   (LinePool.LinesDrawnByVertexBehaveAsLinesWithEnds;
-//   EdgeWalkPixels.AHiddenLineKeepsItsLastPlaceUntilItShowsAgain).
-// - A press passes over chunks whose known box lies away from it, so it reads only the lines
-//   near it once a paint has taken the boxes (LinePool.LinesBeyondSixteenBits... and
-//   ...DrawnByVertex... press after a walk).
+// The canvas's line pool: runs of lines made in one go, with consecutive handles. Each line is its
+// ends (16 bits, widened once to 32 when one does not fit) or, drawn by vertex, its edge's
+// vertex pixels (vertex_ends.h), and a state byte. The canvas stacks, walks, hit-tests and
+// changes runs through it; moving a line or changing its state allocates nothing. The walks'
+// templates are in line_pool_walks.h; the hot paths' contracts in line_pool_design.md.
 #pragma once
 
 #include <algorithm>

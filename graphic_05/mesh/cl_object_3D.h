@@ -2,6 +2,7 @@
 // Every transform builds its matrix completely, then replaces `vertices` with M * vertices; a
 // step that would make a finite vertex non-finite fails instead and leaves `vertices` as it was.
 // The faces never change once made, so the object shares them (with the undo history).
+// The parameters Sx .. Sz, Dx .. Dz, A and B keep the names the viewer's interface gives them.
 #pragma once
 
 #include <array>

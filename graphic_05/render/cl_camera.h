@@ -1,5 +1,7 @@
 // One view of the world: viewing parameters, a viewport on the shared canvas, and the canvas
 // items it draws (viewport rectangle, name text, status text and one line per face edge).
+// viewportLeft .. viewportBottom keep the names the viewer's interface gives them; every other
+// name is lower_snake_case.
 #pragma once
 
 #include <array>

@@ -1,5 +1,7 @@
 // The root of the scene: the one loaded object, the cameras in camera-file order and the
 // canvas; the camera-file and scene-file readers and the animated commands.
+// The step sizes degreeInEachStep, xscaleInEachStep .. zscaleInEachStep and dxInEachStep ..
+// dzInEachStep (in cl_world.cpp) keep the names the viewer's interface gives them.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The canvas area: owns the canvas, places its widget below the bars so that it takes all the
 // remaining space, re-renders the cameras on every size report, and binds the canvas's keys,
 // its canvas-wide left press (which gives it keyboard focus) and the wheel's zoom.
+// R_key_pressed_callback keeps the name the viewer's interface gives it.
 #pragma once
 
 #include <QPointer>

@@ -2,6 +2,7 @@
 // user picks a camera and flies its VRP from a start point to a destination in equal steps.
 // Every dialog keeps its own camera choice and controls, so an older dialog that is still open
 // goes on acting on what it shows; the bar keeps the newest one in `top`.
+// Steps keeps the name the viewer's interface gives it.
 #pragma once
 
 #include <QObject>

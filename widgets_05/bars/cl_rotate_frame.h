@@ -1,5 +1,6 @@
 // The rotate bar: turns the loaded object about the x, y or z axis or about the line through
 // two points A and B, by a total angle in a number of equal steps.
+// GetAxis, Degrees, Steps, Point_A and Point_B keep the names the viewer's interface gives them.
 #pragma once
 
 #include <QObject>

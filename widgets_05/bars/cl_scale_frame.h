@@ -1,5 +1,6 @@
 // The scale bar: scales the loaded object by one factor for all axes (mode 0) or by three
 // factors given as triple text (mode 1), in a number of equal geometric steps.
+// ZoomMode and Steps keep the names the viewer's interface gives them.
 #pragma once
 
 #include <QObject>

@@ -1,5 +1,6 @@
 // The translate bar: moves the loaded object by an offset given as triple text, in a number of
 // equal steps.
+// Steps keeps the name the viewer's interface gives it.
 #pragma once
 
 #include <QObject>
