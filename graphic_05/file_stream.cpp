@@ -15,7 +15,7 @@ constexpr std::size_t chunk = std::size_t{1} << 20;
 
 }  // namespace
 
-file_stream::file_stream(const std::string& path) : path_(path) {
+file_stream::file_stream(const std::string& path, std::size_t most_bytes) : path_(path) {
   std::error_code error;
   const std::string quoted = "'" + path + "'";
   if (std::filesystem::is_directory(path, error))
@@ -36,7 +36,13 @@ file_stream::file_stream(const std::string& path) : path_(path) {
   capacity_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(size_, 64, chunk));
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   cur_ = end_ = buffer_.get();
-  if (!regular) read_whole();  // a pipe can be read only once
+  if (regular) return;
+  try {
+    read_whole(most_bytes);  // a pipe can be read only once
+  } catch (...) {
+    ::close(descriptor_);  // no destructor runs for a constructor that throws
+    throw;
+  }
 }
 
 file_stream::~file_stream() {
@@ -55,10 +61,15 @@ std::size_t file_stream::read_some(char* into, std::size_t room) {
   }
 }
 
-void file_stream::read_whole() {
+// The buffer grows to at most one byte past `most_bytes`: that byte tells a pipe that holds
+// too much from one that holds just enough.
+void file_stream::read_whole(std::size_t most_bytes) {
   std::size_t held = 0;
   for (;;) {
-    if (held == capacity_) grow(held, 2 * capacity_);
+    if (held > most_bytes)
+      throw failure("'" + path_ + "' holds more than the " + std::to_string(most_bytes) +
+                    " bytes of memory a load may use");
+    if (held == capacity_) grow(held, std::min(2 * capacity_, most_bytes) + 1);
     const std::size_t got = read_some(buffer_.get() + held, capacity_ - held);
     if (got == 0) break;
     held += got;
@@ -75,6 +86,8 @@ void file_stream::grow(std::size_t kept, std::size_t capacity) {
   std::memcpy(larger.get(), cur_, kept);
   buffer_ = std::move(larger);
   capacity_ = capacity;
+  cur_ = buffer_.get();
+  end_ = cur_ + kept;
 }
 
 // Keeps the unread bytes at the front of the buffer and reads after them until `wanted` are

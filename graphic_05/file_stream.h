@@ -1,6 +1,6 @@
 // A file's bytes read in large chunks, never decoded: fixed-size pieces for binary records,
 // and lines for text, whose fields a reader decodes only when it uses them. The whole file is
-// never held; a pipe is read whole first, as it can be read only once.
+// never held; a pipe is read whole first, as it can be read only once, within the load's budget.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,9 @@
 
 class file_stream {
  public:
-  // Throws `failure` for a folder, a device, or a file that cannot be opened or read.
-  explicit file_stream(const std::string& path);
+  // Throws `failure` for a folder, a device, a file that cannot be opened or read, and a pipe
+  // that holds more than `most_bytes`.
+  file_stream(const std::string& path, std::size_t most_bytes);
   ~file_stream();
   file_stream(const file_stream&) = delete;
   file_stream& operator=(const file_stream&) = delete;
@@ -38,9 +39,10 @@ class file_stream {
 
  private:
   bool refill(std::size_t wanted);  // at least `wanted` bytes from cur_, or false at the end
-  void read_whole();
+  void read_whole(std::size_t most_bytes);
   std::size_t read_some(char* into, std::size_t room);  // 0 at the end
-  void grow(std::size_t kept, std::size_t capacity);    // keeps `kept` bytes from cur_
+  // Keeps `kept` bytes from cur_ at the front of a new buffer, where cur_ then points.
+  void grow(std::size_t kept, std::size_t capacity);
   [[noreturn]] void fail(const char* doing) const;
 
   std::string path_;
