@@ -9,16 +9,17 @@
 #include <string_view>
 
 #include "graphic_05/failure.h"
+#include "graphic_05/input_file.h"
 
 class file_stream {
  public:
-  // Throws `failure` for a folder, a device, a file that cannot be opened or read, and a pipe
-  // that holds more than `most_bytes`.
+  // Throws `failure` for what input_file refuses, a file that cannot be opened or read, and a
+  // pipe that holds more than `most_bytes`.
   file_stream(const std::string& path, std::size_t most_bytes);
-  ~file_stream();
   file_stream(const file_stream&) = delete;
   file_stream& operator=(const file_stream&) = delete;
 
+  bool regular() const { return input_.regular(); }  // false for a pipe, held whole
   std::uint64_t size() const { return size_; }
   std::uint64_t position() const {
     return start_ + static_cast<std::uint64_t>(cur_ - buffer_.get());
@@ -40,13 +41,11 @@ class file_stream {
  private:
   bool refill(std::size_t wanted);  // at least `wanted` bytes from cur_, or false at the end
   void read_whole(std::size_t most_bytes);
-  std::size_t read_some(char* into, std::size_t room);  // 0 at the end
   // Keeps `kept` bytes from cur_ at the front of a new buffer, where cur_ then points.
   void grow(std::size_t kept, std::size_t capacity);
   [[noreturn]] void fail(const char* doing) const;
 
-  std::string path_;
-  int descriptor_ = -1;  // -1 once a pipe has been read whole into the buffer
+  input_file input_;  // closed once a pipe has been read whole into the buffer
   std::uint64_t size_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;

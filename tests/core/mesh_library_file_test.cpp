@@ -284,6 +284,7 @@ TEST(MeshLibraryFile, BrokenFilesAreRefusedWithTheirNameAndTheSceneStays) {
   }
 }
 
+// A folder is refused as every reader refuses special files (input_file.h).
 TEST(MeshLibraryFile, AMissingFileOrAFolderIsRefusedBeforeTheLibrarySeesIt) {
   temp_folder folder;
   const std::string missing = folder.path("missing.glb");
@@ -292,7 +293,7 @@ TEST(MeshLibraryFile, AMissingFileOrAFolderIsRefusedBeforeTheLibrarySeesIt) {
   EXPECT_EQ(failure_of(missing, roomy_budget),
             "cannot open file '" + missing + "': No such file or directory");
   EXPECT_EQ(failure_of(directory, roomy_budget),
-            "cannot read '" + directory + "': not a regular file");
+            "'" + directory + "' is a folder, not a file");
 }
 
 // Scene text, OBJ, PLY and STL have readers of their own; the library's formats go to it.

@@ -1,25 +1,23 @@
 // PLY and STL files written here in every form the readers take load to the same object as the
 // same mesh written as v and f records; broken files are refused with the place and leave the
 // world's scene as it was.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
 #include <charconv>
-#include <csignal>
 #include <cmath>
 #include <limits>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "graphic_05/failure.h"
 #include "graphic_05/ply_file.h"
 #include "graphic_05/stl_file.h"
 #include "tests/core/failure_message.h"
+#include "tests/core/fifo_writer.h"
 #include "tests/core/isolated_run.h"
 #include "tests/core/test_support.h"
 #include "tests/core/world_fixture.h"
@@ -470,11 +468,10 @@ TEST(PlyStl, AFileFromAPipeLoadsAsTheSameFileDoes) {
     world_on_canvas w;
     const object_seen expected = load(w, w.scene(c.file, c.text));
     const std::string pipe = w.folder.path("pipe_" + c.file);
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << c.text; });
+    const fifo_writer writer(pipe, c.text);
+    ASSERT_TRUE(writer.made());
     object_seen seen;
     EXPECT_NO_THROW(seen = load(w, pipe));
-    writer.join();
     expect_same(seen, expected);
   }
 }
@@ -485,22 +482,14 @@ TEST(PlyStl, APipeIsReadOnlyWithinTheMemoryBudget) {
     SCOPED_TRACE(name);
     const auto seen = isolated::run_isolated([&] {
       ::alarm(20);  // a read without a bound would end here, failing the case
-      ::signal(SIGPIPE, SIG_IGN);
       world_on_canvas w;
       w.world.scene_memory_budget = std::size_t{8} << 20;
       const std::string pipe = w.folder.path(name);
-      if (::mkfifo(pipe.c_str(), 0600) != 0) return isolated::outcome{true, "mkfifo failed"};
-      std::thread writer([&] {
-        const int out = ::open(pipe.c_str(), O_WRONLY);
-        const std::string block(65536, ' ');
-        while (::write(out, block.data(), block.size()) > 0) {
-        }
-        ::close(out);
-      });
+      const fifo_writer writer(pipe, "", fifo_writer::kind::endless);
       isolated::outcome o;
       o.message = failure_message([&] { w.world.load_file(pipe); });
-      o.threw = o.message.starts_with("'" + pipe + "' holds more than the 8388608 bytes");
-      writer.join();
+      o.threw = writer.made() &&
+                o.message.starts_with("'" + pipe + "' holds more than the 8388608 bytes");
       return o;
     });
     if (seen) {
