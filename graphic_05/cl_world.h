@@ -2,6 +2,7 @@
 // canvas; the camera-file and scene-file readers and the animated commands.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "graphic_05/cl_object_3D.h"
 #include "graphic_05/edge_walk.h"
 #include "graphic_05/hidden_lines.h"
+#include "graphic_05/read_time.h"
 #include "graphic_05/scene_file.h"
 #include "graphic_05/view_volume_layer.h"
 
@@ -83,6 +85,12 @@ class cl_world {
   // steps to go, with the steps done and the whole count; false ends the command there, and
   // the steps done stay. Empty: every command runs to its end.
   std::function<bool(std::uint64_t done, std::uint64_t total)> between_steps;
+  // Called about 40 times a second while a load of a mesh-library format waits for its reader
+  // (isolated_read.h); false stops the load there: the reader is killed, load_file throws
+  // read_stopped and the world stays as it was. Empty: the read runs to its end.
+  std::function<bool()> while_reading;
+  // How long that reader may take before the load fails.
+  std::chrono::milliseconds reader_time_limit = default_read_time_limit;
 
  private:
   void read_and_show(const std::string& filename);

@@ -20,7 +20,6 @@
 #include "graphic_05/counts.h"
 #include "graphic_05/failure.h"
 #include "graphic_05/file_stream.h"
-#include "graphic_05/isolated_read.h"
 #include "graphic_05/transforms.h"
 
 namespace {
@@ -231,8 +230,13 @@ std::vector<std::string> mesh_library_extensions() {
 }
 
 // The library can crash or overflow its stack on a hostile file (a node that instances itself,
-// a node tree nested 100,000 deep), so it reads in a process of its own.
-scene_data read_mesh_library_file(const std::string& path, std::size_t memory_budget) {
-  return read_in_child_process(path, memory_budget,
-                               [&] { return mesh_library_reader(path, memory_budget).read(); });
+// a node tree nested 100,000 deep), or wait for ever on a FIFO that a file names, so it reads
+// in a process of its own.
+scene_data read_mesh_library_file(const std::string& path, std::size_t memory_budget,
+                                  const reader_process& process) {
+  return read_in_child_process(path, memory_budget, process);
+}
+
+scene_data read_with_mesh_library(const std::string& path, std::size_t memory_budget) {
+  return mesh_library_reader(path, memory_budget).read();
 }
