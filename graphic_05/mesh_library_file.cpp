@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <unordered_set>
 #include <utility>
 
@@ -87,7 +88,8 @@ const aiScene* read_from_memory(Assimp::Importer& importer, file_stream& pipe,
                                 const std::string& path) {
   const std::filesystem::path name(path);
   const std::string extension = name.extension().string();
-  if (name.has_parent_path() && ::chdir(name.parent_path().c_str()) != 0) return nullptr;
+  if (name.has_parent_path() && ::chdir(name.parent_path().c_str()) != 0)
+    throw std::runtime_error(std::string("cannot enter its folder: ") + std::strerror(errno));
   const auto size = static_cast<std::size_t>(pipe.size());
   return importer.ReadFileFromMemory(pipe.take(size), size, aiProcess_ValidateDataStructure,
                                      extension.empty() ? "" : extension.c_str() + 1);

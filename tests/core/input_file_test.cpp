@@ -70,7 +70,7 @@ TEST(InputFile, EveryReaderRefusesSpecialFilesAtOnceByOneRule) {
         w.world.load_file(w.scene("previous.txt", one_triangle));
         const std::string path = w.folder.path(std::string("special_") + name);
         outcome o;
-        if (!kind.make(path)) return outcome{true, "the special file was not made"};
+        if (!kind.make(path)) return outcome{false, "the special file was not made"};
         o.message = failure_message([&] {
           if (cameras) {
             w.world.camera_file_path = path;
