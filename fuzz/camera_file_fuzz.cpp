@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "fuzz/pipe_input.h"
 #include "graphic_05/canvas/canvas_model.h"
 #include "graphic_05/readers/camera_file.h"
 #include "graphic_05/support/failure.h"
@@ -60,15 +61,24 @@ std::string read_as_file(std::string_view text) {
   return read_text_file(path);
 }
 
+std::string read_through_pipe(std::string_view text) {
+  const fuzz_input::pipe_holding pipe(
+      "cameras_05.txt", reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  return read_text_file(pipe.path());
+}
+
 }  // namespace
 
-// An odd first byte reads the text through a file, as start-up does.
+// An odd first byte reads the text through a file, as start-up does, and a first byte with bit
+// 1 set as well through a pipe.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::uint8_t choice = size > 0 ? data[0] : 0;
   std::vector<camera_values> records;
   try {
-    records = size > 0 && data[0] & 1 ? parse_cameras(read_as_file(text), "cameras_05.txt")
-                                      : parse_cameras(text, "cameras_05.txt");
+    records = (choice & 3) == 3 ? parse_cameras(read_through_pipe(text), "cameras_05.txt")
+              : choice & 1      ? parse_cameras(read_as_file(text), "cameras_05.txt")
+                                : parse_cameras(text, "cameras_05.txt");
   } catch (const failure&) {
     return 0;
   }

@@ -1,7 +1,7 @@
 // Scene-file text of any bytes, patches tessellated as they complete, as a scene file or an OBJ
-// file, from memory or from a file: the reader either returns a scene whose faces name only its
-// vertices, or throws `failure`. A hostile resolution must hit
-// the memory budget as a failure, never as an allocation.
+// file, from memory, from a file or through a pipe: the reader either returns a scene whose faces
+// name only its vertices, or throws `failure`. A hostile resolution must hit the memory budget as a
+// failure, never as an allocation.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "fuzz/pipe_input.h"
 #include "graphic_05/readers/scene_file.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/text_file.h"
@@ -45,6 +46,14 @@ scene_data load_as_file(std::string_view text, const std::string& name, resoluti
   return load_scene_file(path, fields, memory_budget, drawing);
 }
 
+// The text through a pipe, which is read whole before its lines are.
+scene_data load_through_pipe(std::string_view text, const std::string& name,
+                             resolution_fields& fields, const drawing_cost& drawing) {
+  const fuzz_input::pipe_holding pipe(name, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                      text.size());
+  return load_scene_file(pipe.path(), fields, memory_budget, drawing);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,15 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   printable(text);      // what every report does to the fields it quotes
   // The first byte chooses the resolution fields left by earlier loads (r and R presses); its
   // low bits whether the text is an OBJ file (OBJ's line rules), read from a file rather than
-  // from memory, and whether the budget counts the lines of two cameras.
+  // from memory, whether the budget counts the lines of two cameras, and whether the file is a
+  // pipe.
   resolution_fields fields;
   const std::uint8_t choice = size > 0 ? data[0] : 0;
   if (size > 0) fields.resolution_increment = static_cast<std::int8_t>(choice) / 16;
   const std::string name = choice & 1 ? "scene.obj" : "scene.txt";
   const drawing_cost drawing = choice & 4 ? drawing_cost{34, 9} : drawing_cost{};
   try {
-    const scene_data scene = choice & 2 ? load_as_file(text, name, fields, drawing)
-                                        : parse_scene(text, name, fields, memory_budget, drawing);
+    const scene_data scene = choice & 8   ? load_through_pipe(text, name, fields, drawing)
+                             : choice & 2 ? load_as_file(text, name, fields, drawing)
+                                          : parse_scene(text, name, fields, memory_budget, drawing);
     check_scene(scene);
   } catch (const failure&) {}
   if (fields.resolution) check(*fields.resolution >= 1);

@@ -1,157 +1,28 @@
 #include "graphic_05/readers/isolated_read.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdint>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
-#include <exception>
-#include <new>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "graphic_05/readers/scene_transfer.h"
+#include "graphic_05/support/child_process.h"
 #include "graphic_05/support/failure.h"
 
 namespace {
 
-// What the child sends first: a scene follows, or a failure's message up to the end.
-constexpr char scene_follows = 'S';
-constexpr char failure_follows = 'F';
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
 
-struct scene_sizes {
-  std::uint64_t vertices = 0, offsets = 0, indices = 0, edges = 0;
-};
-
-bool write_all(int fd, const void* data, std::size_t size) {
-  const char* at = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, at, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// False when the pipe ends first: the child stopped before it had sent everything.
-bool read_all(int fd, void* data, std::size_t size) {
-  char* at = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::read(fd, at, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-template <class T> bool write_vector(int fd, const std::vector<T>& v) {
-  return write_all(fd, v.data(), v.size() * sizeof(T));
-}
-
-template <class T> bool read_vector(int fd, std::vector<T>& v, std::uint64_t size) {
-  v.resize(size);
-  return read_all(fd, v.data(), size * sizeof(T));
-}
-
-// A write that fails ends the child early; the parent sees a child that did not finish.
-void send_scene(int fd, const scene_data& scene) {
-  const scene_sizes sizes{scene.vertices.columns.size(), scene.faces.offset.size(),
-                          scene.faces.index.size(), scene.number_of_edges};
-  if (!write_all(fd, &scene_follows, 1) || !write_all(fd, &sizes, sizeof sizes) ||
-      !write_vector(fd, scene.vertices.columns) || !write_vector(fd, scene.faces.offset) ||
-      !write_vector(fd, scene.faces.index)) {
-    ::_exit(1);
-  }
-}
-
-void send_failure(int fd, const std::string& message) {
-  if (!write_all(fd, &failure_follows, 1) || !write_all(fd, message.data(), message.size())) {
-    ::_exit(1);
-  }
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool under_asan = true;  // it reserves terabytes of address space for itself
-#else
-constexpr bool under_asan = false;
-#endif
-
-// The child may grow by the budget, so that a file that asks for more memory than the machine
-// has fails the load with "out of memory" instead of waking the kernel's out-of-memory killer.
-void limit_growth(std::size_t memory_budget) {
-  long pages = 0;
-  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-    std::fclose(statm);
-  }
-  if (pages <= 0 || under_asan) return;
-  const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGE_SIZE));
-  const rlim_t cap = now > RLIM_INFINITY - memory_budget ? RLIM_INFINITY : now + memory_budget;
-  const rlimit growth{cap, cap};
-  ::setrlimit(RLIMIT_AS, &growth);
-}
-
-// Whatever a library prints, or a sanitizer reports of its crash, stays out of the program's
-// own output: the failure says what went wrong.
-void silence_output() {
-  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null < 0) return;
-  ::dup2(null, STDOUT_FILENO);
-  ::dup2(null, STDERR_FILENO);
-  ::close(null);
-}
-
-// The child: no output, no core file for a crash, and no exit handlers of the parent's.
-[[noreturn]] void run_child(int fd, const std::string& path, std::size_t memory_budget,
-                            const std::function<scene_data()>& read) {
-  silence_output();
-  const rlimit no_core{0, 0};
-  ::setrlimit(RLIMIT_CORE, &no_core);
-  limit_growth(memory_budget);
-  const std::string cannot = "cannot read '" + path + "': ";
-  try {
-    send_scene(fd, read());
-  } catch (const failure& e) {
-    send_failure(fd, e.what());
-  } catch (const std::bad_alloc&) {
-    send_failure(fd, cannot + "out of memory");
-  } catch (const std::exception& e) {
-    send_failure(fd, cannot + e.what());
-  } catch (...) {
-    send_failure(fd, cannot + "unknown failure");
-  }
-  ::_exit(0);
-}
-
-// The scene or failure the child sent; false when it sent less than a whole one.
-bool receive(int fd, scene_data& scene, bool& failed, std::string& failure_message) {
-  char kind = 0;
-  if (!read_all(fd, &kind, 1)) return false;
-  failed = kind == failure_follows;
-  if (failed) {
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
-      failure_message.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-  scene_sizes sizes;
-  if (kind != scene_follows || !read_all(fd, &sizes, sizeof sizes)) return false;
-  scene.number_of_edges = sizes.edges;
-  return read_vector(fd, scene.vertices.columns, sizes.vertices) &&
-         read_vector(fd, scene.faces.offset, sizes.offsets) &&
-         read_vector(fd, scene.faces.index, sizes.indices);
-}
+// How often go_on is called while the child works: often enough for a window to answer.
+constexpr milliseconds tick{25};
+// What one turn of the wait takes in at most, so a large scene still lets go_on be called.
+constexpr std::size_t most_per_turn = std::size_t{8} << 20;
 
 // "signal 11 (Segmentation fault)", or the exit status.
 std::string how_it_ended(int status) {
@@ -162,49 +33,56 @@ std::string how_it_ended(int status) {
   return "exit status " + std::to_string(WEXITSTATUS(status));
 }
 
-int wait_for(pid_t child) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-  return status;
+// Takes in whatever output has come.
+void take_output(child_process& child, scene_receiver& receiver) {
+  static thread_local char buffer[1 << 16];
+  for (std::size_t taken = 0; taken < most_per_turn;) {
+    const std::size_t got = child.read_output(buffer, sizeof buffer);
+    if (got == 0) return;
+    receiver.take(buffer, got);
+    taken += got;
+  }
 }
 
 }  // namespace
 
+std::string program_beside_this_one(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return (error ? std::filesystem::path(name) : self.parent_path() / name).string();
+}
+
+read_stopped::read_stopped(const std::string& path)
+    : std::runtime_error("reading '" + path + "' was stopped") {}
+
 scene_data read_in_child_process(const std::string& path, std::size_t memory_budget,
-                                 const std::function<scene_data()>& read) {
-  int fds[2];
-  // Close-on-exec, so that no program another thread starts holds the pipe open.
-  if (::pipe2(fds, O_CLOEXEC) != 0) return read();
-  const pid_t child = ::fork();
-  if (child < 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return read();
-  }
-  if (child == 0) {
-    ::close(fds[0]);
-    run_child(fds[1], path, memory_budget, read);
-  }
-  ::close(fds[1]);
-  scene_data scene;
-  bool failed = false;
-  std::string failure_message;
-  bool whole = false;
+                                 const reader_process& process) {
+  const std::string cannot = "cannot read '" + path + "': ";
+  const auto start = steady_clock::now();
+  std::optional<child_process> child;
   try {
-    whole = receive(fds[0], scene, failed, failure_message);
-  } catch (...) {  // no memory for the scene: the child goes before the failure does
-    ::close(fds[0]);
-    ::kill(child, SIGKILL);
-    wait_for(child);
-    throw;
+    child.emplace(process.program, std::vector<std::string>{std::to_string(::getpid()),
+                                                            std::to_string(memory_budget), path});
+  } catch (const failure& e) {
+    throw failure(cannot + e.what());
   }
-  ::close(fds[0]);
-  const int status = wait_for(child);
+  scene_receiver receiver(path, memory_budget);
+  auto last_asked = start - tick;
+  while (!child->ended()) {
+    const auto now = steady_clock::now();
+    if (process.go_on && now - last_asked >= tick) {
+      last_asked = now;
+      if (!process.go_on()) throw read_stopped(path);  // the child goes with its holder
+    }
+    const auto left = std::chrono::duration_cast<milliseconds>(start + process.time_limit - now);
+    if (left <= milliseconds::zero())
+      throw failure(cannot + "the reader took longer than " + time_limit_words(process.time_limit));
+    child->wait(std::min(left, tick));
+    take_output(*child, receiver);
+  }
+  const int status = child->status();
   // The child ends with status 0 only after it has sent everything.
-  if (!whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw failure("cannot read '" + path + "': the reader stopped on it with " +
-                  how_it_ended(status));
-  }
-  if (failed) throw failure(failure_message);
-  return scene;
+  if (!receiver.whole() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw failure(cannot + "the reader stopped on it with " + how_it_ended(status));
+  return receiver.finish();
 }

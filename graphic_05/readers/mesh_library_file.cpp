@@ -3,7 +3,7 @@
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-#include <sys/stat.h>
+#include <unistd.h>
 #include <assimp/Importer.hpp>
 
 #include <algorithm>
@@ -11,15 +11,17 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <unordered_set>
 #include <utility>
 
 #include "graphic_05/geometry/transforms.h"
-#include "graphic_05/readers/isolated_read.h"
 #include "graphic_05/support/counts.h"
 #include "graphic_05/support/failure.h"
+#include "graphic_05/support/file_stream.h"
 
 namespace {
 
@@ -36,8 +38,7 @@ class mesh_library_reader {
   scene_data read();
 
  private:
-  void check_file() const;
-  const aiScene& import(Assimp::Importer& importer) const;
+  const aiScene& import(Assimp::Importer& importer, file_stream& file) const;
   std::vector<placed_mesh> placed_meshes(const aiScene& scene) const;
   void reserve(const std::vector<placed_mesh>& placed, scene_data& data) const;
   void add_mesh(const placed_mesh& placed, scene_data& data) const;
@@ -64,9 +65,14 @@ hpoint transformed(const matrix& t, const aiVector3D& v) {
 }
 
 scene_data mesh_library_reader::read() {
-  check_file();
+  file_stream file(path_, budget_);  // every input opens by one rule; a pipe is read whole here
+  // The library holds the whole file while it parses, and more.
+  if (file.size() > budget_) {
+    fail("the file is larger than the " + std::to_string(budget_) +
+         " bytes of memory a load may use");
+  }
   Assimp::Importer importer;
-  const aiScene& scene = import(importer);
+  const aiScene& scene = import(importer, file);
   const std::vector<placed_mesh> placed = placed_meshes(scene);
   if (placed.empty()) fail("the file holds no mesh");
   scene_data data;
@@ -75,28 +81,28 @@ scene_data mesh_library_reader::read() {
   return data;
 }
 
-// The library would block on a pipe and reports a missing file less plainly than the other
-// readers do.
-void mesh_library_reader::check_file() const {
-  struct stat status {};
-  if (::stat(path_.c_str(), &status) != 0) {
-    throw failure("cannot open file '" + path_ + "': " + std::strerror(errno));
-  }
-  if (!S_ISREG(status.st_mode)) fail("not a regular file");
-  // The library holds the whole file while it parses, and more.
-  if (static_cast<std::uint64_t>(status.st_size) > budget_) {
-    fail("the file is larger than the " + std::to_string(budget_) +
-         " bytes of memory a load may use");
-  }
+// A pipe's bytes, held in memory, as a file named by the path's extension. The files it names
+// are found beside it, as they are for a file the library opens itself: the reader runs in a
+// process of its own, whose working folder it may move.
+const aiScene* read_from_memory(Assimp::Importer& importer, file_stream& pipe,
+                                const std::string& path) {
+  const std::filesystem::path name(path);
+  const std::string extension = name.extension().string();
+  if (name.has_parent_path() && ::chdir(name.parent_path().c_str()) != 0)
+    throw std::runtime_error(std::string("cannot enter its folder: ") + std::strerror(errno));
+  const auto size = static_cast<std::size_t>(pipe.size());
+  return importer.ReadFileFromMemory(pipe.take(size), size, aiProcess_ValidateDataStructure,
+                                     extension.empty() ? "" : extension.c_str() + 1);
 }
 
 // No post-processing but the library's own consistency check, which changes nothing; mesh
 // data it would make up (a skeleton drawn as a mesh) is not asked for.
-const aiScene& mesh_library_reader::import(Assimp::Importer& importer) const {
+const aiScene& mesh_library_reader::import(Assimp::Importer& importer, file_stream& file) const {
   importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
   const aiScene* scene = nullptr;
   try {
-    scene = importer.ReadFile(path_, aiProcess_ValidateDataStructure);
+    scene = file.regular() ? importer.ReadFile(path_, aiProcess_ValidateDataStructure)
+                           : read_from_memory(importer, file, path_);
   } catch (const std::bad_alloc&) {
     fail("out of memory");
   } catch (const std::exception& e) {
@@ -225,8 +231,13 @@ std::vector<std::string> mesh_library_extensions() {
 }
 
 // The library can crash or overflow its stack on a hostile file (a node that instances itself,
-// a node tree nested 100,000 deep), so it reads in a process of its own.
-scene_data read_mesh_library_file(const std::string& path, std::size_t memory_budget) {
-  return read_in_child_process(path, memory_budget,
-                               [&] { return mesh_library_reader(path, memory_budget).read(); });
+// a node tree nested 100,000 deep), or wait for ever on a FIFO that a file names, so it reads
+// in a process of its own.
+scene_data read_mesh_library_file(const std::string& path, std::size_t memory_budget,
+                                  const reader_process& process) {
+  return read_in_child_process(path, memory_budget, process);
+}
+
+scene_data read_with_mesh_library(const std::string& path, std::size_t memory_budget) {
+  return mesh_library_reader(path, memory_budget).read();
 }

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "graphic_05/mesh/scene_data.h"
+#include "graphic_05/readers/isolated_read.h"
+#include "graphic_05/readers/scene_file.h"
 
 // Whether the mesh library imports files with this extension (no dot, any case).
 bool mesh_library_imports(const std::string& extension);
@@ -18,6 +19,11 @@ std::vector<std::string> mesh_library_extensions();
 
 // Throws `failure` naming the file and the library's report. Refuses, before building the
 // arrays, a scene that would need more than `memory_budget` bytes; the library's own working
-// memory while it parses is not counted. The library runs in a child process, so a crash of
-// its own fails the load and leaves the program running.
-scene_data read_mesh_library_file(const std::string& path, std::size_t memory_budget);
+// memory while it parses is not counted. The library runs in the reader program's child
+// process (isolated_read.h), so a crash or a hang of its own fails the load and leaves the
+// program running; `process` says which program, its time limit and how it is stopped.
+scene_data read_mesh_library_file(const std::string& path, std::size_t memory_budget,
+                                  const reader_process& process = {});
+
+// The same read in this process, which the reader program alone calls.
+scene_data read_with_mesh_library(const std::string& path, std::size_t memory_budget);

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "graphic_05/mesh/scene_data.h"
+#include "graphic_05/readers/isolated_read.h"
+#include "graphic_05/readers/scene_file.h"
 
 enum class model_format { scene_text, ply, stl, mesh_library };
 
@@ -19,6 +20,8 @@ model_format model_format_of(std::string_view path);
 std::vector<std::string> model_extensions();
 
 // Throws `failure` naming the file and the place; the resolution fields change only for scene
-// text, whose n records write them.
+// text, whose n records write them. A format of the mesh library's is read by `library`'s
+// program in a child process, and throws read_stopped when its go_on stops it.
 scene_data load_model_file(const std::string& path, resolution_fields& resolution,
-                           std::size_t memory_budget, const drawing_cost& drawing = {});
+                           std::size_t memory_budget, const drawing_cost& drawing = {},
+                           const reader_process& library = {});

@@ -7,7 +7,7 @@
 #include "graphic_05/support/file_stream.h"
 
 scene_data read_ply_file(const std::string& path, std::size_t memory_budget) {
-  file_stream file(path);
+  file_stream file(path, memory_budget);
   const ply_header header = read_ply_header(file, path);
   mesh_builder mesh(path, memory_budget);
   if (header.format == ply_format::ascii) {

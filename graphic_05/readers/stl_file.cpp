@@ -212,7 +212,7 @@ void ascii_reader::end_loop() {
 // Binary when the size is exactly what the count says; otherwise ASCII when the file begins
 // with "solid", as an ASCII file must (and some binary files' headers do too).
 scene_data read_stl_file(const std::string& path, std::size_t memory_budget) {
-  file_stream file(path);
+  file_stream file(path, memory_budget);
   const std::size_t head_size = static_cast<std::size_t>(std::min(file.size(), header_size));
   const std::string_view head(file.take(head_size), head_size);
   mesh_builder mesh(path, memory_budget);

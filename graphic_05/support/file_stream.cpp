@@ -1,13 +1,9 @@
 #include "graphic_05/support/file_stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -15,59 +11,33 @@ constexpr std::size_t chunk = std::size_t{1} << 20;
 
 }  // namespace
 
-file_stream::file_stream(const std::string& path) : path_(path) {
-  std::error_code error;
-  const std::string quoted = "'" + path + "'";
-  if (std::filesystem::is_directory(path, error))
-    throw failure(quoted + " is a folder, not a file");
-  // A device such as /dev/zero never ends: reading it would fill the memory.
-  if (std::filesystem::is_character_file(path, error) ||
-      std::filesystem::is_block_file(path, error))
-    throw failure(quoted + " is a device, not a file");
-  descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor_ < 0) throw failure("cannot open file " + quoted + ": " + std::strerror(errno));
-  struct stat status {};
-  if (::fstat(descriptor_, &status) != 0) {
-    ::close(descriptor_);
-    throw failure("cannot read file " + quoted);
-  }
-  const bool regular = S_ISREG(status.st_mode);
-  size_ = regular ? static_cast<std::uint64_t>(status.st_size) : chunk;
+file_stream::file_stream(const std::string& path, std::size_t most_bytes) : input_(path) {
+  size_ = input_.regular() ? input_.size() : chunk;
   capacity_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(size_, 64, chunk));
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   cur_ = end_ = buffer_.get();
-  if (!regular) read_whole();  // a pipe can be read only once
-}
-
-file_stream::~file_stream() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (!input_.regular()) read_whole(most_bytes);  // a pipe can be read only once
 }
 
 void file_stream::fail(const char* doing) const {
-  throw failure(std::string(doing) + " '" + path_ + "'");
+  throw failure(std::string(doing) + " '" + input_.path() + "'");
 }
 
-std::size_t file_stream::read_some(char* into, std::size_t room) {
-  for (;;) {
-    const ssize_t got = ::read(descriptor_, into, room);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) fail("cannot read file");
-  }
-}
-
-void file_stream::read_whole() {
+// The buffer grows to at most one byte past `most_bytes`: that byte tells a pipe that holds
+// too much from one that holds just enough.
+void file_stream::read_whole(std::size_t most_bytes) {
   std::size_t held = 0;
   for (;;) {
-    if (held == capacity_) grow(held, 2 * capacity_);
-    const std::size_t got = read_some(buffer_.get() + held, capacity_ - held);
+    if (held > most_bytes) input_.refuse_more_than(most_bytes);
+    if (held == capacity_) grow(held, std::min(2 * capacity_, most_bytes) + 1);
+    const std::size_t got = input_.read_some(buffer_.get() + held, capacity_ - held);
     if (got == 0) break;
     held += got;
   }
   size_ = held;
   cur_ = buffer_.get();
   end_ = cur_ + held;
-  ::close(descriptor_);
-  descriptor_ = -1;
+  input_.close();
 }
 
 void file_stream::grow(std::size_t kept, std::size_t capacity) {
@@ -75,6 +45,8 @@ void file_stream::grow(std::size_t kept, std::size_t capacity) {
   std::memcpy(larger.get(), cur_, kept);
   buffer_ = std::move(larger);
   capacity_ = capacity;
+  cur_ = buffer_.get();
+  end_ = cur_ + kept;
 }
 
 // Keeps the unread bytes at the front of the buffer and reads after them until `wanted` are
@@ -82,7 +54,7 @@ void file_stream::grow(std::size_t kept, std::size_t capacity) {
 bool file_stream::refill(std::size_t wanted) {
   std::size_t held = static_cast<std::size_t>(end_ - cur_);
   // a hostile count asks for more than the file holds: refused before allocating
-  if (descriptor_ < 0 || wanted > left()) return false;
+  if (input_.descriptor() < 0 || wanted > left()) return false;
   start_ = position();
   if (wanted > capacity_) {
     grow(held, std::max(wanted, 2 * capacity_));
@@ -92,7 +64,7 @@ bool file_stream::refill(std::size_t wanted) {
   cur_ = buffer_.get();
   end_ = cur_ + held;
   while (held < wanted) {
-    const std::size_t got = read_some(buffer_.get() + held, capacity_ - held);
+    const std::size_t got = input_.read_some(buffer_.get() + held, capacity_ - held);
     if (got == 0) {  // the file shrank while it was read: it ends here
       size_ = start_ + held;
       return false;
@@ -115,7 +87,8 @@ void file_stream::seek(std::uint64_t offset) {
     cur_ = buffer_.get() + (offset - start_);
     return;
   }
-  if (::lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0) fail("cannot read file");
+  if (::lseek(input_.descriptor(), static_cast<off_t>(offset), SEEK_SET) < 0)
+    fail("cannot read file");
   start_ = offset;
   cur_ = end_ = buffer_.get();
 }

@@ -1,6 +1,6 @@
 // A file's bytes read in large chunks, never decoded: fixed-size pieces for binary records,
 // and lines for text, whose fields a reader decodes only when it uses them. The whole file is
-// never held; a pipe is read whole first, as it can be read only once.
+// never held; a pipe is read whole first, as it can be read only once, within the load's budget.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +9,17 @@
 #include <string_view>
 
 #include "graphic_05/support/failure.h"
+#include "graphic_05/support/input_file.h"
 
 class file_stream {
  public:
-  // Throws `failure` for a folder, a device, or a file that cannot be opened or read.
-  explicit file_stream(const std::string& path);
-  ~file_stream();
+  // Throws `failure` for what input_file refuses, a file that cannot be opened or read, and a
+  // pipe that holds more than `most_bytes`.
+  file_stream(const std::string& path, std::size_t most_bytes);
   file_stream(const file_stream&) = delete;
   file_stream& operator=(const file_stream&) = delete;
 
+  bool regular() const { return input_.regular(); }  // false for a pipe, held whole
   std::uint64_t size() const { return size_; }
   std::uint64_t position() const {
     return start_ + static_cast<std::uint64_t>(cur_ - buffer_.get());
@@ -38,13 +40,12 @@ class file_stream {
 
  private:
   bool refill(std::size_t wanted);  // at least `wanted` bytes from cur_, or false at the end
-  void read_whole();
-  std::size_t read_some(char* into, std::size_t room);  // 0 at the end
-  void grow(std::size_t kept, std::size_t capacity);    // keeps `kept` bytes from cur_
+  void read_whole(std::size_t most_bytes);
+  // Keeps `kept` bytes from cur_ at the front of a new buffer, where cur_ then points.
+  void grow(std::size_t kept, std::size_t capacity);
   [[noreturn]] void fail(const char* doing) const;
 
-  std::string path_;
-  int descriptor_ = -1;  // -1 once a pipe has been read whole into the buffer
+  input_file input_;  // closed once a pipe has been read whole into the buffer
   std::uint64_t size_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;

@@ -1,16 +1,10 @@
 #include "graphic_05/support/text_file.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/safe_save.h"
@@ -18,47 +12,10 @@
 namespace {
 
 constexpr std::size_t block_size = std::size_t{1} << 20;
-// How long a pipe's writer may stay silent before the read gives up.
-constexpr int pipe_patience_ms = 1000;
 constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
 
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
-
 [[noreturn]] void refuse(const std::string& path, const char* why) {
-  throw failure(quoted(path) + why);
-}
-
-[[noreturn]] void cannot(const char* doing, const std::string& path) {
-  throw failure(std::string(doing) + " " + quoted(path) + ": " + std::strerror(errno));
-}
-
-// What can never be a text file, from its status; null for a regular file or a pipe.
-const char* refusal_of(const struct stat& status) {
-  if (S_ISDIR(status.st_mode)) return " is a folder, not a file";
-  // A device such as /dev/zero never ends: reading it would fill the memory.
-  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return " is a device, not a file";
-  if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) return " is not a file";
-  return nullptr;
-}
-
-// Opens for reading without waiting: a plain open of a FIFO that has no writer waits forever.
-// A device is refused before it is opened, since opening some has effects of its own.
-int open_without_waiting(const std::string& path, struct stat& status) {
-  if (::stat(path.c_str(), &status) == 0)
-    if (const char* why = refusal_of(status)) refuse(path, why);
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor < 0) cannot("cannot open file", path);
-  if (::fstat(descriptor, &status) != 0) {
-    const int error = errno;
-    ::close(descriptor);
-    errno = error;
-    cannot("cannot read file", path);
-  }
-  if (const char* why = refusal_of(status)) {  // the path changed since stat
-    ::close(descriptor);
-    refuse(path, why);
-  }
-  return descriptor;
+  throw failure("'" + path + "'" + why);
 }
 
 // Text as editors write it holds no NUL byte, where UTF-16 and UTF-32 hold one in every
@@ -75,37 +32,19 @@ void check_start(std::string_view start, const std::string& path) {
            "UTF-32 are not read)");
 }
 
-// Reads what the descriptor holds, up to `room` bytes; 0 at its end. A pipe's writer gets a
-// second to send more, and a pipe without one ends at once, so the read never hangs.
-std::size_t read_some(int descriptor, char* into, std::size_t room, const std::string& path) {
-  for (;;) {
-    const ssize_t got = ::read(descriptor, into, room);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) cannot("cannot read file", path);
-    pollfd waiting{descriptor, POLLIN, 0};
-    const int ready = ::poll(&waiting, 1, pipe_patience_ms);
-    if (ready == 0) refuse(path, " is a pipe whose writer sent nothing for a second");
-    if (ready < 0 && errno != EINTR) cannot("cannot read file", path);
-  }
-}
-
-// The whole text from the descriptor's position, checked block by block.
-std::string read_rest(int descriptor, bool pipe, const std::string& path, std::size_t most) {
+// The whole text from the file's position, checked block by block.
+std::string read_rest(input_file& file, std::size_t most) {
   std::string text;
   for (std::size_t held = 0;;) {
-    if (held > most)
-      throw failure(quoted(path) + " holds more than the " + std::to_string(most) +
-                    " bytes of memory a load may use");
+    if (held > most) file.refuse_more_than(most);
     text.resize(held + block_size);
-    const std::size_t got = read_some(descriptor, text.data() + held, block_size, path);
-    if (got == 0 && held == 0 && pipe) refuse(path, " is a pipe that nothing writes to");
-    check_holds_no_nul(text.data() + held, got, path);
+    const std::size_t got = file.read_some(text.data() + held, block_size);
+    check_holds_no_nul(text.data() + held, got, file.path());
     held += got;
     text.resize(held);
     if (got == 0) break;
   }
-  check_start(text, path);
+  check_start(text, file.path());
   if (text.starts_with(utf8_mark)) text.erase(0, utf8_mark.size());
   return text;
 }
@@ -117,38 +56,27 @@ std::string read_text_file(const std::string& path) {
   return file.read_whole();
 }
 
-text_file_pieces::text_file_pieces(const std::string& path) : path_(path) {
-  struct stat status {};
-  descriptor_ = open_without_waiting(path, status);
-  regular_ = S_ISREG(status.st_mode);
-  if (!regular_) return;
+text_file_pieces::text_file_pieces(const std::string& path) : file_(path) {
+  if (!file_.regular()) return;
   capacity_ = block_size;
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
 
-text_file_pieces::~text_file_pieces() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-}
-
 void text_file_pieces::fail(const char* doing, const char* after) const {
-  throw failure(std::string(doing) + " '" + path_ + "'" + after);
+  throw failure(std::string(doing) + " '" + file_.path() + "'" + after);
 }
 
-std::string text_file_pieces::read_whole(std::size_t most) {
-  return read_rest(descriptor_, !regular_, path_, most);
-}
+std::string text_file_pieces::read_whole(std::size_t most) { return read_rest(file_, most); }
 
 std::size_t text_file_pieces::fill(std::size_t from) {
   while (from < capacity_) {
-    const ssize_t got = ::read(descriptor_, buffer_.get() + from, capacity_ - from);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) fail("cannot read file");
+    const std::size_t got = file_.read_some(buffer_.get() + from, capacity_ - from);
     if (got == 0) {
       at_end_ = true;
       break;
     }
-    check_holds_no_nul(buffer_.get() + from, static_cast<std::size_t>(got), path_);
-    from += static_cast<std::size_t>(got);
+    check_holds_no_nul(buffer_.get() + from, got, file_.path());
+    from += got;
   }
   return from;
 }
@@ -156,7 +84,7 @@ std::size_t text_file_pieces::fill(std::size_t from) {
 void text_file_pieces::drop_byte_order_mark() {
   at_start_ = false;
   const std::string_view start(buffer_.get(), held_);
-  check_start(start, path_);
+  check_start(start, file_.path());
   if (!start.starts_with(utf8_mark)) return;
   held_ -= utf8_mark.size();
   std::memmove(buffer_.get(), buffer_.get() + utf8_mark.size(), held_);
@@ -195,7 +123,7 @@ bool text_file_pieces::next(std::string_view& piece) {
 }
 
 void text_file_pieces::rewind() {
-  if (::lseek(descriptor_, 0, SEEK_SET) != 0) fail("cannot read file");
+  if (::lseek(file_.descriptor(), 0, SEEK_SET) != 0) fail("cannot read file");
   at_end_ = false;
   at_start_ = true;
   held_ = handed_ = 0;

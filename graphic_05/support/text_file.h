@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "graphic_05/support/failure.h"  // printable, for the readers' reports
+#include "graphic_05/support/input_file.h"
 
-// Reads the whole file, without a UTF-8 byte-order mark at its start. Throws `failure` for a
-// folder, a device, a file that cannot be opened or read, one that is not text (it holds NUL
-// bytes, as UTF-16 and UTF-32 do, or starts with a UTF-16 mark), and a pipe that nothing
-// writes to or whose writer stays silent for a second: opening and reading never wait longer.
+// Reads the whole file, without a UTF-8 byte-order mark at its start. Throws `failure` for what
+// input_file refuses (a folder, a device, a pipe that nothing writes to, ...), a file that
+// cannot be opened or read, and one that is not text (it holds NUL bytes, as UTF-16 and UTF-32
+// do, or starts with a UTF-16 mark).
 // Whether the bytes are UTF-8 is left to the reader, which checks the fields it keeps.
 std::string read_text_file(const std::string& path);
 
@@ -28,11 +29,8 @@ class text_file_pieces {
  public:
   // Opens without waiting; false regular() for a pipe, which read_whole() then reads.
   explicit text_file_pieces(const std::string& path);
-  ~text_file_pieces();
-  text_file_pieces(const text_file_pieces&) = delete;
-  text_file_pieces& operator=(const text_file_pieces&) = delete;
 
-  bool regular() const { return regular_; }
+  bool regular() const { return file_.regular(); }
   bool next(std::string_view& piece);  // false at the end of the file
   void rewind();                       // back to the first piece
   // The whole text, as read_text_file gives it; refused when longer than `most` bytes.
@@ -44,9 +42,7 @@ class text_file_pieces {
   // Throws "<doing> '<path>'<after>", the form every file report takes.
   [[noreturn]] void fail(const char* doing, const char* after = "") const;
 
-  std::string path_;
-  int descriptor_ = -1;
-  bool regular_ = false;
+  input_file file_;
   bool at_end_ = false;
   bool at_start_ = true;
   std::unique_ptr<char[]> buffer_;

@@ -162,7 +162,8 @@ void cl_world::read_and_show(const std::string& filename) {
   try {
     const std::size_t budget = static_cast<std::size_t>(
         std::min<std::uint64_t>(scene_memory_budget, address_space_for_a_load()));
-    scene = load_model_file(filename, fields, budget, cost_of_drawing());
+    scene = load_model_file(filename, fields, budget, cost_of_drawing(),
+                            {.time_limit = reader_time_limit, .go_on = while_reading});
   } catch (...) {
     // resolution records read before the failing line keep their effect
     resolution_increment = fields.resolution_increment;

@@ -4,6 +4,7 @@
 // dzInEachStep (in cl_world.cpp) keep the names the viewer's interface gives them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "graphic_05/render/cl_camera.h"
 #include "graphic_05/render/drawn_scene.h"
 #include "graphic_05/support/numbers.h"
+#include "graphic_05/support/read_time.h"
 
 // What the cameras draw from (the object, its counts, the drawing modes) is its drawn_scene part.
 class cl_world : public drawn_scene {
@@ -73,6 +75,12 @@ class cl_world : public drawn_scene {
   // steps to go, with the steps done and the whole count; false ends the command there, and
   // the steps done stay. Empty: every command runs to its end.
   std::function<bool(std::uint64_t done, std::uint64_t total)> between_steps;
+  // Called about 40 times a second while a load of a mesh-library format waits for its reader
+  // (isolated_read.h); false stops the load there: the reader is killed, load_file throws
+  // read_stopped and the world stays as it was. Empty: the read runs to its end.
+  std::function<bool()> while_reading;
+  // How long that reader may take before the load fails.
+  std::chrono::milliseconds reader_time_limit = default_read_time_limit;
 
  private:
   void read_and_show(const std::string& filename);

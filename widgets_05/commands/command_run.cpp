@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <chrono>
 
+#include "graphic_05/readers/isolated_read.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/world/cl_world.h"
 #include "widgets_05/commands/camera_list_window.h"
@@ -77,17 +78,24 @@ void command_runner::run(const command_words& words, const std::function<void()>
   world_.between_steps = [this](std::uint64_t done, std::uint64_t total) {
     return between_steps(done, total);
   };
+  world_.while_reading = [this] { return let_window_answer(); };
   struct ending {
     command_runner& r;
     ~ending() {
       r.world_.between_steps = nullptr;
+      r.world_.while_reading = nullptr;
       if (r.holding_) r.release_controls();
       r.running_ = false;
       r.show_history();
     }
   } end{*this};
   note(doing_ + "...");
-  steps.record(world_, words.what, body);
+  try {
+    steps.record(world_, words.what, body);
+  } catch (const read_stopped&) {  // the reader was killed, and the world is as it was
+    outcome(doing_ + " stopped; the scene that was there stays");
+    return;
+  }
   // An outcome, not a note: nothing that comes later marks it "done".
   if (done_ < total_)
     outcome(doing_ + " stopped after step " + count_words(done_) + " of " + count_words(total_));
@@ -105,13 +113,18 @@ bool command_runner::between_steps(std::uint64_t done, std::uint64_t total) {
     last_progress_ms_ = now;
     note(doing_ + ": step " + count_words(done) + " of " + count_words(total));
   }
+  if (!let_window_answer()) return false;
+  total_ = 0;  // a command that ends now was not stopped
+  return true;
+}
+
+bool command_runner::let_window_answer() {
+  if (!holding_) hold_controls();
   in_events_ = true;
   QCoreApplication::processEvents();
   in_events_ = false;
   const bool window_gone = window_was_shown_ && !root_->isVisible();  // the quit was confirmed
-  if (stop_asked_ || window_gone) return false;
-  total_ = 0;  // a command that ends now was not stopped
-  return true;
+  return !stop_asked_ && !window_gone;
 }
 
 void command_runner::hold_controls() {

@@ -1,9 +1,11 @@
 // The window's way of running a command on the world: one at a time, each one step of the undo
-// history, and stoppable. Between the steps of a long command the window goes on answering
-// (it repaints, menus open, a close request asks at once) while the controls that start
-// commands are disabled and the canvas ignores its keys and gestures, so no input is queued
-// for later or run inside the command. Escape or the status line's Stop button ends it after
-// the current step; the status line shows the progress and then, in words, what happened.
+// history, and stoppable. Between the steps of a long command, and while a load waits for the
+// mesh library's reader, the window goes on answering (it repaints, menus open, a close
+// request asks at once) while the controls that start commands are disabled and the canvas
+// ignores its keys and gestures, so no input is queued for later or run inside the command.
+// Escape or the status line's Stop button ends it after the current step, or kills the reader
+// and keeps the scene that was there; the status line shows the progress and then, in words,
+// what happened.
 #pragma once
 
 #include <QAction>
@@ -76,7 +78,8 @@ class command_runner : public QObject {
 
  private:
   bool between_steps(std::uint64_t done, std::uint64_t total);
-  void hold_controls();  // the first time a command lets events in
+  bool let_window_answer();  // false when the command is to end now
+  void hold_controls();      // the first time a command lets events in
   void release_controls();
   bool ignored_while_running(QObject* target, QEvent* event);
   void watch_drag(QEvent* event);

@@ -1,8 +1,11 @@
 #include "graphic_05/readers/mesh_library_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -10,8 +13,11 @@
 #include <vector>
 
 #include "failure_message.h"
+#include "fifo_writer.h"
 #include "graphic_05/readers/model_file.h"
 #include "graphic_05/support/failure.h"
+#include "isolated_run.h"
+#include "reader_processes.h"
 #include "tests/core/test_support.h"
 #include "world_fixture.h"
 
@@ -82,11 +88,17 @@ template <class T> void append(std::vector<unsigned char>& bytes, const std::vec
 // One triangle (0,0,0) (1,0,0) (0,1,0) as mesh 0, placed by two nodes: one moved by +10 in x,
 // and one under a parent that scales by 2, itself moved by +1 in z. Then a line mesh placed by
 // a third node, unmoved.
-std::string gltf_scene() {
+std::string gltf_buffer() {
   std::vector<unsigned char> buffer;
   append<float>(buffer, {0, 0, 0, 1, 0, 0, 0, 1, 0});  // triangle positions, 36 bytes
   append<std::uint16_t>(buffer, {0, 1, 2, 0});         // its indices and padding, 8 bytes
   append<float>(buffer, {0, 0, 5, 0, 0, 6});           // line positions, 24 bytes
+  return std::string(buffer.begin(), buffer.end());
+}
+
+std::string gltf_scene() {
+  const std::string bytes = gltf_buffer();
+  const std::vector<unsigned char> buffer(bytes.begin(), bytes.end());
   return R"({
   "asset": {"version": "2.0"},
   "scene": 0,
@@ -196,6 +208,72 @@ TEST(MeshLibraryFile, GltfPlacesAMeshOncePerNodeInTreeOrder) {
   EXPECT_EQ(scene.number_of_edges, 8u);
 }
 
+// A pipe is read whole and handed to the library from memory; a glTF's own files are found
+// beside it.
+TEST(MeshLibraryFile, AFileFromAPipeLoadsAsTheSameFileDoes) {
+  std::string external = gltf_scene();
+  const std::string embedded = external.substr(external.find("data:"));
+  external.replace(external.find("data:"), embedded.find('"'), "triangle.bin");
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {{"two.off", off_scene}, {"two.dae", collada_scene}, {"three.gltf", external}};
+  temp_folder folder;
+  const std::string bin = gltf_buffer();
+  folder.write("triangle.bin", bin);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const scene_data expected = read_quietly(folder.write(c.name, c.text));
+    const std::string pipe = folder.path(std::string("pipe_") + c.name);
+    const fifo_writer writer(pipe, c.text);
+    ASSERT_TRUE(writer.made());
+    const scene_data seen = read_quietly(pipe);
+    EXPECT_EQ(corners(seen), corners(expected));
+    EXPECT_GT(seen.faces.size(), 0u);
+  }
+}
+
+// A glTF whose buffer is a FIFO that nothing writes to: the library waits in its open for ever.
+std::string gltf_with_fifo_buffer(const std::string& folder_path) {
+  std::string text = gltf_scene();
+  const std::size_t uri = text.find("data:");
+  text.replace(uri, text.find('"', uri) - uri, "waits.bin");
+  ::mkfifo((folder_path + "/waits.bin").c_str(), 0600);
+  return text;
+}
+
+// The reader is killed at its time limit, or when the window stops the load; either way the
+// scene that was there stays, and no reader is left running.
+TEST(MeshLibraryFile, AReaderThatWaitsForEverEndsAtItsLimitOrWhenStopped) {
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stopped" : "at the time limit");
+    const auto seen = isolated::run_isolated([&] {
+      ::alarm(30);  // a load that waited for ever would end here, failing the case
+      world_on_canvas w;
+      w.world.load_file(w.scene("triangle.txt", one_triangle));
+      const std::string path = w.scene("waits.gltf", gltf_with_fifo_buffer(w.folder.path("")));
+      int asked = 0;
+      if (stop) w.world.while_reading = [&] { return ++asked < 3; };
+      w.world.reader_time_limit = std::chrono::milliseconds(stop ? 60'000 : 200);
+      isolated::outcome o;
+      o.message =
+          stop ? test_support::failure_message<read_stopped>([&] { w.world.load_file(path); })
+               : test_support::failure_message([&] { w.world.load_file(path); });
+      const std::string expected =
+          stop ? "reading '" + path + "' was stopped"
+               : "cannot read '" + path + "': the reader took longer than 0.2 s";
+      o.threw = o.message == expected && asked == (stop ? 3 : 0);
+      o.same_object = reader_processes::naming(path).empty();
+      o.vertices = w.world.number_of_vertices;
+      return o;
+    });
+    if (!seen) continue;
+    EXPECT_TRUE(seen->threw) << seen->message;
+    EXPECT_TRUE(seen->same_object) << "a reader is left running";
+    EXPECT_EQ(seen->vertices, 3u);
+  }
+}
+
 std::string failure_of(const std::string& path, std::size_t budget) {
   return test_support::failure_message([&] { read_quietly(path, budget); });
 }
@@ -283,6 +361,7 @@ TEST(MeshLibraryFile, BrokenFilesAreRefusedWithTheirNameAndTheSceneStays) {
   }
 }
 
+// A folder is refused as every reader refuses special files (input_file.h).
 TEST(MeshLibraryFile, AMissingFileOrAFolderIsRefusedBeforeTheLibrarySeesIt) {
   temp_folder folder;
   const std::string missing = folder.path("missing.glb");
@@ -290,8 +369,7 @@ TEST(MeshLibraryFile, AMissingFileOrAFolderIsRefusedBeforeTheLibrarySeesIt) {
   std::filesystem::create_directory(directory);
   EXPECT_EQ(failure_of(missing, roomy_budget),
             "cannot open file '" + missing + "': No such file or directory");
-  EXPECT_EQ(failure_of(directory, roomy_budget),
-            "cannot read '" + directory + "': not a regular file");
+  EXPECT_EQ(failure_of(directory, roomy_budget), "'" + directory + "' is a folder, not a file");
 }
 
 // Scene text, OBJ, PLY and STL have readers of their own; the library's formats go to it.

@@ -3,6 +3,7 @@
 // world's scene as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <charconv>
@@ -10,13 +11,14 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "graphic_05/readers/ply_file.h"
 #include "graphic_05/readers/stl_file.h"
 #include "graphic_05/support/failure.h"
 #include "tests/core/failure_message.h"
+#include "tests/core/fifo_writer.h"
+#include "tests/core/isolated_run.h"
 #include "tests/core/test_support.h"
 #include "tests/core/world_fixture.h"
 
@@ -438,24 +440,71 @@ TEST(PlyStl, BrokenFilesAreRefusedWithThePlaceAndTheOldSceneStays) {
   }
 }
 
-// A pipe has no size to check counts against until it is read whole, and is read only once.
+// A square grid of n x n vertices, every coordinate a float, as quadrilaterals or triangles.
+mesh grid(std::uint32_t n, bool triangles) {
+  mesh m;
+  for (std::uint32_t i = 0; i < n; ++i)
+    for (std::uint32_t j = 0; j < n; ++j)
+      m.vertices.push_back({i * 0.25, j * 0.5, static_cast<double>((i + j) % 3)});
+  for (std::uint32_t i = 0; i + 1 < n; ++i)
+    for (std::uint32_t j = 0; j + 1 < n; ++j) {
+      const std::uint32_t a = i * n + j, b = a + 1, c = a + n + 1, d = a + n;
+      if (triangles) {
+        m.faces.push_back({a, b, c});
+        m.faces.push_back({a, c, d});
+      } else {
+        m.faces.push_back({a, b, c, d});
+      }
+    }
+  return m;
+}
+
+// A pipe has no size to check counts against until it is read whole, and is read only once; a
+// pipe of several megabytes needs its buffer grown more than once.
 TEST(PlyStl, AFileFromAPipeLoadsAsTheSameFileDoes) {
+  constexpr std::size_t two_mib = std::size_t{2} << 20;
   const struct {
     std::string file, text;
   } cases[] = {{"m.ply", ply_text(pyramid, ply_form::big_endian, big_layout)},
                {"m.stl", stl_binary_text(pyramid_triangles, "solid but binary")},
-               {"m.stl", stl_ascii_text(pyramid_triangles)}};
+               {"m.stl", stl_ascii_text(pyramid_triangles)},
+               {"large.ply", ply_text(grid(400, false), ply_form::little_endian, little_layout)},
+               {"large.stl", stl_binary_text(grid(160, true))}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
+    if (c.file.starts_with("large")) {
+      ASSERT_GT(c.text.size(), two_mib);
+    }
     world_on_canvas w;
     const object_seen expected = load(w, w.scene(c.file, c.text));
     const std::string pipe = w.folder.path("pipe_" + c.file);
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << c.text; });
+    const fifo_writer writer(pipe, c.text);
+    ASSERT_TRUE(writer.made());
     object_seen seen;
     EXPECT_NO_THROW(seen = load(w, pipe));
-    writer.join();
     expect_same(seen, expected);
+  }
+}
+
+// A pipe is read only within the load's memory budget, however long its writer goes on.
+TEST(PlyStl, APipeIsReadOnlyWithinTheMemoryBudget) {
+  for (const char* name : {"endless.ply", "endless.stl"}) {
+    SCOPED_TRACE(name);
+    const auto seen = isolated::run_isolated([&] {
+      ::alarm(20);  // a read without a bound would end here, failing the case
+      world_on_canvas w;
+      w.world.scene_memory_budget = std::size_t{8} << 20;
+      const std::string pipe = w.folder.path(name);
+      const fifo_writer writer(pipe, "", fifo_writer::kind::endless);
+      isolated::outcome o;
+      o.message = failure_message([&] { w.world.load_file(pipe); });
+      o.threw = writer.made() &&
+                o.message.starts_with("'" + pipe + "' holds more than the 8388608 bytes");
+      return o;
+    });
+    if (seen) {
+      EXPECT_TRUE(seen->threw) << seen->message;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "widgets_05/app/start_up.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QGuiApplication>
 #include <string>
@@ -38,16 +39,21 @@ struct StartUp : ::testing::Test, file_folder {
 TEST_F(StartUp, AFailureIsReportedOnStandardErrorAndInABox) {
   const struct {
     const char* name;
-    const char* camera_file;  // null: no file
+    const char* camera_file;  // null: no file, or a FIFO that nothing writes to
     const char* report;
   } cases[] = {
       {"no camera file", nullptr, "no_such_file.txt"},
       {"a bad camera record", "c\ni A\nr 0 zero 0\n", "cameras_05.txt:3"},
+      {"a FIFO that nothing writes to", nullptr, "fifo.txt' is a pipe that nothing writes to"},
   };
+  const std::string fifo = folder.filePath("fifo.txt").toStdString();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.clear();
+    const bool piped = std::string(c.report).starts_with("fifo");
     world.camera_file_path = c.camera_file ? write("cameras_05.txt", c.camera_file)
+                             : piped       ? fifo
                                            : folder.filePath("no_such_file.txt").toStdString();
     std::unique_ptr<cl_widgets> contents;
     const console_output output =
