@@ -47,8 +47,7 @@ std::uint64_t edges_of(const std::vector<std::unique_ptr<cl_object_3D>>& objects
 }
 
 const char* words_of_clipping(bool frustum) {
-  return frustum ? "the canonical frustum: what clipping keeps in black, what it cuts in grey"
-                 : "the canonical unit cube: what clipping keeps in black, what it cuts in grey";
+  return frustum ? "the canonical frustum, clipped" : "the canonical unit cube, clipped";
 }
 
 bool same_vertices(const vertex_matrix& a, const vertex_matrix& b) {
