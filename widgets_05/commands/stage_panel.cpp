@@ -67,7 +67,15 @@ QSize stage_panel::picture_size() const {
   return canvas_ ? QSize(canvas_->width(), canvas_->height()) : view_->size();
 }
 
+// Laid out again once the event is over: a resize can come while the canvas widget that would
+// be replaced is being painted.
 void stage_panel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (mapped_ && set_) show_mapped();
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (mapped_ && set_ && QSize(canvas_->width(), canvas_->height()) != size())
+          show_mapped();
+      },
+      Qt::QueuedConnection);
 }

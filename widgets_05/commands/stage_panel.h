@@ -1,6 +1,6 @@
 // The Pipeline window's large view of the selected stage: an overview stage in a stage_view, or
 // the projected and mapped stage on a canvas of the panel's size, painted as the main canvas
-// paints the camera (stage_pictures.h). It lays the mapped stage out again when it is resized.
+// paints the camera (stage_pictures.h). It lays the mapped stage out again after a resize.
 #pragma once
 
 #include <QWidget>

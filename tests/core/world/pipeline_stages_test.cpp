@@ -216,6 +216,18 @@ TEST(PipelineStages, ACameraThatCannotFormItsCompositeShowsTheWorldAlone) {
   EXPECT_FALSE(s.volume());
 }
 
+TEST(PipelineStages, WithNoSceneTheStagesShowTheVolumeAlone) {
+  caught_output quiet;
+  world_on_canvas w(four_cameras);
+  testing::internal::GetCapturedStdout();
+  const stage_set set(*w.world.cameras[1], w.world);
+  EXPECT_EQ(set.stages().stages().size(), 10u);
+  EXPECT_TRUE(set.stages().volume());
+  EXPECT_TRUE(set.clipped().kept.empty() && set.clipped().cut.empty());
+  EXPECT_TRUE(set.mapped().lines.empty());
+  EXPECT_EQ(set.mapped().note, "");
+}
+
 // Every stage up to the canonical volume fits the panel, under its caption.
 TEST(StageOverview, FitsEveryStageIntoThePanel) {
   loaded w;
