@@ -118,7 +118,7 @@ void play_frame(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     frame = frame % 29 + 1;
-    panel.show_between(5, frame / 30.0);  // Az to T2: every vertex moves
+    panel.show_between(&set, &overview, 5, frame / 30.0);  // Az to T2: every vertex moves
     paint(panel, image);
   }
   if (!drew_the_scene(image)) state.SkipWithError("the frame shows no scene");

@@ -196,6 +196,7 @@ void pipeline_window::list_cameras() {
 
 void pipeline_window::choose(int camera) {
   chosen_ = camera;
+  panel->clear();
   set_.reset();  // so that the stages are made anew
   refresh();
 }
@@ -332,7 +333,7 @@ void pipeline_window::play() {
       const bool moving = set_->stages().stages()[stage].kind == stage_kind::factor;
       for (int frame = 1; frame <= frames_per_stage; ++frame) {
         if (moving && frame < frames_per_stage)
-          panel->show_between(stage, double(frame) / frames_per_stage);
+          panel->show_between(set_.get(), overview_.get(), stage, double(frame) / frames_per_stage);
         else if (moving || frame == 1)
           panel->show_stage(set_.get(), overview_.get(), stage);
         panel->painter_widget()->repaint();

@@ -36,10 +36,13 @@ void stage_panel::show_stage(const stage_set* set, const stage_overview* overvie
   pages_->setCurrentWidget(view_);
 }
 
-void stage_panel::show_between(std::size_t index, double t) {
+void stage_panel::show_between(const stage_set* set, const stage_overview* overview,
+                               std::size_t index, double t) {
+  set_ = set;
+  overview_ = overview;
   index_ = index;
   drop_mapped();
-  view_->show_between(index, t);
+  view_->show_between(set, overview, index, t);
   pages_->setCurrentWidget(view_);
 }
 
@@ -53,6 +56,7 @@ void stage_panel::clear() {
 
 void stage_panel::show_mapped() {
   drop_mapped();
+  view_->clear();  // it holds nothing of stages that may go while it is not shown
   canvas_ = mapped_stage_canvas(*set_, index_, size());
   mapped_ = new canvas_widget(*canvas_, this);
   pages_->addWidget(mapped_);
@@ -74,8 +78,7 @@ void stage_panel::resizeEvent(QResizeEvent* event) {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (mapped_ && set_ && QSize(canvas_->width(), canvas_->height()) != size())
-          show_mapped();
+        if (mapped_ && set_ && QSize(canvas_->width(), canvas_->height()) != size()) show_mapped();
       },
       Qt::QueuedConnection);
 }

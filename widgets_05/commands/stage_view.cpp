@@ -114,8 +114,11 @@ void stage_view::show_stage(const stage_set* set, const stage_overview* overview
   update();
 }
 
-void stage_view::show_between(std::size_t index, double t) {
-  const auto& stages = set_->stages().stages();
+void stage_view::show_between(const stage_set* set, const stage_overview* overview,
+                              std::size_t index, double t) {
+  set_ = set;
+  overview_ = overview;
+  const auto& stages = set->stages().stages();
   index_ = index;
   between_ = t < 1;
   t_ = t;

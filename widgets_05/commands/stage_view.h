@@ -21,8 +21,9 @@ class stage_view : public QWidget {
 
   // Stage `index` of `set`, seen through `overview`; both outlive what the view shows.
   void show_stage(const stage_set* set, const stage_overview* overview, std::size_t index);
-  // The way from stage `index` - 1 to factor stage `index`, `t` of it gone (0 to 1).
-  void show_between(std::size_t index, double t);
+  // The way from stage `index` - 1 to factor stage `index` of `set`, `t` of it gone (0 to 1).
+  void show_between(const stage_set* set, const stage_overview* overview, std::size_t index,
+                    double t);
   void clear();
 
   QSize sizeHint() const override { return {560, 520}; }

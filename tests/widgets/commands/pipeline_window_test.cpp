@@ -109,7 +109,9 @@ struct pipeline_test : ::testing::Test, file_folder {
   }
 };
 
-TEST_F(pipeline_test, OpensOnceStepsWithPageKeysAndClosesOnEscape) {
+using PipelineWindow = pipeline_test;
+
+TEST_F(PipelineWindow, OpensOnceStepsWithPageKeysAndClosesOnEscape) {
   pipeline_window* w = open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), "Pipeline");
@@ -132,7 +134,7 @@ TEST_F(pipeline_test, OpensOnceStepsWithPageKeysAndClosesOnEscape) {
 
 // The grids show each entry in four significant digits and exactly in its tooltip and the
 // accessible text; after S the composite is the camera's own, and their product is too.
-TEST_F(pipeline_test, GridsShowTheFactorAndTheCompositeExactly) {
+TEST_F(PipelineWindow, GridsShowTheFactorAndTheCompositeExactly) {
   pipeline_window* w = open();
   w->choose(1);
   w->select(7);
@@ -151,7 +153,7 @@ TEST_F(pipeline_test, GridsShowTheFactorAndTheCompositeExactly) {
 }
 
 // The last stage is the camera's viewport pixel for pixel, in either drawing mode.
-TEST_F(pipeline_test, TheLastStageIsTheCameraViewportPixelForPixel) {
+TEST_F(PipelineWindow, TheLastStageIsTheCameraViewportPixelForPixel) {
   pipeline_window* w = open();
   w->resize(1400, 900);  // room for the whole viewport in the panel
   QCoreApplication::processEvents();
@@ -171,7 +173,7 @@ TEST_F(pipeline_test, TheLastStageIsTheCameraViewportPixelForPixel) {
 }
 
 // A command that moved the camera redraws the stages once it has ended; the stage stays.
-TEST_F(pipeline_test, FollowsTheCameraAfterACommand) {
+TEST_F(PipelineWindow, FollowsTheCameraAfterACommand) {
   pipeline_window* w = open();
   w->select(1);
   const point vrp = camera(0).vrp;
@@ -188,8 +190,11 @@ TEST_F(pipeline_test, FollowsTheCameraAfterACommand) {
 
 // Play runs as a command: the other controls wait, Escape ends it after its frame, and the
 // stage reached is shown whole.
-TEST_F(pipeline_test, PlayRunsAsAStoppableCommand) {
+TEST_F(PipelineWindow, PlayRunsAsAStoppableCommand) {
   pipeline_window* w = open();
+  // on the last stage, made anew by a command: Play starts from the first
+  w->select(9);
+  capture([&] { contents->ob_canvas_frame->f_key_pressed_callback(); });
   bool held = false, stop_offered = false;
   QTimer::singleShot(150, w, [&] {  // fires between two frames of Play
     held = !contents->ob_rotate_frame->frame->isEnabled() && !w->chooser->isEnabled();
@@ -215,7 +220,7 @@ TEST_F(pipeline_test, PlayRunsAsAStoppableCommand) {
 }
 
 // Ctrl+S in the window writes the selected stage as it is shown.
-TEST_F(pipeline_test, SavesTheSelectedStageAsShown) {
+TEST_F(PipelineWindow, SavesTheSelectedStageAsShown) {
   pipeline_window* w = open();
   w->select(4);
   save_as = folder.filePath("stage.png");
