@@ -62,8 +62,8 @@ void write_lines(canvas_model& canvas, line_range run, const std::vector<line_pi
 mapped_picture map_scene(const pipeline_stages& stages, const clipped_scene& clipped) {
   const std::optional<camera_pipeline> pipeline = stages.pipeline();
   if (!pipeline) return {};
-  // Each drawing mode gives the lines the camera shows in it; a new mode adds its lines here.
-  if (stages.hidden_lines()) return visible_pieces(stages, *pipeline);
+  // Each drawing mode (stage_modes) gives the lines the camera shows in it.
+  if (stages.modes().hidden_lines) return visible_pieces(stages, *pipeline);
   return plain_lines(stages, clipped);
 }
 

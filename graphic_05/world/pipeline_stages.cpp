@@ -57,13 +57,15 @@ bool same_vertices(const vertex_matrix& a, const vertex_matrix& b) {
 
 }  // namespace
 
+stage_modes modes_of(const drawn_scene& scene) { return {scene.hidden_lines != nullptr}; }
+
 pipeline_stages::pipeline_stages(const cl_camera& camera, const drawn_scene& scene)
     : camera_(camera.values()),
       viewport_{camera.viewportLeft, camera.viewportTop, camera.viewportRight,
                 camera.viewportBottom},
       canvas_size_{camera.canvas ? camera.canvas->width() : 0,
                    camera.canvas ? camera.canvas->height() : 0},
-      hidden_lines_(scene.hidden_lines != nullptr) {
+      modes_(modes_of(scene)) {
   for (const auto& object : scene.objects) {
     objects_.push_back(std::make_unique<cl_object_3D>(*object));
     vertex_count_ += object->vertices.size();
@@ -126,7 +128,7 @@ bool pipeline_stages::shows(const cl_camera& camera, const drawn_scene& scene) c
   const std::array<int, 2> canvas_size{camera.canvas ? camera.canvas->width() : 0,
                                        camera.canvas ? camera.canvas->height() : 0};
   if (!(camera.values() == camera_) || viewport != viewport_ || canvas_size != canvas_size_ ||
-      (scene.hidden_lines != nullptr) != hidden_lines_ || scene.objects.size() != objects_.size())
+      modes_of(scene) != modes_ || scene.objects.size() != objects_.size())
     return false;
   for (std::size_t k = 0; k < objects_.size(); ++k) {
     const cl_object_3D& now = *scene.objects[k];

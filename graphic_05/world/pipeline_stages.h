@@ -25,6 +25,15 @@ struct drawn_scene;
 
 enum class stage_kind { world, factor, clipped, mapped };
 
+// The drawing modes that change what a camera draws, as a scene was in when its stages were
+// made. A new mode joins here, in modes_of and in map_scene (mapped_stage.cpp), and the window
+// that shows stages is told when it changes (pipeline_window::drawing_modes_changed).
+struct stage_modes {
+  bool hidden_lines = false;
+  friend bool operator==(const stage_modes&, const stage_modes&) = default;
+};
+stage_modes modes_of(const drawn_scene& scene);
+
 struct pipeline_stage {
   stage_kind kind;
   std::string title;                       // "World", "After T1", "Clipped", "Projected and mapped"
@@ -57,7 +66,7 @@ class pipeline_stages {
   viewport_pixels pixel_viewport() const;
   int canvas_width() const { return canvas_size_[0]; }
   int canvas_height() const { return canvas_size_[1]; }
-  bool hidden_lines() const { return hidden_lines_; }
+  const stage_modes& modes() const { return modes_; }
   // The camera's picture pipeline on the copy; empty when it draws no edge.
   std::optional<camera_pipeline> pipeline() const;
   // Whether these stages still show that camera in that scene and those modes.
@@ -69,7 +78,7 @@ class pipeline_stages {
   camera_values camera_;
   std::array<int, 4> viewport_;
   std::array<int, 2> canvas_size_;
-  bool hidden_lines_;
+  stage_modes modes_;
   std::vector<std::unique_ptr<cl_object_3D>> objects_;
   std::uint64_t edge_count_ = 0;
   std::size_t vertex_count_ = 0;
