@@ -206,6 +206,8 @@ void pipeline_window::refresh() {
     refresh_after_play_ = true;
     return;
   }
+  // not at every step of a command: its end refreshes
+  if (busy()) return;
   list_cameras();
   const int count = static_cast<int>(world_.cameras.size());
   if (count == 0) {
