@@ -82,7 +82,10 @@ pipeline_window::pipeline_window(QWidget* main_window, cl_world& world, dialog_s
   } else {
     play_button->setEnabled(false);  // Play runs only as a command of the main window
   }
-  if (auto* canvas = main_window->findChild<canvas_widget*>()) canvas->installEventFilter(this);
+  // (the canvas widget has no meta-object of its own, so findChild cannot tell it apart)
+  for (QWidget* child : main_window->findChildren<QWidget*>())
+    if (dynamic_cast<canvas_widget*>(child) && !isAncestorOf(child))
+      child->installEventFilter(this);
   list_cameras();
   choose(0);
 }

@@ -170,6 +170,14 @@ TEST_F(PipelineWindow, TheLastStageIsTheCameraViewportPixelForPixel) {
   w->choose(0);
   w->select(9);
   EXPECT_EQ(mapped_picture(*w), viewport_picture(0));
+  // a resize of the canvas moves the viewport; the stage follows once the cameras have drawn
+  const int width_before = camera(0).viewportRight - camera(0).viewportLeft;
+  window.resize(window.size() + QSize(120, 80));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return camera(0).viewportRight - camera(0).viewportLeft != width_before; }));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return w->stages()->stages().viewport()[2] == camera(0).viewportRight; }));
+  EXPECT_EQ(mapped_picture(*w), viewport_picture(0));
 }
 
 // A command that moved the camera redraws the stages once it has ended; the stage stays.
