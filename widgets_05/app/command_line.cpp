@@ -31,9 +31,11 @@ struct option_set {
   QCommandLineOption frame{"frame",
                            "Once the scene is loaded, move and scale every camera to show all "
                            "of it, as View > Frame Scene does."};
-  QCommandLineOption hidden_lines{"hidden-lines",
-                                  "Draw only the parts of edges that no face covers, as View > "
-                                  "Hide Hidden Lines does (in the picture with --render)."};
+  QCommandLineOption hidden_lines{
+      "hidden-lines",
+      "Draw only the parts of edges that no face covers, as View > "
+      "Hide Hidden Lines does (in the picture with --render, in the last stage with "
+      "--render-stages)."};
 };
 
 void describe(QCommandLineParser& parser, const option_set& o) {

@@ -108,7 +108,6 @@ QWidget* pipeline_window::build_side() {
   details->setAccessibleName("Stage details");
   details->setTextInteractionFlags(Qt::TextSelectableByMouse);
   factor_grid = new matrix_grid("Factor", side);
-  factor_grid->setToolTip("The factor that led to this stage");
   composite_grid = new matrix_grid("Composite", side);
   for (QWidget* w : std::initializer_list<QWidget*>{details, factor_grid, composite_grid})
     column->addWidget(w);
