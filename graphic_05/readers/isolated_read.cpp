@@ -84,6 +84,10 @@ constexpr bool under_asan = true;  // it reserves terabytes of address space for
 constexpr bool under_asan = false;
 #endif
 
+// The reader's own working memory beside the scene's arrays, which the budget counts: without
+// it, a small budget left the child no room at all but what its heap happened to hold free.
+constexpr rlim_t reader_room = rlim_t{16} << 20;
+
 // The child may grow by the budget, so that a file that asks for more memory than the machine
 // has fails the load with "out of memory" instead of waking the kernel's out-of-memory killer.
 void limit_growth(std::size_t memory_budget) {
@@ -94,9 +98,11 @@ void limit_growth(std::size_t memory_budget) {
   }
   if (pages <= 0 || under_asan) return;
   const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGE_SIZE));
-  const rlim_t cap = now > RLIM_INFINITY - memory_budget ? RLIM_INFINITY : now + memory_budget;
-  const rlimit growth{cap, cap};
-  ::setrlimit(RLIMIT_AS, &growth);
+  const rlim_t budget = memory_budget;
+  const rlim_t growth = budget > RLIM_INFINITY - reader_room ? RLIM_INFINITY : budget + reader_room;
+  const rlim_t cap = now > RLIM_INFINITY - growth ? RLIM_INFINITY : now + growth;
+  const rlimit limit{cap, cap};
+  ::setrlimit(RLIMIT_AS, &limit);
 }
 
 // Whatever a library prints, or a sanitizer reports of its crash, stays out of the program's
