@@ -1,5 +1,5 @@
 // Start-up: the main window, the world and the window's contents, then the event loop; or, with
-// --render, a picture written without a window.
+// --render or --render-stages, pictures written without a window.
 #include <QApplication>
 #include <memory>
 
@@ -9,6 +9,7 @@
 #include "widgets_05/app/first_look.h"
 #include "widgets_05/app/main_window.h"
 #include "widgets_05/app/render_mode.h"
+#include "widgets_05/app/render_stages.h"
 #include "widgets_05/app/start_up.h"
 #include "widgets_05/kit/dialogs.h"
 #include "widgets_05/kit/status_line.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationVersion(VIEWER_VERSION);
   if (const auto status = answer_without_running(options)) return *status;
   if (options.what == command_line::action::render) return render_picture(options);
+  if (options.what == command_line::action::render_stages) return render_stages(options);
 
   dialog_seam dialogs = standard_dialogs();
   main_window ob_root_window(dialogs);

@@ -143,6 +143,12 @@ def figures(all_runs):
             if name.startswith("load/patches/"):
                 v = b["items_per_second"] / 1e6
                 figure(rows, f"{name} vertices per second", f"{v:.1f} M/s", ">= 20 M/s", v >= 20)
+            if name.startswith("pipeline/"):
+                # wall clock: what a person waits for at a click or between two frames
+                v = to_ms(b, "real_time")
+                limit = 1000 / 30 if "/play_frame/" in name else 200
+                figure(rows, f"{name}, wall clock", f"{v:.1f} ms", f"<= {limit:.1f} ms",
+                       v <= limit)
             if name.startswith("memory/"):
                 v = b["bytes_per_line_estimate"]
                 figure(rows, f"{name} bytes per line per camera", f"{v:.1f}", "<= 24", v <= 24)

@@ -42,10 +42,13 @@ std::optional<camera_pipeline> camera_pipeline::of(const camera_values& camera,
   }
 }
 
+std::optional<clipped_segment> camera_pipeline::clipped(const hpoint& a, const hpoint& b) const {
+  return camera_->projection_type.perspective() ? clip_perspective(c_ * a, c_ * b, zmin_)
+                                                : clip_parallel(c_ * a, c_ * b);
+}
+
 std::optional<std::array<int, 4>> camera_pipeline::mapped(const hpoint& a, const hpoint& b) const {
-  const std::optional<clipped_segment> s = camera_->projection_type.perspective()
-                                               ? clip_perspective(c_ * a, c_ * b, zmin_)
-                                               : clip_parallel(c_ * a, c_ * b);
+  const std::optional<clipped_segment> s = clipped(a, b);
   if (!s) return std::nullopt;
   return clipped_pixels(*camera_, vp_, *s);
 }

@@ -37,6 +37,9 @@ class camera_pipeline {
   // A two-sided perspective volume draws through the identity with zmin 0.5, as its edges do.
   static std::optional<camera_pipeline> of(const camera_values& camera, const viewport_pixels& vp);
 
+  // What clipping keeps of segment `a`-`b` of the world, in the canonical volume; empty when
+  // it is clipped away.
+  std::optional<clipped_segment> clipped(const hpoint& a, const hpoint& b) const;
   // Segment `a`-`b` of the world in pixels, or empty when it is clipped away; throws
   // `failure`, as clipped_pixels does, when an end cannot be mapped.
   std::optional<std::array<int, 4>> mapped(const hpoint& a, const hpoint& b) const;

@@ -52,25 +52,35 @@ std::optional<matrix> inverse_affine(const matrix& m) {
   return inv;
 }
 
+std::optional<std::array<point, 8>> volume_corners(const matrix& composite, bool perspective,
+                                                   double zmin) {
+  const std::optional<matrix> inverse = inverse_affine(composite);
+  if (!inverse) return std::nullopt;
+  // the canonical volume's faces: the unit cube's z = 0 and z = 1, or the frustum's z = zmin
+  // and z = 1 with -z <= x, y <= z
+  const double front_z = perspective ? zmin : 0, low = perspective ? -1 : 0;
+  const double square[4][2] = {{low, low}, {1, low}, {1, 1}, {low, 1}};
+  std::array<point, 8> corners;
+  for (int k = 0; k < 4; ++k) {
+    const double scale = perspective ? front_z : 1;
+    corners[k] = world_point(*inverse, square[k][0] * scale, square[k][1] * scale, front_z);
+    corners[k + 4] = world_point(*inverse, square[k][0], square[k][1], 1);
+    if (!finite(corners[k]) || !finite(corners[k + 4])) return std::nullopt;
+  }
+  return corners;
+}
+
 std::vector<world_segment> view_volume_segments(const camera_values& camera) {
   const bool perspective = camera.projection_type.perspective();
   if (perspective && two_sided_volume(camera)) return {};
   const std::optional<camera_pipeline> pipeline =
       camera_pipeline::of(camera, {});  // pixels are not asked for
   if (!pipeline) return {};
-  const std::optional<matrix> inverse = inverse_affine(pipeline->composite());
-  if (!inverse) return {};
-  // the canonical volume's faces: the unit cube's z = 0 and z = 1, or the frustum's z = zmin
-  // and z = 1 with -z <= x, y <= z
-  const double front_z = perspective ? pipeline->zmin() : 0, low = perspective ? -1 : 0;
-  const double square[4][2] = {{low, low}, {1, low}, {1, 1}, {low, 1}};
-  std::array<point, 4> front, back;
-  for (int k = 0; k < 4; ++k) {
-    const double scale = perspective ? front_z : 1;
-    front[k] = world_point(*inverse, square[k][0] * scale, square[k][1] * scale, front_z);
-    back[k] = world_point(*inverse, square[k][0], square[k][1], 1);
-    if (!finite(front[k]) || !finite(back[k])) return {};
-  }
+  const std::optional<std::array<point, 8>> corners =
+      volume_corners(pipeline->composite(), perspective, pipeline->zmin());
+  if (!corners) return {};
+  const point* front = corners->data();
+  const point* back = front + 4;
   std::vector<world_segment> out;
   out.reserve(max_volume_segments);
   for (int k = 0; k < 4; ++k) out.push_back({front[k], front[(k + 1) % 4]});
@@ -79,6 +89,9 @@ std::vector<world_segment> view_volume_segments(const camera_values& camera) {
   // a cross a twentieth of the back face's diagonal long on each side
   const double half = distance(back[0], back[2]) / 20;
   add_cross(out, camera.vrp, half);
-  if (perspective) add_cross(out, world_point(*inverse, 0, 0, 0), half);
+  if (perspective) {
+    const std::optional<matrix> inverse = inverse_affine(pipeline->composite());
+    add_cross(out, world_point(*inverse, 0, 0, 0), half);
+  }
   return out;
 }

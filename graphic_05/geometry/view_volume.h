@@ -21,5 +21,12 @@ constexpr std::size_t max_volume_segments = volume_edge_count + 6;
 // inverted, or its perspective volume is two-sided or has zmin <= 0. Prints nothing.
 std::vector<world_segment> view_volume_segments(const camera_values& camera);
 
+// The canonical volume's eight corners taken back through `composite` (world to that volume):
+// the front face's four (z = 0, or z = zmin in perspective), then the back face's (z = 1), each
+// face going round from its lowest x and y. Empty when the composite cannot be inverted or a
+// corner is not finite. A frustum with zmin 0 has its front face at its apex.
+std::optional<std::array<point, 8>> volume_corners(const matrix& composite, bool perspective,
+                                                   double zmin);
+
 // The inverse of a matrix whose last row is (0, 0, 0, 1); empty when it has none.
 std::optional<matrix> inverse_affine(const matrix& m);

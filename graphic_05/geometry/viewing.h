@@ -1,5 +1,6 @@
-// A camera's composite viewing matrices, from its values, and its window-to-viewport maps,
-// onto its viewport's pixels. Each throws `failure` saying why the camera cannot draw.
+// A camera's composite viewing matrices, from its values (the product of its factors,
+// viewing_factors.h), and its window-to-viewport maps, onto its viewport's pixels. Each throws
+// `failure` saying why the camera cannot draw.
 #pragma once
 
 #include <utility>

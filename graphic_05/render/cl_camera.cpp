@@ -116,23 +116,22 @@ void cl_camera::edge_phase() {
       return;
     }
     walk_edges<true>(c, zmin);
-    draw_hidden_lines(c, zmin, true);
+    draw_hidden_lines(c, zmin);
   } else {
     const matrix c = composite_parallel();
     walk_edges<false>(c, 0.0);
-    draw_hidden_lines(c, 0.0, false);
+    draw_hidden_lines(c, 0.0);
   }
   canvas->flush();
 }
 
 // Drawn plainly, the pool's lines stand in for pieces left from the mode.
-void cl_camera::draw_hidden_lines(const matrix& c, double zmin, bool perspective) {
+void cl_camera::draw_hidden_lines(const matrix& c, double zmin) {
   if (!world || !world->hidden_lines) return delete_hidden_lines(*canvas, hidden_pieces);
   if (line_handles.empty()) return;
-  const pixel_rect cells{std::max(viewportLeft, 0), std::max(viewportTop, 0),
-                         std::min(viewportRight, canvas->width() - 1),
-                         std::min(viewportBottom, canvas->height() - 1)};
-  const hidden_line_view view{c, perspective, zmin, prp.z > 0, pixel_viewport(), cells};
+  const hidden_line_view view =
+      camera_hidden_line_view(*this, {viewportLeft, viewportTop, viewportRight, viewportBottom},
+                              canvas->width(), canvas->height(), c, zmin);
   ::draw_hidden_lines(*world, *canvas, line_handles, hidden_pieces, view);
 }
 

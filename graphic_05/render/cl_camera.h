@@ -100,7 +100,7 @@ class cl_camera : public camera_values {
   void attach_gestures(item_handle item);
   void rebuild_line_pool();
   // After the edge walk: the pieces no face covers, while the world hides hidden lines.
-  void draw_hidden_lines(const matrix& c, double zmin, bool perspective);
+  void draw_hidden_lines(const matrix& c, double zmin);
   template <bool perspective> void walk_edges(const matrix& c, double zmin);
   // Whether the pool draws its lines by vertex in this rendering; it is told either way.
   bool use_vertex_pixels(const std::vector<object_span>& spans, std::size_t vertex_count);

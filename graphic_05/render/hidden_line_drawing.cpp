@@ -64,6 +64,16 @@ void hide_pool(canvas_model& canvas, line_range pool) {
 
 }  // namespace
 
+hidden_line_view camera_hidden_line_view(const camera_values& camera,
+                                         const std::array<int, 4>& viewport, int canvas_width,
+                                         int canvas_height, const matrix& c, double zmin) {
+  const auto [left, top, right, bottom] = viewport;
+  const pixel_rect cells{std::max(left, 0), std::max(top, 0), std::min(right, canvas_width - 1),
+                         std::min(bottom, canvas_height - 1)};
+  const viewport_pixels vp{double(left), double(top), double(right), double(bottom)};
+  return {c, camera.projection_type.perspective(), zmin, camera.prp.z > 0, vp, cells};
+}
+
 void draw_hidden_lines(drawn_scene& scene, canvas_model& canvas, line_range pool,
                        hidden_line_pieces& own, const hidden_line_view& view) {
   const hidden_line_finder::pieces& pieces =

@@ -2,10 +2,20 @@
 // pool while its world hides hidden lines.
 #pragma once
 
+#include <array>
+
 #include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/geometry/camera_values.h"
 #include "graphic_05/hidden_lines/hidden_lines.h"
 
 struct drawn_scene;
+
+// What a camera sees hidden lines through with composite `c` (and `zmin` in perspective), its
+// viewport at `viewport` (left, top, right, bottom) on a canvas of that size: the depth buffer
+// covers the viewport's pixels within the canvas.
+hidden_line_view camera_hidden_line_view(const camera_values& camera,
+                                         const std::array<int, 4>& viewport, int canvas_width,
+                                         int canvas_height, const matrix& c, double zmin);
 
 // The visible pieces of the pool's lines, seen through `view`, written into `own` as lines that
 // answer the pool's gestures, and the pool's lines hidden. The scene must hide hidden lines.

@@ -13,6 +13,7 @@
 #include "widgets_05/bars/cl_translate_frame.h"
 #include "widgets_05/commands/camera_editor.h"
 #include "widgets_05/commands/command_run.h"
+#include "widgets_05/commands/pipeline_window.h"
 #include "widgets_05/commands/status_words.h"
 #include "widgets_05/kit/menu_actions.h"
 #include "widgets_05/kit/status_line.h"
@@ -81,6 +82,12 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
                    [this] { camera_editor::open(ob_root_window, ob_world); },
                    {},
                    "Open the Cameras window: every value of a camera, applied as you edit it"});
+  add_menu_action(view_commands,
+                  {"&Pipeline Stages...",
+                   [this, &dialogs] { pipeline_window::open(ob_root_window, ob_world, dialogs); },
+                   {},
+                   "Open the Pipeline window: a camera's viewing pipeline stage by stage, each "
+                   "factor with its matrix"});
   build_help_menu();
   camera_menu_commands =
       add_camera_commands(opening_and_saving, {view_menu}, ob_root_window, ob_world, dialogs);
@@ -89,6 +96,9 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
                     [this] { return static_cast<bool>(ob_world.hidden_lines); },
                     "Draw only the parts of edges that no face covers, in every viewport and "
                     "picture"});
+  // after the toggle's own handler, which switches the mode
+  QObject::connect(hide_hidden_lines, &QAction::triggered, ob_root_window,
+                   [this] { pipeline_window::drawing_modes_changed(ob_root_window); });
 }
 
 void cl_widgets::build_edit_menu() {

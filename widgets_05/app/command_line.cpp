@@ -18,13 +18,24 @@ struct option_set {
                             "Write the picture of the scene to <out> and exit, without a "
                             "window; .png, .svg or .pdf by the name's extension.",
                             "out"};
-  QCommandLineOption size{"size", "The canvas size for --render (default 640x640).", "WxH"};
+  QCommandLineOption render_stages{
+      "render-stages",
+      "Write every stage of every camera's viewing pipeline, as the Pipeline window shows it, to "
+      "<out>-<camera>-<stage> (both counted from 1) and exit, without a window; .png, .svg or "
+      ".pdf by <out>'s extension. The scene is optional.",
+      "out"};
+  QCommandLineOption size{"size",
+                          "The canvas size for --render and --render-stages (default "
+                          "640x640).",
+                          "WxH"};
   QCommandLineOption frame{"frame",
                            "Once the scene is loaded, move and scale every camera to show all "
                            "of it, as View > Frame Scene does."};
-  QCommandLineOption hidden_lines{"hidden-lines",
-                                  "Draw only the parts of edges that no face covers, as View > "
-                                  "Hide Hidden Lines does (in the picture with --render)."};
+  QCommandLineOption hidden_lines{
+      "hidden-lines",
+      "Draw only the parts of edges that no face covers, as View > "
+      "Hide Hidden Lines does (in the picture with --render, in the last stage with "
+      "--render-stages)."};
 };
 
 void describe(QCommandLineParser& parser, const option_set& o) {
@@ -34,6 +45,7 @@ void describe(QCommandLineParser& parser, const option_set& o) {
   parser.addVersionOption();
   parser.addOption(o.cameras);
   parser.addOption(o.render);
+  parser.addOption(o.render_stages);
   parser.addOption(o.size);
   parser.addOption(o.frame);
   parser.addOption(o.hidden_lines);
@@ -138,8 +150,11 @@ command_line read_command_line(const QStringList& given) {
   if (parser.isSet(o.cameras) && line.cameras.isEmpty()) {
     return refused("--cameras needs a file name.");
   }
+  if (parser.isSet(o.render) && parser.isSet(o.render_stages))
+    return refused("Give --render or --render-stages, not both.");
   if (parser.isSet(o.size)) {
-    if (!parser.isSet(o.render)) return refused("--size goes with --render.");
+    if (!parser.isSet(o.render) && !parser.isSet(o.render_stages))
+      return refused("--size goes with --render or --render-stages.");
     if (!read_size(parser.value(o.size), line.size)) {
       return refused("--size '" + parser.value(o.size) +
                      "' is not WxH with whole numbers from 1 to " + QString::number(largest_side) +
@@ -157,6 +172,14 @@ command_line read_command_line(const QStringList& given) {
     // the picture is made without a window, so a window option is a mistake
     if (!toolkit_options.isEmpty())
       return refused(toolkit_options.front() + " is an option of the window; --render shows none.");
+  }
+  if (parser.isSet(o.render_stages)) {
+    line.what = command_line::action::render_stages;
+    line.stages_output = parser.value(o.render_stages);
+    if (line.stages_output.isEmpty()) return refused("--render-stages needs a file name.");
+    if (!toolkit_options.isEmpty())
+      return refused(toolkit_options.front() +
+                     " is an option of the window; --render-stages shows none.");
   }
   return line;
 }

@@ -1,5 +1,6 @@
-// The command line: an optional scene to load, --cameras FILE, --render OUT with --size WxH,
-// --frame, --hidden-lines, --help and --version, read with QCommandLineParser; and the toolkit's
+// The command line: an optional scene to load, --cameras FILE, --render OUT or --render-stages
+// OUT with --size WxH, --frame, --hidden-lines, --help and --version, read with
+// QCommandLineParser; and the toolkit's
 // own window options
 // (-platform, -style, ...), taken for the window only. Every argument is read before any
 // application object exists, so a mistake is answered without a display; the usage text needs
@@ -12,12 +13,13 @@
 #include <optional>
 
 struct command_line {
-  enum class action { window, render, help, help_all, version, error };
+  enum class action { window, render, render_stages, help, help_all, version, error };
   action what = action::window;
   QString scene;              // empty: start without loading
   QString cameras;            // empty: the working directory's cameras_05.txt
   QString render_output;      // with action::render
-  QSize size{640, 640};       // the canvas's nominal size for --render
+  QString stages_output;      // with action::render_stages: OUT, of OUT-<camera>-<stage>.png
+  QSize size{640, 640};       // the canvas's nominal size for --render and --render-stages
   bool frame = false;         // Frame Scene once the scene is loaded
   bool hidden_lines = false;  // View > Hide Hidden Lines from the start
   QString error;              // with action::error: what was wrong, for a person

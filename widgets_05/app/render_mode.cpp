@@ -14,8 +14,6 @@
 #include "widgets_05/kit/dispatcher.h"
 #include "widgets_05/pictures/picture_export.h"
 
-namespace {
-
 // A picture written over the scene or the camera file (by its name, a link or a second hard
 // link) would destroy what it was made from.
 void refuse_output_over_input(const cl_world& world, const std::string& out) {
@@ -26,6 +24,8 @@ void refuse_output_over_input(const cl_world& world, const std::string& out) {
       throw failure("cannot write file '" + out + "': it is " + what + " '" + input + "'");
   }
 }
+
+namespace {
 
 void render(const command_line& options) {
   const QString& out = options.render_output;

@@ -1,4 +1,4 @@
-// Black 1-pixel lines inked straight into a 32-bit image, pixel for pixel as QPainter's aliased
+// 1-pixel lines inked straight into a 32-bit image, pixel for pixel as QPainter's aliased
 // 1-pixel pen draws them (both ends inked), at a fraction of its cost per short line. A painter
 // whose device is not such an image, or a line reaching beyond the image, keeps QPainter.
 #pragma once
@@ -64,9 +64,9 @@ inline void step_line(int major1, int minor1, int major2, int minor2, int from, 
 // Inks the line from (x1, y1) to (x2, y2), given in widget coordinates, inside `t.clip`, and
 // returns true; returns false, inking nothing, when an end lies off the image (QPainter's
 // clipping to the image would then move the pixels). One pixel a row of a steep line, one a
-// column of a flat one.
-inline bool ink_line(const raster_target& t, int x1, int y1, int x2, int y2) {
-  constexpr std::uint32_t black = 0xff000000u;
+// column of a flat one; black, or an opaque `colour` (0xffRRGGBB).
+inline bool ink_line(const raster_target& t, int x1, int y1, int x2, int y2,
+                     std::uint32_t colour = 0xff000000u) {
   const pixel_box clip = t.clip;
   const int left = std::min(x1, x2), right = std::max(x1, x2);
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);
@@ -82,7 +82,7 @@ inline bool ink_line(const raster_target& t, int x1, int y1, int x2, int y2) {
   // Two threads may ink lines of one run at once, and their lines can share a pixel: an
   // atomic store, a plain move on this hardware, keeps that well defined.
   const auto ink = [&](int x, int y) {
-    std::atomic_ref(origin[y * stride + x]).store(black, std::memory_order_relaxed);
+    std::atomic_ref(origin[y * stride + x]).store(colour, std::memory_order_relaxed);
   };
   if (right - left < bottom - top) {
     raster_detail::step_line(y1, x1, y2, x2, clip.top, clip.bottom, [&](int x, int y) {

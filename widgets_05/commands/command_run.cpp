@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <chrono>
@@ -125,6 +126,26 @@ bool command_runner::let_window_answer() {
   in_events_ = false;
   const bool window_gone = window_was_shown_ && !root_->isVisible();  // the quit was confirmed
   return !stop_asked_ && !window_gone;
+}
+
+bool command_runner::pause_between_steps(std::uint64_t done, std::uint64_t total,
+                                         std::chrono::steady_clock::time_point until) {
+  if (!between_steps(done, total)) return false;
+  QTimer wake;  // ends the wait for events at `until`
+  wake.setSingleShot(true);
+  for (;;) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return true;
+    wake.start(static_cast<int>(left.count()));
+    in_events_ = true;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    in_events_ = false;
+    if (stop_asked_ || (window_was_shown_ && !root_->isVisible())) {
+      total_ = total;  // stopped, so the status line says after which step
+      return false;
+    }
+  }
 }
 
 void command_runner::hold_controls() {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -50,6 +51,11 @@ class command_runner : public QObject {
   bool running() const { return running_; }
   // Ends the running command after its current step.
   void stop() { stop_asked_ = running_; }
+  // Between two steps of a command that keeps its own time (Play in the Pipeline window): the
+  // window answers as between the steps of a world command, and goes on answering until
+  // `until`. False when the command is to end there.
+  bool pause_between_steps(std::uint64_t done, std::uint64_t total,
+                           std::chrono::steady_clock::time_point until);
 
   // Disabled while a command runs between its steps, enabled again afterwards.
   void add_control(QWidget* control) { controls_.push_back(control); }

@@ -53,6 +53,13 @@ TEST(CommandLine, ArgumentsChooseWhatTheProgramDoes) {
        "c",
        "o.svg",
        {800, 600}},
+      {"stages without a scene",
+       {"--render-stages", "notes.svg", "--size", "300x200"},
+       action::render_stages,
+       "",
+       "",
+       "",
+       {300, 200}},
       {"help", {"--help"}, action::help, "", "", "", {640, 640}},
       {"help with an unknown option", {"-h", "--bogus"}, action::error, "", "", "", {640, 640}},
       {"help with a scene", {"s.txt", "-h"}, action::help, "", "", "", {640, 640}},
@@ -69,6 +76,7 @@ TEST(CommandLine, ArgumentsChooseWhatTheProgramDoes) {
     EXPECT_EQ(line.cameras, c.cameras);
     EXPECT_EQ(line.render_output, c.render_output);
     EXPECT_EQ(line.size, c.size);
+    EXPECT_EQ(line.stages_output, c.what == action::render_stages ? "notes.svg" : "");
   }
 }
 
@@ -93,6 +101,11 @@ TEST(CommandLine, MistakesAreArgumentErrorsThatSayWhat) {
       {"size far too large", {"--render", "o.png", "--size", "99999999999x1", "s"}, "not WxH"},
       {"size with blanks", {"--render", "o.png", "--size", "10 x 10", "s"}, "not WxH"},
       {"frame without a scene", {"--frame"}, "--frame needs a scene file"},
+      {"stages to an empty name", {"--render-stages="}, "--render-stages needs a file name"},
+      {"stages and a picture", {"--render-stages", "a.svg", "--render", "b.png", "s"}, "not both"},
+      {"stages with a window option",
+       {"--render-stages", "a.svg", "-style", "fusion"},
+       "--render-stages shows none"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,8 +195,9 @@ TEST(CommandLine, TheToolkitsOptionsAreTakenForTheWindowOnly) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
   const QString usage = usage_text();
-  for (const char* option : {"--help", "--version", "--cameras <file>", "--render <out>",
-                             "--size <WxH>", "--frame", "[scene]", ".png", ".svg", ".pdf"}) {
+  for (const char* option :
+       {"--help", "--version", "--cameras <file>", "--render <out>", "--render-stages <out>",
+        "--size <WxH>", "--frame", "[scene]", ".png", ".svg", ".pdf"}) {
     EXPECT_TRUE(usage.contains(option)) << option;
   }
 }

@@ -29,8 +29,8 @@ TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
       {contents->file_menu, {"File", "Open...", "Save Picture...", "Save Cameras...", "-", "Quit"}},
       {contents->edit_menu, {"Edit", "Undo", "Redo"}},
       {contents->view_menu,
-       {"View", "Frame Scene", "Reset Cameras", "Edit Cameras...", "-", "Show View Volumes",
-        "Hide Hidden Lines"}},
+       {"View", "Frame Scene", "Reset Cameras", "Edit Cameras...", "Pipeline Stages...", "-",
+        "Show View Volumes", "Hide Hidden Lines"}},
       {contents->help_menu, {"Help", "Keys and gestures...", "About"}}};
   for (const auto& [menu, texts] : expected) {
     ASSERT_NE(menu, nullptr);
@@ -121,6 +121,7 @@ TEST(KeysAndGestures, NamesEveryKeyAndDrag) {
       {"Wheel over a viewport:", "window"},
       {"View > Reset Cameras:", "start-up"},
       {"View > Edit Cameras...:", "one step of Undo"},
+      {"View > Pipeline Stages...:", "Page Up"},
   };
   for (const auto& [starts, says] : expected) {
     SCOPED_TRACE(starts.toStdString());
