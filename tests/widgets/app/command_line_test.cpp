@@ -92,7 +92,7 @@ TEST(CommandLine, MistakesAreArgumentErrorsThatSayWhat) {
       {"size too large", {"--render", "o.png", "--size", "16385x10", "s"}, "from 1 to 16384"},
       {"size far too large", {"--render", "o.png", "--size", "99999999999x1", "s"}, "not WxH"},
       {"size with blanks", {"--render", "o.png", "--size", "10 x 10", "s"}, "not WxH"},
-      {"frame without a scene", {"--frame"}, "--frame needs a scene file"},
+      {"a framed picture without a scene", {"--render", "o.png", "--frame"}, "needs a scene"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,7 +103,9 @@ TEST(CommandLine, MistakesAreArgumentErrorsThatSayWhat) {
   }
 }
 
-TEST(CommandLine, FrameGoesWithAWindowsSceneOrAPicture) {
+// A launcher passes --frame with the file it opens, and alone when started from the menu: then
+// the window opens as without it.
+TEST(CommandLine, FrameGoesWithAWindowsSceneOrAPictureAndAloneDoesNothing) {
   const struct {
     const char* name;
     QStringList arguments;
@@ -113,6 +115,10 @@ TEST(CommandLine, FrameGoesWithAWindowsSceneOrAPicture) {
       {"a scene", {"s.txt"}, action::window, false},
       {"a scene, framed", {"--frame", "s.txt"}, action::window, true},
       {"a picture, framed", {"s.txt", "--render", "o.png", "--frame"}, action::render, true},
+      {"the launcher's line without a file",
+       {"--cameras", "c.txt", "--frame"},
+       action::window,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
