@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The desktop's conventions on a laptop's 1366 x 768 screen under a window manager: the window
-opens within the screen with its status line in view; the title names the file last loaded with
+opens within the screen with its status line in view, with the program's icon; the title names the file last loaded with
 success; a menu item's status tip shows on the status line while the pointer is on it; Ctrl+O
 opens the file dialog, F1 Keys and Gestures (Escape closes it), F11 full screen (a resize like
 any other; Escape leaves it) and Ctrl+Q asks the quit question."""
@@ -47,6 +47,21 @@ def opens_within_the_screen(s):
         fail(f"the window runs off the {SCREEN} screen: menu bar at {menu}, status line at "
              f"{status}")
     return status
+
+
+def window_icon_sizes(s):
+    """The sizes of the icon the window gives the window manager (_NET_WM_ICON: width, height
+    and the pixels, one icon after another)."""
+    from Xlib import X
+    d = s._x()
+    window = d.create_resource_object("window", s.main_window)
+    icon = window.get_full_property(d.intern_atom("_NET_WM_ICON"), X.AnyPropertyType)
+    values, sizes = list(icon.value) if icon else [], []
+    while len(values) >= 2:
+        w, h = values[0], values[1]
+        sizes.append((w, h))
+        values = values[2 + w * h:]
+    return sizes
 
 
 def title_follows_loads(s, viewer):
@@ -142,6 +157,8 @@ def full_screen(s, viewer):
 def test(s):
     viewer = s.start_viewer({"cameras_05.txt": CAMERAS, "patches_05.txt": SCENE})
     opens_within_the_screen(s)
+    if not {(48, 48), (256, 256)} <= set(window_icon_sizes(s)):
+        fail(f"the window's icon comes in {window_icon_sizes(s)}, not the program's 48 and 256")
     title_follows_loads(s, viewer)
     status_tips(s)
     shortcuts(s, viewer)
