@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
 #include <string>
 
 namespace {
@@ -191,6 +193,19 @@ TEST(CommandLine, UsageNamesEveryOption) {
   for (const char* option : {"--help", "--version", "--cameras <file>", "--render <out>",
                              "--size <WxH>", "--frame", "[scene]", ".png", ".svg", ".pdf"}) {
     EXPECT_TRUE(usage.contains(option)) << option;
+  }
+}
+
+// Every option the usage lists is named in the README too (the manual page's test checks it
+// there, the Help window shows the usage itself). The tests run in tests/.
+TEST(CommandLine, TheReadmeNamesEveryOptionOfTheUsage) {
+  QFile readme("../README.md");
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll());
+  const QRegularExpression option(R"(\s(--[a-z][a-z-]*))");
+  for (auto match = option.globalMatch(usage_text()); match.hasNext();) {
+    const QString name = match.next().captured(1);
+    EXPECT_TRUE(text.contains("`" + name)) << name.toStdString();
   }
 }
 
