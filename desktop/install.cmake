@@ -44,6 +44,8 @@ list(JOIN media_lines "\n" VIEWER_METAINFO_MEDIA_TYPES)
 configure_file(${desktop_source}/viewer_05.metainfo.xml.in
                ${desktop_build}/${VIEWER_APP_ID}.metainfo.xml @ONLY)
 
+# The program installs no library of its own to look for beside it.
+set_target_properties(viewer_05 PROPERTIES INSTALL_RPATH "")
 install(TARGETS viewer_05 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${desktop_source}/viewer_05.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
