@@ -6,9 +6,9 @@ include(GNUInstallDirs)
 
 set(VIEWER_APP_ID "org.wireframe_viewer.viewer_05")
 set(VIEWER_HOMEPAGE "https://wireframe-viewer.example/" CACHE STRING
-    "Where the project is published (ends in /); the metadata's screenshot is docs/screenshot.png there")
-set(VIEWER_MAINTAINER "Wireframe Viewer developers <maintainers@wireframe-viewer.example>" CACHE STRING
-    "The package's maintainer")
+    "Where the project is published (ends in /); its docs/screenshot.png is the metadata's")
+set(VIEWER_MAINTAINER "Wireframe Viewer developers <maintainers@wireframe-viewer.example>"
+    CACHE STRING "The package's maintainer")
 target_compile_definitions(viewer_05 PRIVATE VIEWER_APP_ID="${VIEWER_APP_ID}")
 
 # The model types the viewer opens, for the desktop entry and the metadata alike; those that the
@@ -78,8 +78,12 @@ set(CPACK_PACKAGE_NAME viewer-05)
 set(CPACK_PACKAGE_VENDOR "Wireframe Viewer developers")
 set(CPACK_PACKAGE_CONTACT "${VIEWER_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "wireframe viewer for 3-D models through several cameras")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Wireframe Viewer draws a 3-D scene as lines through several cameras, each in a\n viewport of its own, with parallel or perspective projection and 3-D clipping.\n It opens polygon meshes (OBJ, PLY, STL, glTF, COLLADA, 3DS, OFF and more)\n and bicubic Bezier patches.")
+# The long description, a line each (CPack indents them as a control file's continued field).
+string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
+       "Wireframe Viewer draws a 3-D scene as lines through several cameras, each in a"
+       "viewport of its own, with parallel or perspective projection and 3-D clipping."
+       "It opens polygon meshes (OBJ, PLY, STL, glTF, COLLADA, 3DS, OFF and more)"
+       "and bicubic Bezier patches.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """The desktop's conventions on a laptop's 1366 x 768 screen under a window manager: the window
-opens within the screen with its status line in view, with the program's icon; the title names the file last loaded with
-success; a menu item's status tip shows on the status line while the pointer is on it; Ctrl+O
-opens the file dialog, F1 Keys and Gestures (Escape closes it), F11 full screen (a resize like
-any other; Escape leaves it) and Ctrl+Q asks the quit question."""
+opens within the screen with its status line in view, with the program's icon; the title names
+the file last loaded with success; a menu item's status tip shows on the status line while the
+pointer is on it; Ctrl+O opens the file dialog, F1 Keys and Gestures (Escape closes it), F11
+full screen (a resize like any other; Escape leaves it) and Ctrl+Q asks the quit question."""
 import time
 
 import harness

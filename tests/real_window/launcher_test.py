@@ -55,9 +55,9 @@ def install(s):
 
 
 def desktop_words(value):
-    """The arguments of an Exec value as the desktop entry specification splits them: the
-    string's escapes first (\\s, \\\\, ...), then words at blanks, a quoted word keeping its
-    blanks and taking \\", \\`, \\$ and \\\\ inside the quotes as those characters."""
+    """The arguments of an Exec value as a desktop splits them (freedesktop.org's entry format):
+    the string's escapes first (\\s, \\\\, ...), then words at blanks, a quoted word keeping
+    its blanks and taking \\", \\`, \\$ and \\\\ inside the quotes as those characters."""
     escapes = {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}
     text, i = "", 0
     while i < len(value):
