@@ -13,6 +13,7 @@
 #include "widgets_05/app/start_up.h"
 #include "widgets_05/kit/dialogs.h"
 #include "widgets_05/kit/status_line.h"
+#include "widgets_05/kit/window_title.h"
 
 int main(int argc, char* argv[]) {
   // Every argument is read first: pictures, help and argument errors need no display, so they
@@ -26,6 +27,8 @@ int main(int argc, char* argv[]) {
   }
   QApplication app(application_argc, argv);
   QCoreApplication::setApplicationVersion(VIEWER_VERSION);
+  QGuiApplication::setDesktopFileName(VIEWER_APP_ID);  // the desktop entry the windows belong to
+  QApplication::setWindowIcon(program_icon());
   if (const auto status = answer_without_running(options)) return *status;
   if (options.what == command_line::action::render) return render_picture(options);
   if (options.what == command_line::action::render_stages) return render_stages(options);

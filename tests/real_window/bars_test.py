@@ -212,7 +212,10 @@ def fly_dialog(b):
     dialog = s.window("Select Camera")
     current = s.field_after("Current VRP([x,y,z]):", role="text")
     shown = s.shot("dialog").checksum(current.inside())
-    s.click(s.field_after("Select Camera to Fly:", role="combo box"))
+    chooser = s.field_after("Select Camera to Fly:", role="combo box")
+    if s.labelled("Select Camera to Fly:", "combo box").rect != chooser.rect:
+        fail("the camera chooser does not announce its label")
+    s.click(chooser)
     s.click(s.control("Top", "list item"))
     if current.text() != "[0.0,0.5,0.0]":
         fail(f"choosing Top put '{current.text()}' into the current-VRP entry")

@@ -37,6 +37,8 @@ def test(s):
 
     menu("View", "Edit Cameras...")
     s.window("Cameras")
+    for label in ("Camera", "Projection"):  # the choosers announce their labels
+        s.labelled(label, "combo box")
     s.click(s.control("VUP", "text"))
     s.key("ctrl+a")
     s.type_text("0.4, 1, 0")

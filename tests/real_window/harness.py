@@ -1,6 +1,7 @@
 """The viewer in a real X window, driven as a person drives it; shared by the real-window tests.
 
-A test is a function of one `Session`, run by `run(test, screen="1280x1024x24")` from its script:
+A test is a function of one `Session`, run by `run(test, screen="1280x1024x24")` from its script
+(`run(test, screen, window_manager=True)` runs a window manager on the display too):
 
     import harness
     def test(s):
@@ -25,10 +26,12 @@ front_and_perspective(front_viewport, perspective_viewport, perspective_extra=""
                            z = 4, both seeing the cube from -2 to 2, in those viewports
 Session (one X display): viewer_path, probe_path, out (screenshots), work (the viewer's folder),
   env, viewer (the last launched), main_window (after start_viewer)
-  launch(files, arguments=())  writes the files (name -> text) into the work folder and starts
-                           the viewer there with those arguments; returns the Viewer at once
-  start_viewer(files, title="Wireframe Viewer", arguments=())  the same, then waits (30 s) for
-                           its main window of that title, showing the canvas and settled
+  launch(files, arguments=(), program=None)  writes the files (name -> text) into the work
+                           folder and starts the viewer (or `program`, such as an installed
+                           viewer_05) there with those arguments; returns the Viewer at once
+  start_viewer(files, title=None, arguments=(), program=None)  the same, then waits (30 s) for
+                           its main window, showing the canvas and settled: the window titled
+                           `title`, by default "Wireframe Viewer" or "FILE - Wireframe Viewer"
   control(name, role=None, timeout=5)  the control a person reads as `name` (its label or
                            accessible name): a Control with its screen rectangle; role e.g.
                            "push button"
@@ -39,11 +42,15 @@ Session (one X display): viewer_path, probe_path, out (screenshots), work (the v
                            thread answers the accessibility bus); click() ends with it
   popups(), close_popups()  the viewer's open lists, menus and tips (override-redirect X
                            windows); closing them with Escape, each awaited until it is gone
+  labelled(label, role=None)  the control (of `role`) that the label `label` labels, as a
+                           screen reader finds it: by the "labelled by" relation, the way a
+                           chooser named by its choice is announced
   field_after(label, near=None, role=None)  the first control (of `role`) after the label
                            `label`: entries and spin boxes, named by the label a person reads
                            beside them; `near` picks the bar that also holds a control of that name
   controls(window)         every control of an X window, for the soak
-  window(title, timeout=10)  the X window id of a visible window of that title
+  window(title, timeout=10, pattern=None)  the X window id of a visible window of that title,
+                           or whose title matches the regular expression `pattern`
   windows(), window_name(window), window_rect(window) -> Rect, move_window(window, x, y),
   focus(window)
   resize_window(window, width, height)  xdotool asks the X server directly: with no window
@@ -350,18 +357,21 @@ class Session:
         self._display = None
 
     # --- the viewer
-    def launch(self, files, arguments=()):
+    def launch(self, files, arguments=(), program=None):
         """Writes the files into the work folder and starts the viewer there; no waiting."""
         for name, text in files.items():
             with open(os.path.join(self.work, name), "w", encoding="utf-8") as f:
                 f.write(text)
-        self.viewer = Viewer(self, self.viewer_path, arguments)
+        self.viewer = Viewer(self, program or self.viewer_path, arguments)
         return self.viewer
 
-    def start_viewer(self, files, title="Wireframe Viewer", arguments=()):
+    MAIN_WINDOW = r"^(.+ - )?Wireframe Viewer$"  # the title names the file last loaded
+
+    def start_viewer(self, files, title=None, arguments=(), program=None):
         """Launches the viewer and waits for its main window, painted and settled."""
-        self.launch(files, arguments)
-        self.main_window = self.window(title, timeout=30)
+        self.launch(files, arguments, program)
+        self.main_window = self.window(title, timeout=30,
+                                       pattern=None if title else self.MAIN_WINDOW)
         self._wait_for_first_paint()
         return self.viewer
 
@@ -528,6 +538,19 @@ class Session:
                     fail(f"the popup {popup} stayed open after Escape")
                 time.sleep(0.1)
 
+    def labelled(self, label, role=None):
+        import pyatspi
+
+        def by(n):
+            if role is not None and n.getRoleName() != role:
+                return False
+            for r in n.getRelationSet():
+                if r.getRelationType() == pyatspi.RELATION_LABELLED_BY and any(
+                        r.getTarget(i).name == label for i in range(r.getNTargets())):
+                    return True
+            return False
+        return self._control(self._find(by, f"{role or 'control'} labelled '{label}'")[0])
+
     def field_after(self, label, near=None, role=None):
         """The first control (of `role`) after the label `label` in its bar, the bar that also
         holds a control named `near` when given."""
@@ -560,15 +583,16 @@ class Session:
         return [self._control(n) for n in self._walk(top) if n.getRoleName() in roles]
 
     # --- X windows
-    def window(self, title, timeout=10):
+    def window(self, title, timeout=10, pattern=None):
+        pattern = pattern or f"^{re.escape(title)}$"
         try:
             out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                  f"^{re.escape(title)}$"], env=self.env, capture_output=True,
+                                  pattern], env=self.env, capture_output=True,
                                  text=True, timeout=timeout).stdout.split()
         except subprocess.TimeoutExpired:
             out = []
         if not out:
-            fail(f"no window titled '{title}'")
+            fail(f"no window titled '{title or pattern}'")
         return int(out[0])
 
     def windows(self):
@@ -747,9 +771,10 @@ def _root_image(display_name):
 
 # --- running a test
 
-def _missing_tools():
-    missing = [t for t in ("Xvfb", "xdotool", "dbus-daemon", "dbus-send")
-               if shutil.which(t) is None]
+def _missing_tools(window_manager=False):
+    tools = ("Xvfb", "xdotool", "dbus-daemon", "dbus-send") + (("openbox",) if window_manager
+                                                                  else ())
+    missing = [t for t in tools if shutil.which(t) is None]
     if not os.path.exists(AT_SPI_LAUNCHER):
         missing.append(AT_SPI_LAUNCHER)
     for module in ("pyatspi", "Xlib", "PIL"):
@@ -776,6 +801,22 @@ def _start_display(env, screen, processes):
     if not number:
         fail("Xvfb did not start")
     env["DISPLAY"] = ":" + number
+
+
+def _start_window_manager(env, processes, timeout=10):
+    """A window manager that frames, places and focuses windows and knows full screen, as a
+    desktop's does; waited for until it has announced itself on the root window."""
+    from Xlib import display
+    processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    d = display.Display(env["DISPLAY"])
+    check = d.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    end = time.time() + timeout
+    while d.screen().root.get_full_property(check, 0) is None:
+        if time.time() > end:
+            fail("the window manager did not start")
+        time.sleep(0.1)
+    d.close()
 
 
 def _start_buses(env, work, processes):
@@ -821,11 +862,11 @@ def _connect_accessibility(env):
                 os.environ[name] = value
 
 
-def run(test, screen="1280x1024x24"):
+def run(test, screen="1280x1024x24", window_manager=False):
     """Runs test(session) under a fresh Xvfb; exits 0, 1 (failed) or 77 (skipped)."""
     if len(sys.argv) != 4:
         sys.exit(f"usage: {sys.argv[0]} VIEWER PROBE OUTPUT_FOLDER")
-    missing = _missing_tools()
+    missing = _missing_tools(window_manager)
     if missing:
         print("skipped, not installed: " + ", ".join(missing))
         sys.exit(SKIP)
@@ -840,6 +881,8 @@ def run(test, screen="1280x1024x24"):
     status = 0
     try:
         _start_display(env, screen, processes)
+        if window_manager:
+            _start_window_manager(env, processes)
         _start_buses(env, work, processes)
         test(session)
         print(f"screenshots in {out}")

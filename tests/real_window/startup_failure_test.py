@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Without a camera file the viewer reports the failure on standard error and in a message box
-with the same text, and once the box is dismissed ends with status 1, having printed nothing."""
+with the same text and how to name a camera file, and once the box is dismissed ends with
+status 1, having printed nothing."""
 import time
 
 import harness
@@ -28,6 +29,9 @@ def test(s):
         fail(f"expected an error report naming cameras_05.txt, got {errors}")
     box = s.window("Wireframe Viewer", timeout=30)
     text = s.control(reports[0], "label")  # the box says what standard error says
+    # and below it how to name a camera file
+    s._find(lambda n: n.getRoleName() == "label" and "viewer_05 --cameras FILE" in n.name,
+            "the box's words on --cameras")
     s.shot("message box")
     if viewer.wait_exit(1) is not None:
         fail("the viewer ended before its box was dismissed")

@@ -2,7 +2,7 @@
 """The window explains itself to a person at it: the status line after a failed Load, after a
 load that prints and after a command that prints, no control holding the keys at start, a spin-box arrow that leaves them with
 the canvas, the canvas border while it has them, Enter loading, a close request during Browse
-asked once Browse has gone, and the Help menu's list of keys."""
+asked once Browse has gone, and the Help menu's list of keys, which Escape closes."""
 import time
 
 import harness
@@ -85,13 +85,14 @@ def arrow_then_f(s, viewer, canvas):
 
 def help_lists_the_keys(s):
     s.click(s.control("Help"))
-    s.click(s.control("Keys and gestures...", "menu item"))
-    window = s.window("Keys and gestures")
-    listed = s._find(lambda n: "f / b:" in n.name, "the list of keys")[0].name
-    for key in ("Up / Down:", "Shift+Up / Shift+Down:", "r / R:", "Left drag", "Right drag"):
-        if key not in listed:
-            fail(f"the list of keys has no '{key}': {listed}")
-    s.close_request(window)
+    s.click(s.control("Keys and Gestures", "menu item"))
+    window = s.window("Keys and Gestures")
+    listed = s.control("Keys and Gestures", "label").text()  # read-only text that scrolls
+    for words in ("Keys on the canvas", "The command line", "f / b:", "Up / Down:",
+                  "Shift+Up / Shift+Down:", "r / R:", "Left drag", "Right drag", "--cameras"):
+        if words not in listed:
+            fail(f"the list of keys has no '{words}': {listed}")
+    s.dismiss(window)  # Escape closes it
 
 
 def close_during_browse(s, viewer):

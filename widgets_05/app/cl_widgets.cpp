@@ -6,6 +6,8 @@
 #include "graphic_05/hidden_lines/hidden_lines.h"
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/world/drawing_modes.h"
+#include "widgets_05/app/about_window.h"
+#include "widgets_05/app/full_screen.h"
 #include "widgets_05/app/help_windows.h"
 #include "widgets_05/bars/cl_fly_frame.h"
 #include "widgets_05/bars/cl_rotate_frame.h"
@@ -58,10 +60,16 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
   file_menu = menu_bar->addMenu("&File");
   const menu_place opening_and_saving = place_above_separator(file_menu);
   ob_command_runner->add_control(add_menu_action(
-      opening_and_saving, {"&Open...", [this] { ob_loadfile_frame->open_callback(); }}));
+      opening_and_saving, {"&Open...",
+                           [this] { ob_loadfile_frame->open_callback(); },
+                           {QKeySequence::Open},
+                           "Pick a model or scene file and load it; r and R then reload it"}));
   add_save_picture_action(opening_and_saving, ob_canvas_frame->canvas, ob_canvas_frame->widget,
                           dialogs);
-  add_menu_action({file_menu}, {"&Quit", [this] { ob_root_window->close(); }});
+  add_menu_action({file_menu}, {"&Quit",
+                                [this] { ob_root_window->close(); },
+                                {QKeySequence(Qt::CTRL | Qt::Key_Q)},
+                                "Close the viewer, once you confirm"});
   build_edit_menu();
   view_menu = menu_bar->addMenu("&View");
   const menu_place view_commands = place_above_separator(view_menu);
@@ -99,24 +107,37 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
   // after the toggle's own handler, which switches the mode
   QObject::connect(hide_hidden_lines, &QAction::triggered, ob_root_window,
                    [this] { pipeline_window::drawing_modes_changed(ob_root_window); });
+  view_menu->addSeparator();
+  full_screen = add_full_screen_toggle({view_menu}, ob_root_window);
 }
 
 void cl_widgets::build_edit_menu() {
   edit_menu = menu_bar->addMenu("&Edit");
   QAction* undo = add_menu_action(
-      {edit_menu}, {"&Undo", [this] { ob_command_runner->undo(); }, {QKeySequence::Undo}});
+      {edit_menu}, {"&Undo",
+                    [this] { ob_command_runner->undo(); },
+                    {QKeySequence::Undo},
+                    "Take back the last command that changed the object or a camera"});
   QAction* redo = add_menu_action({edit_menu}, {"&Redo",
                                                 [this] { ob_command_runner->redo(); },
                                                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                                                 QKeySequence(Qt::CTRL | Qt::Key_Y)}});
+                                                 QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                                                "Do again the command last taken back"});
   ob_command_runner->set_history_actions(undo, redo);
 }
 
 void cl_widgets::build_help_menu() {
   help_menu = menu_bar->addMenu("&Help");
   add_menu_action({help_menu},
-                  {"&Keys and gestures...", [this] { show_keys_and_gestures(ob_root_window); }});
-  add_menu_action({help_menu}, {"&About", [this] { show_about(ob_root_window); }});
+                  {"&Keys and Gestures",
+                   [this] { show_keys_and_gestures(ob_root_window); },
+                   {QKeySequence::HelpContents},
+                   "List every key and gesture of the canvas, the menus' keys and the command "
+                   "line"});
+  add_menu_action({help_menu}, {"&About",
+                                [this] { show_about(ob_root_window); },
+                                {},
+                                "The viewer's version, licence and libraries"});
 }
 
 void cl_widgets::hold_while_commands_run() {
@@ -125,6 +146,7 @@ void cl_widgets::hold_while_commands_run() {
     ob_command_runner->add_control(bar);
   ob_command_runner->add_control(camera_menu_commands.show_view_volumes);
   ob_command_runner->add_control(hide_hidden_lines);
+  ob_command_runner->add_control(full_screen);
   ob_command_runner->watch_canvas(ob_canvas_frame->widget);
 }
 

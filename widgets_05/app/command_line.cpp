@@ -30,7 +30,7 @@ struct option_set {
                           "WxH"};
   QCommandLineOption frame{"frame",
                            "Once the scene is loaded, move and scale every camera to show all "
-                           "of it, as View > Frame Scene does."};
+                           "of it, as View > Frame Scene does; without a scene, nothing."};
   QCommandLineOption hidden_lines{
       "hidden-lines",
       "Draw only the parts of edges that no face covers, as View > "
@@ -49,8 +49,8 @@ void describe(QCommandLineParser& parser, const option_set& o) {
   parser.addOption(o.size);
   parser.addOption(o.frame);
   parser.addOption(o.hidden_lines);
-  parser.addPositionalArgument(
-      "scene", "A scene file to load at start (needed with --render and --frame).", "[scene]");
+  parser.addPositionalArgument("scene", "A scene file to load at start (needed with --render).",
+                               "[scene]");
 }
 
 bool read_size(const QString& text, QSize& size) {
@@ -161,8 +161,8 @@ command_line read_command_line(const QStringList& given) {
                      ".");
     }
   }
+  // A launcher passes --frame with the file it opens, and with none from the applications menu.
   line.frame = parser.isSet(o.frame);
-  if (line.frame && line.scene.isEmpty()) return refused("--frame needs a scene file.");
   line.hidden_lines = parser.isSet(o.hidden_lines);
   if (parser.isSet(o.render)) {
     line.what = command_line::action::render;

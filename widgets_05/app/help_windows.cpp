@@ -1,89 +1,180 @@
 #include "widgets_05/app/help_windows.h"
 
-#include <QMessageBox>
+#include <QKeyEvent>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 #include <QWidget>
+
+#include "widgets_05/app/command_line.h"
 
 namespace {
 
-// A non-modal message window owned by root, found again by its title while it is open.
-void show_information(QWidget* root, const QString& title, const QString& text) {
-  for (QMessageBox* open : root->findChildren<QMessageBox*>(title, Qt::FindDirectChildrenOnly)) {
-    open->raise();
-    open->activateWindow();
-    return;
-  }
-  auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Close, root);
-  box->setObjectName(title);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setModal(false);
-  box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  box->show();
+const QString window_name = QStringLiteral("Keys and Gestures");
+
+help_section canvas_keys() {
+  return {"Keys on the canvas",
+          "A left click on the canvas gives it the keys; its border then shows the focus "
+          "colour. Keys held with Control, Alt or Meta run nothing on the canvas.",
+          {
+              {"Up / Down", "turn the object by -4 / +4 degrees about the x axis"},
+              {"Left / Right", "turn the object by -4 / +4 degrees about the y axis"},
+              {"Shift+Up / Shift+Down", "move the object by +0.1 / -0.1 along y"},
+              {"Shift+Right / Shift+Left", "move the object by +0.1 / -0.1 along x"},
+              {"f / b", "move the first camera 0.5 forward / back along its VPN"},
+              {"r / R", "lower / raise the patch resolution by 1 and reload the current file"},
+              {"Home",
+               "View > Frame Scene: move and scale every camera, keeping its direction, "
+               "projection and the shape of its view volume, to show the whole scene as large "
+               "as its viewport allows"},
+          }};
 }
+
+help_section gestures() {
+  return {"The pointer",
+          {},
+          {
+              {"Left drag in a viewport",
+               "move that camera's VRP, 0.01 per pixel (sideways along VPN x VUP, up and down "
+               "along VUP)"},
+              {"Right drag in a viewport",
+               "move that camera's PRP n by 0.01 per pixel (up increases it)"},
+              {"Wheel over a viewport",
+               "zoom that camera about the viewport's centre, about 10% a notch (away from you: "
+               "larger). It scales the camera's window (umin, umax, vmin, vmax) about its centre "
+               "and leaves VRP, PRP and the n bounds. For a parallel camera, f and b change "
+               "nothing visible (an oblique one's picture only slides): its size is the "
+               "window's"},
+              {"Drop a model file on the window", "load it, as File > Open... does"},
+          }};
+}
+
+help_section menu_commands() {
+  return {
+      "Menu commands and their keys",
+      "These keys work wherever the keys are in the main window.",
+      {
+          {"File > Open... (Ctrl+O)",
+           "pick a model or scene file and load it; r and R then reload it"},
+          {"File > Save Picture... (Ctrl+S)", "write the canvas to a PNG, SVG or PDF file"},
+          {"File > Save Cameras...",
+           "write every camera as it is now to a camera file; started with it as "
+           "cameras_05.txt, the viewer shows the same views"},
+          {"File > Quit (Ctrl+Q)", "close the viewer, once you confirm, as closing the window"},
+          {"Edit > Undo (Ctrl+Z) / Redo (Ctrl+Shift+Z or Ctrl+Y)",
+           "take back / do again the last command that changed the object or a camera: a "
+           "whole rotation, scale or translation, a flight, f or b, a drag, an arrow key, a load "
+           "or reload"},
+          {"View > Frame Scene (Home on the canvas)", "show the whole scene in every camera"},
+          {"View > Reset Cameras", "every camera as the camera file gave it at start-up"},
+          {"View > Edit Cameras...",
+           "the Cameras window shows every value of the camera chosen in it (Name, Projection, "
+           "VRP, VPN, VUP, PRP, Window: umin umax vmin vmax nmin nmax, Viewport: xmin ymin xmax "
+           "ymax as fractions of the canvas). Enter or leaving a field applies it, one step of "
+           "Undo; a value the camera cannot use is marked red and changes nothing. The fields "
+           "follow the camera when anything else moves it. Add Camera copies the chosen camera "
+           "as \"Camera N\"; Remove Camera removes it (not the last one); both clear the Undo "
+           "history"},
+          {"View > Pipeline Stages...",
+           "the Pipeline window lays the chosen camera's viewing pipeline open, stage by stage: "
+           "the world, the scene and the view volume after each factor of its composite (T1, "
+           "Ax, Ay, Az, then Sh, T2, S in parallel or T2, Sh, S in perspective), what clipping "
+           "keeps (black) and cuts (grey), and the camera's viewport picture. Beside each stage, "
+           "its factor and the composite so far as 4x4 grids (an entry's exact value in its "
+           "tooltip). Page Up / Page Down or Previous / Next step through them; Play moves every "
+           "point from stage to stage, 30 frames a stage (Escape or Stop ends it); Ctrl+S there "
+           "saves the stage shown; --render-stages OUT.svg writes every stage of every camera"},
+          {"View > Show View Volumes",
+           "draw every camera's view volume, in a colour of its own, in the other cameras' "
+           "viewports, with a cross at its VRP and at its centre of projection"},
+          {"View > Hide Hidden Lines",
+           "every camera draws only the parts of edges that no face covers as it sees them "
+           "(faces are opaque from both sides); pictures too, and --hidden-lines does it from "
+           "the command line"},
+          {"View > Full Screen (F11)",
+           "the window on the whole screen; F11 again, or Escape, brings it back"},
+          {"Help > Keys and Gestures (F1)", "this window; Escape closes it"},
+      }};
+}
+
+help_section running_commands() {
+  return {"While a command runs",
+          "A rotation, scale, translation or flight runs step by step, and a format read by the "
+          "mesh library loads in a reader program of its own; meanwhile the window answers, and "
+          "the controls that start commands wait.",
+          {
+              {"Escape or Stop (at the foot of the window)",
+               "end the command after its current step, and the steps done stay; or stop the "
+               "load, and the scene that was there stays"},
+          }};
+}
+
+// "<b>what</b>: does", each piece escaped for the rich text.
+QString entry_html(const help_entry& entry) {
+  return "<p><b>" + entry.what.toHtmlEscaped() + "</b>: " + entry.does.toHtmlEscaped() + "</p>";
+}
+
+class keys_and_gestures_window : public QWidget {
+ public:
+  explicit keys_and_gestures_window(QWidget* root) : QWidget(root, Qt::Window) {
+    setObjectName(window_name);
+    setWindowTitle(window_name);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* text = new QTextBrowser(this);
+    text->setAccessibleName(window_name);
+    text->setHtml(keys_and_gestures_html());
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(text);
+    resize(620, 560);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+      close();
+    else
+      QWidget::keyPressEvent(event);
+  }
+};
 
 }  // namespace
 
-QString keys_and_gestures_text() {
-  return QStringLiteral(
-      "A left click on the canvas gives it the keys; its border then shows the focus colour.\n"
-      "\n"
-      "Up / Down: turn the object by -4 / +4 degrees about the x axis\n"
-      "Left / Right: turn the object by -4 / +4 degrees about the y axis\n"
-      "Shift+Up / Shift+Down: move the object by +0.1 / -0.1 along y\n"
-      "Shift+Right / Shift+Left: move the object by +0.1 / -0.1 along x\n"
-      "f / b: move the first camera 0.5 forward / back along its VPN\n"
-      "r / R: lower / raise the patch resolution by 1 and reload the current file\n"
-      "Home: View > Frame Scene: move and scale every camera, keeping its direction, "
-      "projection and the shape of its view volume, to show the whole scene as large as its "
-      "viewport allows\n"
-      "Keys held with Control, Alt or Meta run nothing.\n"
-      "\n"
-      "Left drag in a viewport: move that camera's VRP, 0.01 per pixel (sideways along "
-      "VPN x VUP, up and down along VUP)\n"
-      "Right drag in a viewport: move that camera's PRP n by 0.01 per pixel (up increases it)\n"
-      "Wheel over a viewport: zoom that camera about the viewport's centre, about 10% a notch "
-      "(away from you: larger). It scales the camera's window (umin, umax, vmin, vmax) about "
-      "its centre and leaves VRP, PRP and the n bounds. For a parallel camera, f and b change "
-      "nothing visible (an oblique one's picture only slides): its size is the window's\n"
-      "\n"
-      "View > Reset Cameras: every camera as the camera file gave it at start-up\n"
-      "View > Edit Cameras...: the Cameras window shows every value of the camera chosen in it "
-      "(Name, Projection, VRP, VPN, VUP, PRP, Window: umin umax vmin vmax nmin nmax, Viewport: "
-      "xmin ymin xmax ymax as fractions of the canvas). Enter or leaving a field applies it, one "
-      "step of Undo; a value the camera cannot use is marked red and changes nothing. The fields "
-      "follow the camera when anything else moves it. Add Camera copies the chosen camera as "
-      "\"Camera N\"; Remove Camera removes it (not the last one); both clear the Undo history\n"
-      "View > Pipeline Stages...: the Pipeline window lays the chosen camera's viewing "
-      "pipeline open, stage by stage: the world, the scene and the view volume after each "
-      "factor of its composite (T1, Ax, Ay, Az, then Sh, T2, S in parallel or T2, Sh, S in "
-      "perspective), what clipping keeps (black) and cuts (grey), and the camera's viewport "
-      "picture. Beside each stage, its factor and the composite so far as 4x4 grids (an "
-      "entry's exact value in its tooltip). Page Up / Page Down or Previous / Next step "
-      "through them; Play moves every point from stage to stage, 30 frames a stage (Escape or "
-      "Stop ends it); Ctrl+S there saves the stage shown; --render-stages OUT.svg writes every "
-      "stage of every camera\n"
-      "Escape or Stop (at the foot of the window while a command runs): end a rotation, scale, "
-      "translation or flight after its current step, and the steps done stay; or stop the load "
-      "of a format read by the mesh library, and the scene that was there stays. Meanwhile the "
-      "window answers, and the controls that start commands wait.\n"
-      "Edit > Undo (Ctrl+Z) / Redo (Ctrl+Shift+Z or Ctrl+Y): take back / do again the last "
-      "command that changed the object or a camera: a whole rotation, scale or translation, a "
-      "flight, f or b, a drag, an arrow key, a load or reload\n"
-      "\n"
-      "View > Show View Volumes: draw every camera's view volume, in a colour of its own, in "
-      "the other cameras' viewports, with a cross at its VRP and at its centre of projection\n"
-      "View > Hide Hidden Lines: every camera draws only the parts of edges that no face "
-      "covers as it sees them (faces are opaque from both sides); pictures too, and "
-      "--hidden-lines does it from the command line\n"
-      "File > Save Cameras...: write every camera as it is now to a camera file; started with "
-      "it as cameras_05.txt, the viewer shows the same views");
+std::vector<help_section> keys_and_gestures() {
+  return {canvas_keys(),
+          gestures(),
+          menu_commands(),
+          running_commands(),
+          {"The command line", command_line_usage(), {}, true}};
+}
+
+QString command_line_usage() {
+  QString usage = usage_text();
+  // The usage names the program as it was started; the window names it as one types it.
+  const qsizetype first_end = usage.indexOf(" [options]");
+  if (usage.startsWith("Usage: ") && first_end > 0) usage.replace(7, first_end - 7, "viewer_05");
+  return usage +
+         "\n--help-all also lists the toolkit's own window options (-style, -platform, ...).";
+}
+
+QString keys_and_gestures_html() {
+  QString html;
+  for (const help_section& section : keys_and_gestures()) {
+    html += "<h2>" + section.heading.toHtmlEscaped() + "</h2>";
+    if (section.preformatted)
+      html += "<pre>" + section.intro.toHtmlEscaped() + "</pre>";
+    else if (!section.intro.isEmpty())
+      html += "<p>" + section.intro.toHtmlEscaped() + "</p>";
+    for (const help_entry& entry : section.entries) html += entry_html(entry);
+  }
+  return html;
 }
 
 void show_keys_and_gestures(QWidget* root) {
-  show_information(root, "Keys and gestures", keys_and_gestures_text());
-}
-
-void show_about(QWidget* root) {
-  show_information(root, "About",
-                   "Wireframe Viewer\n\nShows a scene of polygons and Bezier patches through "
-                   "several cameras, each with its own projection, clipping and viewport.");
+  auto* open = root->findChild<QWidget*>(window_name, Qt::FindDirectChildrenOnly);
+  if (!open) {
+    open = new keys_and_gestures_window(root);
+    open->show();
+  }
+  open->raise();
+  open->activateWindow();
 }

@@ -2,17 +2,20 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "widgets_05/kit/dispatcher.h"
 #include "widgets_05/kit/held_close_request.h"
 #include "widgets_05/kit/minimum_size_keeper.h"
+#include "widgets_05/kit/opening_size.h"
+#include "widgets_05/kit/window_title.h"
 
 main_window::main_window(dialog_seam& dialogs)
     : dialogs_(dialogs),
       x_close_requests_(
           std::make_unique<held_close_request>(this, [this] { hold_close_request(); })) {
-  setWindowTitle("Wireframe Viewer");
+  setWindowTitle(program_name());
   new minimum_size_keeper(this);
   auto* rows = new QVBoxLayout(this);
   rows->setContentsMargins(4, 4, 4, 4);
@@ -22,8 +25,19 @@ main_window::main_window(dialog_seam& dialogs)
   setFocus();
 }
 
+// On a screen too small for the natural size (a laptop's 1366 x 768), the window takes the
+// available area, maximized so that a window manager fits its frame in too.
 void main_window::setVisible(bool visible) {
-  if (visible && !testAttribute(Qt::WA_Resized)) resize(sizeHint());
+  if (visible && !testAttribute(Qt::WA_Resized)) {
+    layout()->activate();  // the minimum size follows from the layout
+    const QRect available = screen()->availableGeometry();
+    const QSize size = opening_size(sizeHint(), minimumSize(), available.size());
+    resize(size);
+    if (size != sizeHint()) {
+      move(available.topLeft());
+      setWindowState(windowState() | Qt::WindowMaximized);
+    }
+  }
   QWidget::setVisible(visible);
 }
 

@@ -16,7 +16,8 @@ class main_window : public QWidget {
   explicit main_window(dialog_seam& dialogs);
   ~main_window() override;
 
-  // Opens at the size the contents ask for, not at Qt's default cap of part of the screen.
+  // Opens at the size the contents ask for, not at Qt's default cap of part of the screen;
+  // on a screen too small for it, at the screen's available area (see opening_size).
   void setVisible(bool visible) override;
 
   // A close request that a modal dialog kept from the window; ignored while the quit question

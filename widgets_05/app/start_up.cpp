@@ -4,14 +4,17 @@
 #include <exception>
 #include <string>
 
+#include "widgets_05/app/installed_files.h"
 #include "widgets_05/kit/dispatcher.h"
 
 namespace {
 
-// The box shows the very line that standard error shows.
+// The box shows the very line that standard error shows, and below it how to name a camera
+// file: every start-up failure is one of the camera file.
 void tell_person(dialog_seam& dialogs, const std::string& line, bool show_box) {
   if (show_box && dialogs.show_failure)
-    dialogs.show_failure(nullptr, "Wireframe Viewer", QString::fromStdString(line));
+    dialogs.show_failure(nullptr, "Wireframe Viewer", QString::fromStdString(line),
+                         how_to_name_cameras());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "widgets_05/commands/command_run.h"
 #include "widgets_05/commands/status_words.h"
 #include "widgets_05/kit/busy_work.h"
+#include "widgets_05/kit/window_title.h"
 
 cl_canvas_frame::cl_canvas_frame(QWidget* master) : widget(new canvas_widget(canvas, master)) {
   static_cast<QVBoxLayout*>(master->layout())->addWidget(widget, 1);
@@ -90,6 +91,7 @@ void cl_canvas_frame::reload(long long change) {
     w.resolution_increment += change;
     busy_work busy(loading_note(filename));
     w.load_file(filename);
+    name_loaded_file(widget, filename);
     say({change < 0 ? "r key was pressed" : "R key was pressed"});
   });
 }

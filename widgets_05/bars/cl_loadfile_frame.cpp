@@ -14,6 +14,7 @@
 #include "widgets_05/kit/bar_row.h"
 #include "widgets_05/kit/busy_work.h"
 #include "widgets_05/kit/dispatcher.h"
+#include "widgets_05/kit/window_title.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ void cl_loadfile_frame::load(bool frame) {
   run_command(this, {"Load", "Loading", said}, [&] {
     busy_work busy(loading_note(filename));
     world.load_file(filename);
+    name_loaded_file(master_, filename);
     if (frame && world.number_of_vertices > 0) world.frame_scene();
   });
 }

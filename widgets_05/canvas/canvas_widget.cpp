@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 
+#include "widgets_05/canvas/canvas_accessible.h"
 #include "widgets_05/canvas/line_raster.h"
 #include "widgets_05/kit/dispatcher.h"
 
@@ -84,6 +85,7 @@ canvas_widget::canvas_widget(canvas_model& model, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent covers its whole area
   setFocusPolicy(Qt::NoFocus);  // only the canvas-wide left press gives focus, never a right press
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  describe_canvas_for_assistive_tools(this);
   model_.focus_hook = [this] { setFocus(); };
   // A synchronous repaint reaches the screen inside a long-running handler; update() would not.
   model_.flush_hook = [this](const pixel_rect& changed) {

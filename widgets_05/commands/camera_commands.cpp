@@ -25,12 +25,15 @@ void save_cameras_callback(QWidget* root, cl_world& world, dialog_seam& dialogs)
 camera_commands add_camera_commands(const menu_place& saving, const menu_place& showing,
                                     QWidget* root, cl_world& world, dialog_seam& dialogs) {
   camera_commands commands;
-  commands.save_cameras = add_menu_action(saving, {"Save &Cameras...", [root, &world, &dialogs] {
-                                                     save_cameras_callback(root, world, dialogs);
-                                                   }});
+  commands.save_cameras = add_menu_action(
+      saving, {"Save &Cameras...",
+               [root, &world, &dialogs] { save_cameras_callback(root, world, dialogs); },
+               {},
+               "Write every camera as it is now to a camera file"});
   commands.show_view_volumes = add_menu_toggle(
       showing, {"Show &View Volumes", [&world](bool on) { show_view_volumes(world, on); },
                 // a failure leaves them off
-                [&world] { return static_cast<bool>(world.view_volumes); }});
+                [&world] { return static_cast<bool>(world.view_volumes); },
+                "Draw every camera's view volume in the other cameras' viewports"});
   return commands;
 }

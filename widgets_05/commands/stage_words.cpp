@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "graphic_05/world/pipeline_stages.h"
-#include "widgets_05/commands/command_run.h"
+#include "widgets_05/commands/status_words.h"
 
 QString four_digits(double value) {
   if (value == 0) return "0";  // a negative zero as well: the exact text tells them apart

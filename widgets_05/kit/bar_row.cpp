@@ -18,6 +18,14 @@ QHBoxLayout* compact_row(QWidget* frame) {
   return row;
 }
 
+// The label just before a control in the row, if it labels nothing yet.
+QLabel* label_before(QWidget* frame) {
+  QLayout* row = frame->layout();
+  if (row->count() == 0) return nullptr;
+  auto* label = qobject_cast<QLabel*>(row->itemAt(row->count() - 1)->widget());
+  return label && !label->buddy() ? label : nullptr;
+}
+
 }  // namespace
 
 bar_row bar_row::in_column(QWidget* master) {
@@ -32,8 +40,13 @@ bar_row bar_row::in_window(QWidget* window) {
   return bar_row(window);
 }
 
+// A named control is the buddy of the label before it, so assistive tools announce the label
+// also where the toolkit names a control by its contents (a chooser by its choice).
 void bar_row::place(QWidget* widget, const QString& name, const QString& tip) {
-  if (!name.isEmpty()) widget->setAccessibleName(name);
+  if (!name.isEmpty()) {
+    widget->setAccessibleName(name);
+    if (QLabel* label = label_before(frame)) label->setBuddy(widget);
+  }
   widget->setToolTip(tip);
   frame->layout()->addWidget(widget);
 }

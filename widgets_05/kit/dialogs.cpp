@@ -32,8 +32,11 @@ dialog_seam standard_dialogs() {
         QFileDialog::getSaveFileName(parent, title, proposed, filters.join(";;"), &chosen_filter);
     return with_filter_extension(path, chosen_filter);
   };
-  d.show_failure = [](QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox::critical(parent, title, text);
+  d.show_failure = [](QWidget* parent, const QString& title, const QString& text,
+                      const QString& remedy) {
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    box.setInformativeText(remedy);
+    box.exec();
   };
   return d;
 }

@@ -18,9 +18,11 @@ struct dialog_seam {
   std::function<QString(QWidget* parent, const QString& title, const QString& proposed,
                         const QStringList& filters)>
       save_file = nullptr;
-  // A critical message box with one OK button, for a failure that ends the program.
-  std::function<void(QWidget* parent, const QString& title, const QString& text)> show_failure =
-      nullptr;
+  // A critical message box with one OK button, for a failure that ends the program: the report
+  // and, below it, what a person can do about it.
+  std::function<void(QWidget* parent, const QString& title, const QString& text,
+                     const QString& remedy)>
+      show_failure = nullptr;
 };
 
 // The toolkit's real modal dialogs.

@@ -1,6 +1,7 @@
 #include "widgets_05/kit/status_line.h"
 
 #include <QLabel>
+#include <QStatusTipEvent>
 
 status_line::status_line(QWidget* parent) : QStatusBar(parent), label_(new QLabel(this)) {
   setSizeGripEnabled(false);
@@ -9,6 +10,8 @@ status_line::status_line(QWidget* parent) : QStatusBar(parent), label_(new QLabe
   label_->setTextFormat(Qt::PlainText);
   addWidget(label_, 1);
   setFixedHeight(sizeHint().height());
+  // The tips come to the window the menu bar and the controls belong to.
+  if (parent) parent->window()->installEventFilter(this);
   previous_ = set_console_listener([this](console_stream stream, const std::string& line) {
     show_line(stream, QString::fromStdString(line));
   });
@@ -18,19 +21,33 @@ status_line::~status_line() { set_console_listener(std::move(previous_)); }
 
 void status_line::show_line(console_stream stream, const QString& text) {
   if (stream == console_stream::note && text.isEmpty()) {  // the work under way succeeded
-    if (note_shown_) show_line(console_stream::out, label_->text() + " done");
+    if (note_shown_) show_line(console_stream::out, message_ + " done");
     return;
   }
   note_shown_ = stream == console_stream::note;
   failure_ = stream == console_stream::err;
+  message_ = text;
+  message_.replace('\n', ' ');
+  show_label();
+}
+
+QString status_line::text() const { return message_; }
+
+// The tip while there is one, otherwise the newest message, a failure in its colour.
+void status_line::show_label() {
+  const QString& shown = tip_.isEmpty() ? message_ : tip_;
   QPalette palette = this->palette();
-  if (failure_) palette.setColor(QPalette::WindowText, failure_colour());
+  if (failure_ && tip_.isEmpty()) palette.setColor(QPalette::WindowText, failure_colour());
   label_->setPalette(palette);
-  QString one_line = text;
-  one_line.replace('\n', ' ');
-  label_->setText(one_line);
-  label_->setToolTip(one_line);  // the whole text when the line is too short for it
+  label_->setText(shown);
+  label_->setToolTip(shown);  // the whole text when the line is too short for it
   if (isVisible()) label_->repaint();
 }
 
-QString status_line::text() const { return label_->text(); }
+bool status_line::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::StatusTip) return QStatusBar::eventFilter(watched, event);
+  tip_ = static_cast<QStatusTipEvent*>(event)->tip();
+  tip_.replace('\n', ' ');
+  show_label();
+  return true;
+}

@@ -3,7 +3,9 @@
 // work under way until something replaces it ("... done" once it succeeds, or what the work
 // found, such as what a load read). It listens to
 // the console while it lives and paints at once, so it shows during work that keeps the event
-// loop busy. Its height is fixed and a long text never widens the window.
+// loop busy. Its height is fixed and a long text never widens the window. While the pointer is
+// on a menu item (or a control) that has a status tip, the line shows the tip instead, and the
+// newest message comes back when the pointer leaves.
 #pragma once
 
 #include <QColor>
@@ -19,14 +21,22 @@ class status_line : public QStatusBar {
   ~status_line() override;
 
   void show_line(console_stream stream, const QString& text);
-  QString text() const;
+  QString text() const;  // the newest message, also while a tip shows
   bool shows_failure() const { return failure_; }
+  QString tip() const { return tip_; }  // empty when none shows
 
   static QColor failure_colour() { return {176, 0, 0}; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;  // the window's status tips
+
  private:
+  void show_label();
+
   QLabel* label_;
   console_listener previous_;
+  QString message_;
+  QString tip_;
   bool failure_ = false;
   bool note_shown_ = false;  // the text is a note of work under way
 };

@@ -126,5 +126,6 @@ void add_save_picture_action(const menu_place& place, const canvas_model& canvas
                          {"PNG picture (*.png)", "SVG drawing (*.svg)", "PDF document (*.pdf)"});
                      if (!path.isEmpty()) save_canvas_picture(canvas, widget, path);
                    },
-                   {QKeySequence::Save}});
+                   {QKeySequence::Save},
+                   "Write the canvas as it is now to a PNG, SVG or PDF file"});
 }

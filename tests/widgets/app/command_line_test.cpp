@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
 #include <string>
 
 namespace {
@@ -100,12 +102,12 @@ TEST(CommandLine, MistakesAreArgumentErrorsThatSayWhat) {
       {"size too large", {"--render", "o.png", "--size", "16385x10", "s"}, "from 1 to 16384"},
       {"size far too large", {"--render", "o.png", "--size", "99999999999x1", "s"}, "not WxH"},
       {"size with blanks", {"--render", "o.png", "--size", "10 x 10", "s"}, "not WxH"},
-      {"frame without a scene", {"--frame"}, "--frame needs a scene file"},
       {"stages to an empty name", {"--render-stages="}, "--render-stages needs a file name"},
       {"stages and a picture", {"--render-stages", "a.svg", "--render", "b.png", "s"}, "not both"},
       {"stages with a window option",
        {"--render-stages", "a.svg", "-style", "fusion"},
        "--render-stages shows none"},
+      {"a framed picture without a scene", {"--render", "o.png", "--frame"}, "needs a scene"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,7 +118,9 @@ TEST(CommandLine, MistakesAreArgumentErrorsThatSayWhat) {
   }
 }
 
-TEST(CommandLine, FrameGoesWithAWindowsSceneOrAPicture) {
+// A launcher passes --frame with the file it opens, and alone when started from the menu: then
+// the window opens as without it.
+TEST(CommandLine, FrameGoesWithAWindowsSceneOrAPictureAndAloneDoesNothing) {
   const struct {
     const char* name;
     QStringList arguments;
@@ -126,6 +130,10 @@ TEST(CommandLine, FrameGoesWithAWindowsSceneOrAPicture) {
       {"a scene", {"s.txt"}, action::window, false},
       {"a scene, framed", {"--frame", "s.txt"}, action::window, true},
       {"a picture, framed", {"s.txt", "--render", "o.png", "--frame"}, action::render, true},
+      {"the launcher's line without a file",
+       {"--cameras", "c.txt", "--frame"},
+       action::window,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,6 +207,19 @@ TEST(CommandLine, UsageNamesEveryOption) {
        {"--help", "--version", "--cameras <file>", "--render <out>", "--render-stages <out>",
         "--size <WxH>", "--frame", "[scene]", ".png", ".svg", ".pdf"}) {
     EXPECT_TRUE(usage.contains(option)) << option;
+  }
+}
+
+// Every option the usage lists is named in the README too (the manual page's test checks it
+// there, the Help window shows the usage itself). The tests run in tests/.
+TEST(CommandLine, TheReadmeNamesEveryOptionOfTheUsage) {
+  QFile readme("../README.md");
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll());
+  const QRegularExpression option(R"(\s(--[a-z][a-z-]*))");
+  for (auto match = option.globalMatch(usage_text()); match.hasNext();) {
+    const QString name = match.next().captured(1);
+    EXPECT_TRUE(text.contains("`" + name)) << name.toStdString();
   }
 }
 

@@ -2,27 +2,27 @@
 // close request runs, through the same failure dispatcher.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <string>
 #include <vector>
 
 #include "assembled_window.h"
 #include "bar_test_support.h"
+#include "graphic_05/readers/mesh_library_version.h"
+#include "widgets_05/app/command_line.h"
 #include "widgets_05/app/help_windows.h"
 
 namespace {
 
-struct menu_fixture : assembled_window {
-  QMessageBox* open_box(const QString& title) {
-    const auto boxes = window.findChildren<QMessageBox*>(title);
-    return boxes.size() == 1 && boxes.front()->isVisible() ? boxes.front() : nullptr;
-  }
-};
-
-using Menus = menu_fixture;
+using Menus = assembled_window;
 
 TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
   const std::vector<std::pair<QMenu*, QStringList>> expected{
@@ -30,8 +30,8 @@ TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
       {contents->edit_menu, {"Edit", "Undo", "Redo"}},
       {contents->view_menu,
        {"View", "Frame Scene", "Reset Cameras", "Edit Cameras...", "Pipeline Stages...", "-",
-        "Show View Volumes", "Hide Hidden Lines"}},
-      {contents->help_menu, {"Help", "Keys and gestures...", "About"}}};
+        "Show View Volumes", "Hide Hidden Lines", "-", "Full Screen"}},
+      {contents->help_menu, {"Help", "Keys and Gestures", "About"}}};
   for (const auto& [menu, texts] : expected) {
     ASSERT_NE(menu, nullptr);
     QStringList shown{menu->title().remove('&')};
@@ -82,54 +82,106 @@ TEST_F(Menus, QuitAsksTheCloseConfirmation) {
   EXPECT_TRUE(window.isVisible());  // the scripted answer is Cancel
 }
 
-TEST_F(Menus, HelpWindowsOpenBesideTheWorkOnceEach) {
-  for (const QString title : {"Keys and gestures", "About"}) {
+TEST_F(Menus, HelpWindowsOpenBesideTheWorkOnceEachAndEscapeClosesThem) {
+  for (const QString title : {"Keys and Gestures", "About"}) {
     SCOPED_TRACE(title.toStdString());
-    QAction* command = action(contents->help_menu, title == "About" ? "About" : title + "...");
+    QAction* command = action(contents->help_menu, title);
     command->trigger();
     command->trigger();  // raises the open one
-    QMessageBox* box = open_box(title);
-    ASSERT_NE(box, nullptr);
-    EXPECT_FALSE(box->isModal());
-    EXPECT_EQ(box->windowTitle(), title);
-    box->close();
+    const auto open = window.findChildren<QWidget*>(title, Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(open.size(), 1);
+    QWidget* help = open.front();
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_FALSE(help->isModal());
+    EXPECT_EQ(help->windowTitle(), title);
+    QTest::keyClick(help->focusWidget() ? help->focusWidget() : help, Qt::Key_Escape);
     QTest::qWait(0);
-    EXPECT_EQ(open_box(title), nullptr);
+    EXPECT_TRUE(window.findChildren<QWidget*>(title, Qt::FindDirectChildrenOnly).isEmpty());
   }
 }
 
-// The list names every key and drag the canvas answers, each with what it does.
-TEST(KeysAndGestures, NamesEveryKeyAndDrag) {
-  const QString text = keys_and_gestures_text();
-  const QStringList lines = text.split('\n');
+// Keys and Gestures: headings in a text that scrolls; every key, drag and menu command with
+// what it does, and the usage text itself, so that every option is named.
+TEST_F(Menus, KeysAndGesturesIsAScrollingTextWithHeadings) {
+  action(contents->help_menu, "Keys and Gestures")->trigger();
+  auto* text = window.findChild<QTextBrowser*>();
+  ASSERT_NE(text, nullptr);
+  QStringList headings;
+  for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+    if (block.blockFormat().headingLevel() == 2) headings << block.text();
+  EXPECT_EQ(headings,
+            (QStringList{"Keys on the canvas", "The pointer", "Menu commands and their keys",
+                         "While a command runs", "The command line"}));
+  text->window()->resize(400, 300);
+  QTest::qWait(0);
+  EXPECT_GT(text->verticalScrollBar()->maximum(), 0);
+  const QString shown = text->toPlainText();
+  EXPECT_TRUE(shown.contains("Usage: viewer_05 [options] [scene]")) << shown.toStdString();
+  for (const QString& line : usage_text().split('\n').mid(1))
+    EXPECT_TRUE(shown.contains(line.trimmed())) << line.toStdString();
+}
+
+TEST(KeysAndGestures, NamesEveryKeyDragAndMenuCommand) {
+  std::vector<help_entry> entries;
+  for (const help_section& section : keys_and_gestures())
+    entries.insert(entries.end(), section.entries.begin(), section.entries.end());
   const std::vector<std::pair<QString, QString>> expected{
-      {"Up / Down:", "-4 / +4 degrees about the x axis"},
-      {"Left / Right:", "-4 / +4 degrees about the y axis"},
-      {"Shift+Up / Shift+Down:", "+0.1 / -0.1 along y"},
-      {"Shift+Right / Shift+Left:", "+0.1 / -0.1 along x"},
-      {"f / b:", "first camera 0.5 forward / back along its VPN"},
-      {"r / R:", "lower / raise the patch resolution by 1 and reload"},
-      {"Left drag in a viewport:", "VRP"},
-      {"Right drag in a viewport:", "PRP n"},
-      {"Keys held with Control, Alt or Meta", "run nothing"},
-      {"View > Show View Volumes:", "view volume"},
-      {"View > Hide Hidden Lines:", "no face covers"},
-      {"File > Save Cameras...:", "same views"},
+      {"Up / Down", "-4 / +4 degrees about the x axis"},
+      {"Left / Right", "-4 / +4 degrees about the y axis"},
+      {"Shift+Up / Shift+Down", "+0.1 / -0.1 along y"},
+      {"Shift+Right / Shift+Left", "+0.1 / -0.1 along x"},
+      {"f / b", "first camera 0.5 forward / back along its VPN"},
+      {"r / R", "lower / raise the patch resolution by 1 and reload"},
+      {"Home", "Frame Scene"},
+      {"Left drag in a viewport", "VRP"},
+      {"Right drag in a viewport", "PRP n"},
+      {"Wheel over a viewport", "window"},
+      {"Drop a model file", "load it"},
+      {"File > Open... (Ctrl+O)", "load it"},
+      {"File > Save Picture... (Ctrl+S)", "PNG, SVG or PDF"},
+      {"File > Save Cameras...", "same views"},
+      {"File > Quit (Ctrl+Q)", "once you confirm"},
+      {"Edit > Undo (Ctrl+Z) / Redo (Ctrl+Shift+Z or Ctrl+Y)", "a drag"},
+      {"View > Frame Scene (Home on the canvas)", "whole scene"},
+      {"View > Reset Cameras", "start-up"},
+      {"View > Edit Cameras...", "one step of Undo"},
+      {"View > Pipeline Stages...", "Page Up"},
+      {"View > Show View Volumes", "view volume"},
+      {"View > Hide Hidden Lines", "no face covers"},
+      {"View > Full Screen (F11)", "Escape"},
+      {"Help > Keys and Gestures (F1)", "this window"},
       {"Escape or Stop", "after its current step"},
-      {"Edit > Undo (Ctrl+Z) / Redo (Ctrl+Shift+Z or Ctrl+Y):", "a drag"},
-      {"Home:", "Frame Scene"},
-      {"Wheel over a viewport:", "window"},
-      {"View > Reset Cameras:", "start-up"},
-      {"View > Edit Cameras...:", "one step of Undo"},
-      {"View > Pipeline Stages...:", "Page Up"},
+      {"Escape or Stop", "the scene that was there stays"},
   };
-  for (const auto& [starts, says] : expected) {
-    SCOPED_TRACE(starts.toStdString());
-    const auto line = std::find_if(lines.begin(), lines.end(),
-                                   [&](const QString& l) { return l.startsWith(starts); });
-    ASSERT_NE(line, lines.end());
-    EXPECT_TRUE(line->contains(says)) << line->toStdString();
+  for (const auto& [what, says] : expected) {
+    SCOPED_TRACE(what.toStdString());
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [&](const help_entry& e) { return e.what.startsWith(what); });
+    ASSERT_NE(entry, entries.end());
+    EXPECT_TRUE(entry->does.contains(says)) << entry->does.toStdString();
   }
+  EXPECT_TRUE(keys_and_gestures().front().intro.contains("Control, Alt or Meta run nothing"));
+}
+
+// About: the version, the licence, the libraries with the versions running, and About Qt.
+TEST_F(Menus, AboutNamesTheVersionTheLicenceAndTheLibraries) {
+  QCoreApplication::setApplicationVersion("9.8.7");
+  action(contents->help_menu, "About")->trigger();
+  auto* about = window.findChild<QDialog*>("About");
+  ASSERT_NE(about, nullptr);
+  QString shown;
+  for (QLabel* label : about->findChildren<QLabel*>()) shown += label->text();
+  QCoreApplication::setApplicationVersion({});
+  for (const QString& says :
+       {QString("Wireframe Viewer 9.8.7"), QString("Licence: MIT"), "Qt " + QString(qVersion()),
+        "libassimp " + QString::fromStdString(mesh_library_version())}) {
+    EXPECT_TRUE(shown.contains(says)) << says.toStdString() << " in " << shown.toStdString();
+  }
+  QStringList buttons;
+  for (QPushButton* button : about->findChildren<QPushButton*>()) buttons << button->text();
+  EXPECT_TRUE(buttons.contains("About &Qt")) << buttons.join(", ").toStdString();
+  about->close();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "bar_test_support.h"
 #include "file_folder.h"
 #include "graphic_05/world/cl_world.h"
+#include "widgets_05/app/installed_files.h"
 #include "widgets_05/app/main_window.h"
 
 namespace {
@@ -19,7 +21,7 @@ namespace {
 struct StartUp : ::testing::Test, file_folder {
   struct box {
     QWidget* parent;
-    QString title, text;
+    QString title, text, remedy;
   };
   std::vector<box> boxes;
   dialog_seam dialogs{[](QWidget*, const QString&, const QString&) { return false; },
@@ -28,8 +30,9 @@ struct StartUp : ::testing::Test, file_folder {
   cl_world world;
 
   StartUp() {
-    dialogs.show_failure = [this](QWidget* parent, const QString& title, const QString& text) {
-      boxes.push_back({parent, title, text});
+    dialogs.show_failure = [this](QWidget* parent, const QString& title, const QString& text,
+                                  const QString& remedy) {
+      boxes.push_back({parent, title, text, remedy});
     };
   }
 };
@@ -64,6 +67,9 @@ TEST_F(StartUp, AFailureIsReportedOnStandardErrorAndInABox) {
     EXPECT_EQ(boxes[0].title, "Wireframe Viewer");
     EXPECT_EQ(boxes[0].text.toStdString() + "\n", output.err);
     EXPECT_TRUE(output.err.starts_with("Error: ")) << output.err;
+    EXPECT_EQ(boxes[0].remedy, how_to_name_cameras());
+    EXPECT_TRUE(boxes[0].remedy.contains("viewer_05 --cameras FILE"))
+        << boxes[0].remedy.toStdString();
     EXPECT_NE(output.err.find(c.report), std::string::npos) << output.err;
     EXPECT_TRUE(world.canvases.empty());
   }
@@ -79,6 +85,27 @@ TEST_F(StartUp, WithoutAScreenToSeeOrWithoutAFailureThereIsNoBox) {
   world.camera_file_path = write("cameras_05.txt", "c\ni front\n");
   EXPECT_NE(start_contents(&window, world, dialogs, true), nullptr);
   EXPECT_TRUE(boxes.empty());
+}
+
+// The box names the example camera file where the system's data folders hold one, and gives
+// a line to start with it.
+TEST_F(StartUp, TheBoxNamesTheInstalledExampleCameraFile) {
+  const bool data_home_set = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+  const QByteArray data_home = qgetenv("XDG_DATA_HOME");
+  ASSERT_TRUE(QDir(folder.path()).mkpath("data/viewer_05"));
+  const QString example = folder.filePath("data/viewer_05/cameras_05.txt");
+  write("data/viewer_05/cameras_05.txt", "c\ni front\n");
+  qputenv("XDG_DATA_HOME", folder.filePath("data").toLocal8Bit());
+  const QString found = installed_example_cameras();
+  const QString remedy = how_to_name_cameras();
+  if (data_home_set)
+    qputenv("XDG_DATA_HOME", data_home);
+  else
+    qunsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(found, example);
+  EXPECT_TRUE(remedy.contains("installed as " + example + ".")) << remedy.toStdString();
+  EXPECT_TRUE(remedy.contains("viewer_05 --cameras " + example + " --frame model.obj"))
+      << remedy.toStdString();
 }
 
 // The tests run on the offscreen platform, where no person sees a box.

@@ -35,10 +35,12 @@ QString read_text(const QWidget* w) {
 }
 
 // The controls of each row: each has a tooltip; an entry, spin box or selector is named after
-// the label or radio button before it; a button's name is its text.
+// the label or radio button before it, and is that label's buddy, so assistive tools announce
+// the label even where they name the control by its contents; a button's name is its text.
 void expect_rows_explain_themselves(const std::vector<QWidget*>& rows) {
   for (QWidget* row : rows) {
     QString before;
+    QLabel* label_before = nullptr;
     for (int i = 0; i < row->layout()->count(); ++i) {
       QWidget* w = row->layout()->itemAt(i)->widget();
       const QString read = read_text(w).remove(':').trimmed();
@@ -51,9 +53,13 @@ void expect_rows_explain_themselves(const std::vector<QWidget*>& rows) {
           ASSERT_FALSE(w->accessibleName().isEmpty());
           EXPECT_TRUE(before.startsWith(w->accessibleName()) ||
                       w->accessibleName().contains(before));
+          if (label_before) {
+            EXPECT_EQ(label_before->buddy(), w);
+          }
         }
       }
       before = read;
+      label_before = qobject_cast<QLabel*>(w);
     }
   }
 }

@@ -90,40 +90,50 @@ TEST_F(WindowMenus, EveryCommandKeepsItsShortcutsTipsAndCheckMark) {
     QMenu* menu;
     QString text;
     QList<QKeySequence> shortcuts;
-    QString tip_starts;  // empty: no tip
+    QString tip_starts;
     bool checkable = false;
   };
   const std::vector<command_case> cases{
-      {contents->file_menu, "Open...", {}, {}},
-      {contents->file_menu, "Save Picture...", {QKeySequence(QKeySequence::Save)}, {}},
-      {contents->file_menu, "Save Cameras...", {}, {}},
-      {contents->file_menu, "Quit", {}, {}},
-      {contents->edit_menu, "Undo", {QKeySequence(QKeySequence::Undo)}, {}},
+      {contents->file_menu, "Open...", {QKeySequence(QKeySequence::Open)}, "Pick a model"},
+      {contents->file_menu,
+       "Save Picture...",
+       {QKeySequence(QKeySequence::Save)},
+       "Write the canvas"},
+      {contents->file_menu, "Save Cameras...", {}, "Write every camera"},
+      {contents->file_menu, "Quit", {QKeySequence("Ctrl+Q")}, "Close the viewer"},
+      {contents->edit_menu, "Undo", {QKeySequence(QKeySequence::Undo)}, "Take back"},
       {contents->edit_menu,
        "Redo",
        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-       {}},
+       "Do again"},
       {contents->view_menu, "Frame Scene", {}, "Move and scale every camera"},
       {contents->view_menu, "Reset Cameras", {}, "Bring back every camera"},
       {contents->view_menu, "Edit Cameras...", {}, "Open the Cameras window"},
-      {contents->view_menu, "Show View Volumes", {}, {}, true},
-      {contents->help_menu, "Keys and gestures...", {}, {}},
-      {contents->help_menu, "About", {}, {}},
+      {contents->view_menu, "Show View Volumes", {}, "Draw every camera's view volume", true},
+      {contents->view_menu, "Hide Hidden Lines", {}, "Draw only the parts", true},
+      {contents->view_menu, "Full Screen", {QKeySequence("F11")}, "Show the window", true},
+      {contents->help_menu, "Keys and Gestures", {QKeySequence("F1")}, "List every key"},
+      {contents->help_menu, "About", {}, "The viewer's version"},
   };
   for (const command_case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
     QAction* command = action(c.menu, c.text);
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->shortcuts(), c.shortcuts);
-    if (c.tip_starts.isEmpty()) {
-      EXPECT_EQ(command->statusTip(), "");
-    } else {
-      EXPECT_TRUE(command->statusTip().startsWith(c.tip_starts))
-          << command->statusTip().toStdString();
-    }
+    EXPECT_TRUE(command->statusTip().startsWith(c.tip_starts))
+        << command->statusTip().toStdString();
     EXPECT_EQ(command->isCheckable(), c.checkable);
     EXPECT_FALSE(command->isChecked());
     EXPECT_EQ(command->parent(), c.menu);
+  }
+  // The status line explains whatever the pointer is on, commands added later included.
+  for (QMenu* menu :
+       {contents->file_menu, contents->edit_menu, contents->view_menu, contents->help_menu}) {
+    for (QAction* a : menu->actions()) {
+      if (!a->isSeparator()) {
+        EXPECT_FALSE(a->statusTip().isEmpty()) << a->text().toStdString();
+      }
+    }
   }
 }
 
