@@ -58,6 +58,14 @@ void require_finite(double x, double y) {
 
 }  // namespace
 
+matrix view_rotation(const camera_values& camera) {
+  const matrix ax = align_x_matrix(camera.vpn);
+  const matrix ay = align_y_matrix(xyz(ax * hpoint{camera.vpn.x, camera.vpn.y, camera.vpn.z, 0}));
+  const matrix az =
+      align_z_matrix(xyz(ay * (ax * hpoint{camera.vup.x, camera.vup.y, camera.vup.z, 0})));
+  return az * (ay * ax);
+}
+
 matrix composite_parallel(const camera_values& camera) {
   require_extent(camera.umin(), camera.umax(), "u");
   require_extent(camera.vmin(), camera.vmax(), "v");

@@ -24,6 +24,7 @@
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/framing.h"
+#include "graphic_05/world/look_around.h"
 #include "graphic_05/world/view_volume_layer.h"
 
 namespace {
@@ -82,7 +83,7 @@ void run_command(const std::string& name, arguments& a, cl_world& world, canvas_
     const int x = a.whole(), y = a.whole(), units = a.whole();
     cl_camera* camera = camera_at_pixel(world.cameras, x, y);
     if (!camera) return;
-    zoom_camera(*camera, units);
+    zoom_camera(*camera, units, x, y);
     return camera->take_picture();
   }
   if (name == "drag") {
