@@ -1,8 +1,6 @@
 #include "graphic_05/readers/mesh_library_file.h"
 
 #include <assimp/config.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
 #include <sys/stat.h>
 #include <assimp/Importer.hpp>
 
@@ -11,23 +9,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <limits>
-#include <new>
-#include <unordered_set>
-#include <utility>
 
-#include "graphic_05/geometry/transforms.h"
 #include "graphic_05/readers/isolated_read.h"
-#include "graphic_05/support/counts.h"
+#include "graphic_05/readers/library_import.h"
+#include "graphic_05/readers/library_scene.h"
 #include "graphic_05/support/failure.h"
 
 namespace {
-
-// A mesh where one node of the tree places it.
-struct placed_mesh {
-  const aiMesh* mesh;
-  matrix transform;
-};
 
 class mesh_library_reader {
  public:
@@ -37,42 +25,18 @@ class mesh_library_reader {
 
  private:
   void check_file() const;
-  const aiScene& import(Assimp::Importer& importer) const;
-  std::vector<placed_mesh> placed_meshes(const aiScene& scene) const;
-  void reserve(const std::vector<placed_mesh>& placed, scene_data& data) const;
-  void add_mesh(const placed_mesh& placed, scene_data& data) const;
   [[noreturn]] void fail(const std::string& why) const;
 
   const std::string& path_;
   std::uint64_t budget_;
 };
 
-matrix to_matrix(const aiMatrix4x4& t) {
-  return {{{{t.a1, t.a2, t.a3, t.a4},
-            {t.b1, t.b2, t.b3, t.b4},
-            {t.c1, t.c2, t.c3, t.c4},
-            {t.d1, t.d2, t.d3, t.d4}}}};
-}
-
-// Node transforms are affine: the bottom row is not applied, as the library applies them.
-hpoint transformed(const matrix& t, const aiVector3D& v) {
-  const auto& m = t.m;
-  const double x = v.x, y = v.y, z = v.z;
-  return {dot4(m[0][0], m[0][1], m[0][2], m[0][3], x, y, z, 1),
-          dot4(m[1][0], m[1][1], m[1][2], m[1][3], x, y, z, 1),
-          dot4(m[2][0], m[2][1], m[2][2], m[2][3], x, y, z, 1), 1};
-}
-
 scene_data mesh_library_reader::read() {
   check_file();
   Assimp::Importer importer;
-  const aiScene& scene = import(importer);
-  const std::vector<placed_mesh> placed = placed_meshes(scene);
-  if (placed.empty()) fail("the file holds no mesh");
-  scene_data data;
-  reserve(placed, data);
-  for (const placed_mesh& mesh : placed) add_mesh(mesh, data);
-  return data;
+  // mesh data the library would make up (a skeleton drawn as a mesh) is not asked for
+  importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
+  return scene_data_of(import_library_file(importer, path_), path_, budget_);
 }
 
 // The library would block on a pipe and reports a missing file less plainly than the other
@@ -83,115 +47,11 @@ void mesh_library_reader::check_file() const {
     throw failure("cannot open file '" + path_ + "': " + std::strerror(errno));
   }
   if (!S_ISREG(status.st_mode)) fail("not a regular file");
+  if (status.st_size == 0) fail("the file is empty");
   // The library holds the whole file while it parses, and more.
   if (static_cast<std::uint64_t>(status.st_size) > budget_) {
     fail("the file is larger than the " + std::to_string(budget_) +
          " bytes of memory a load may use");
-  }
-}
-
-// No post-processing but the library's own consistency check, which changes nothing; mesh
-// data it would make up (a skeleton drawn as a mesh) is not asked for.
-const aiScene& mesh_library_reader::import(Assimp::Importer& importer) const {
-  importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
-  const aiScene* scene = nullptr;
-  try {
-    scene = importer.ReadFile(path_, aiProcess_ValidateDataStructure);
-  } catch (const std::bad_alloc&) {
-    fail("out of memory");
-  } catch (const std::exception& e) {
-    fail(e.what());
-  }
-  if (!scene) {
-    const std::string report = importer.GetErrorString();
-    fail(report == std::bad_alloc().what() ? "out of memory" : report);
-  }
-  if (!scene->mRootNode) fail("the file holds no node tree");
-  return *scene;
-}
-
-// Depth first from the root, children in file order: each node's meshes with the product of the
-// transforms from the root down to it. A mesh that two nodes place comes twice.
-std::vector<placed_mesh> mesh_library_reader::placed_meshes(const aiScene& scene) const {
-  std::vector<placed_mesh> placed;
-  std::unordered_set<const aiNode*> seen;
-  std::vector<std::pair<const aiNode*, matrix>> pending{
-      {scene.mRootNode, to_matrix(scene.mRootNode->mTransformation)}};
-  while (!pending.empty()) {
-    const auto [node, transform] = pending.back();
-    pending.pop_back();
-    if (!seen.insert(node).second) {
-      fail("the node tree passes node '" + std::string(node->mName.C_Str()) + "' twice");
-    }
-    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
-      const unsigned k = node->mMeshes[i];
-      if (k >= scene.mNumMeshes || !scene.mMeshes[k]) {
-        fail("node '" + std::string(node->mName.C_Str()) + "' names mesh " + std::to_string(k) +
-             ", which does not exist");
-      }
-      placed.push_back({scene.mMeshes[k], transform});
-    }
-    // Pushed last to first, so the first child's subtree is walked first.
-    for (unsigned c = node->mNumChildren; c-- > 0;) {
-      const aiNode* child = node->mChildren[c];
-      if (child) pending.push_back({child, transform * to_matrix(child->mTransformation)});
-    }
-  }
-  return placed;
-}
-
-// The arrays are sized once, after the memory they take is checked against the budget.
-void mesh_library_reader::reserve(const std::vector<placed_mesh>& placed, scene_data& data) const {
-  std::uint64_t vertices = 0, faces = 0, indices = 0;
-  for (const auto& [mesh, transform] : placed) {
-    vertices = saturating_add(vertices, mesh->mNumVertices);
-    faces = saturating_add(faces, mesh->mNumFaces);
-    for (unsigned f = 0; f < mesh->mNumFaces && mesh->mFaces; ++f) {
-      indices = saturating_add(indices, mesh->mFaces[f].mNumIndices);
-    }
-  }
-  if (vertices > max_vertices) {
-    fail("the scene would need more than " + std::to_string(max_vertices) +
-         " vertices, which 32-bit indices cannot name");
-  }
-  const std::uint64_t offsets = saturating_add(faces, 1);
-  const std::uint64_t bytes = scene_bytes(vertices, offsets, indices);
-  if (bytes > budget_) {
-    fail("the scene would need more than the " + std::to_string(budget_) +
-         " bytes of memory a load may use");
-  }
-  data.vertices.columns.reserve(vertices);
-  data.faces.offset.reserve(offsets);
-  data.faces.index.reserve(indices);
-}
-
-// The mesh's vertices after those already emitted, and its faces with indices moved past them.
-void mesh_library_reader::add_mesh(const placed_mesh& placed, scene_data& data) const {
-  const aiMesh& mesh = *placed.mesh;
-  const std::string name = "mesh '" + std::string(mesh.mName.C_Str()) + "'";
-  if ((mesh.mNumVertices > 0 && !mesh.mVertices) || (mesh.mNumFaces > 0 && !mesh.mFaces)) {
-    fail(name + " lacks its vertex or face data");
-  }
-  auto& columns = data.vertices.columns;
-  const auto first = static_cast<std::uint32_t>(columns.size());
-  for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-    columns.push_back(transformed(placed.transform, mesh.mVertices[v]));
-  }
-  for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-    const aiFace& face = mesh.mFaces[f];
-    if (face.mNumIndices > 0 && !face.mIndices) {
-      fail(name + " face " + std::to_string(f) + " lacks its indices");
-    }
-    for (unsigned i = 0; i < face.mNumIndices; ++i) {
-      const unsigned index = face.mIndices[i];
-      if (index >= mesh.mNumVertices) {
-        fail(name + " face " + std::to_string(f) + " names vertex " + std::to_string(index) +
-             "; the mesh has " + std::to_string(mesh.mNumVertices));
-      }
-      data.faces.index.push_back(first + index);
-    }
-    data.faces.offset.push_back(data.faces.index.size());
-    data.number_of_edges += face.mNumIndices;
   }
 }
 
