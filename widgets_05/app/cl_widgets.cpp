@@ -88,6 +88,11 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
                     [this] { return static_cast<bool>(ob_world.hidden_lines); },
                     "Draw only the parts of edges that no face covers, in every viewport and "
                     "picture"});
+  show_axes_action = add_menu_toggle(
+      {view_menu}, {"Show &Axes", [this](bool on) { show_axes(ob_world, on); },
+                    [this] { return static_cast<bool>(ob_world.axes); },
+                    "Draw the world's x, y and z axes, as each camera sees them, in the "
+                    "bottom-left corner of every viewport and picture"});
 }
 
 void cl_widgets::build_edit_menu() {
@@ -114,6 +119,7 @@ void cl_widgets::hold_while_commands_run() {
     ob_command_runner->add_control(bar);
   ob_command_runner->add_control(camera_menu_commands.show_view_volumes);
   ob_command_runner->add_control(hide_hidden_lines);
+  ob_command_runner->add_control(show_axes_action);
   ob_command_runner->watch_canvas(ob_canvas_frame->widget);
 }
 

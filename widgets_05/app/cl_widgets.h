@@ -50,6 +50,7 @@ class cl_widgets {
   QMenu* help_menu = nullptr;
   camera_commands camera_menu_commands;
   QAction* hide_hidden_lines = nullptr;  // View > Hide Hidden Lines, checkable
+  QAction* show_axes_action = nullptr;   // View > Show Axes, checkable
 
  private:
   void build_menus(dialog_seam& dialogs);

@@ -102,8 +102,9 @@ class command_runner : public QObject {
   std::vector<QPointer<QAction>> held_actions_;
   QPointer<QWidget> focus_before_;
 
-  int drag_button_ = 0;                              // the button of the drag under way, or 0
-  std::vector<std::pair<point, point>> drag_start_;  // each camera's VRP and PRP at the press
+  int drag_button_ = 0;     // the drag under way: 1 left, 2 right, 3 middle; 0 for none
+  bool drag_pans_ = false;  // a middle drag with Shift
+  std::vector<camera_values> drag_start_;  // each camera at the press
   std::vector<std::pair<QPointer<QObject>, std::function<void()>>> refreshes_;
 };
 
@@ -123,7 +124,7 @@ std::string steps_words(std::uint64_t count);
 // What an object command did: `done` ("Rotated 30° about y") in so many steps; or, before a
 // scene is loaded, that there was nothing to change.
 // "Loaded 'cube.txt'" or "Reloaded 'cube.txt' at resolution 5" (r and R are about the
-// resolution), then what was read (load_details).
+// resolution), then what was read, as load_summary words it.
 std::string loaded_words(bool reload, const std::string& filename, const cl_world& world);
 std::string object_command_words(const cl_world& world, const std::string& done,
                                  std::uint64_t steps);

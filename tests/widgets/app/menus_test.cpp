@@ -30,7 +30,7 @@ TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
       {contents->edit_menu, {"Edit", "Undo", "Redo"}},
       {contents->view_menu,
        {"View", "Frame Scene", "Reset Cameras", "Edit Cameras...", "-", "Show View Volumes",
-        "Hide Hidden Lines"}},
+        "Hide Hidden Lines", "Show Axes"}},
       {contents->help_menu, {"Help", "Keys and gestures...", "About"}}};
   for (const auto& [menu, texts] : expected) {
     ASSERT_NE(menu, nullptr);
