@@ -94,7 +94,11 @@ void limit_growth(std::size_t memory_budget) {
   }
   if (pages <= 0 || under_asan) return;
   const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGE_SIZE));
-  const rlim_t cap = now > RLIM_INFINITY - memory_budget ? RLIM_INFINITY : now + memory_budget;
+  // and by room for the reader's own work, which the budget does not count
+  constexpr rlim_t working_room = rlim_t{64} << 20;
+  const rlim_t growth_allowed =
+      memory_budget > RLIM_INFINITY - working_room ? RLIM_INFINITY : memory_budget + working_room;
+  const rlim_t cap = now > RLIM_INFINITY - growth_allowed ? RLIM_INFINITY : now + growth_allowed;
   const rlimit growth{cap, cap};
   ::setrlimit(RLIMIT_AS, &growth);
 }

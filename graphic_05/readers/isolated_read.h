@@ -11,7 +11,8 @@
 #include "graphic_05/mesh/scene_data.h"
 
 // Throws the reader's `failure` as it threw it, or one naming `path` and the signal that ended
-// the child. The child's address space may grow by `memory_budget` bytes, so a runaway
-// allocation fails there. Runs the reader in this process when no child can be started.
+// the child. The child's address space may grow by `memory_budget` bytes and 64 MiB of room for
+// the reader's own work, so a runaway allocation fails there. Runs the reader in this process when
+// no child can be started.
 scene_data read_in_child_process(const std::string& path, std::size_t memory_budget,
                                  const std::function<scene_data()>& read);
