@@ -6,9 +6,14 @@
 #include <assimp/scene.h>
 #include <assimp/Importer.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -77,17 +82,33 @@ std::string utf8_of_utf16(const char* bytes, std::size_t size, bool little_endia
   return out;
 }
 
+// Up to `size` bytes from the start of the file; none when it cannot be read. No buffer is made
+// for them, so that a child process held to a small growth can still look.
+std::size_t read_head(const std::string& path, char* into, std::size_t size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, into + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return got;
+}
+
 // The file's text as UTF-8 when it is UTF-16 with a byte-order mark; nothing otherwise.
 std::optional<std::string> utf8_of_utf16_file(const std::string& path) {
+  unsigned char mark[2];
+  if (read_head(path, reinterpret_cast<char*>(mark), 2) < 2) return std::nullopt;
+  if (!((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF)))
+    return std::nullopt;
   file_stream file(path);
-  const char* mark = file.take(2);
-  if (!mark) return std::nullopt;
-  const auto a = static_cast<unsigned char>(mark[0]), b = static_cast<unsigned char>(mark[1]);
-  if (!((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF))) return std::nullopt;
-  const std::size_t size = static_cast<std::size_t>(file.left());
+  const std::size_t size = static_cast<std::size_t>(file.size());
   const char* text = file.take(size);
-  if (!text) return std::nullopt;
-  return utf8_of_utf16(text, size, a == 0xFF);
+  if (!text || size < 2) return std::nullopt;
+  return utf8_of_utf16(text + 2, size - 2, mark[0] == 0xFF);
 }
 
 // The files the library opens as they are, but for the one it was asked to read, which it gets
@@ -173,33 +194,31 @@ std::string listed(const std::vector<std::string>& parts) {
   return out;
 }
 
-// The three counts of an OFF header ("OFF", "COFF", "NOFF", ...; the counts on the next line
-// that is no comment, or after the keyword); nothing when it does not read as one.
+// The three counts of an OFF header ("OFF", "COFF", "NOFF", ...; the counts after the keyword,
+// on its line or the next that is no comment), read from the file's first bytes; nothing when
+// they do not read as one.
 std::optional<std::array<std::uint64_t, 3>> off_counts(const std::string& path) {
-  try {
-    file_stream file(path);
-    std::string kept;  // the first four words, wherever the lines end
-    int words = 0;
-    for (std::string_view line; words < 4 && file.next_line(line);) {
-      line = line.substr(0, line.find('#'));
-      field_reader fields(line);
-      for (std::string_view word; words < 4 && fields.next(word); ++words)
-        kept.append(word).push_back(' ');
-    }
-    field_reader fields(kept);
-    std::string_view keyword;
-    if (!fields.next(keyword) || !keyword.ends_with("OFF")) return std::nullopt;
-    std::array<std::uint64_t, 3> counts{};
-    for (std::uint64_t& count : counts) {
-      std::string_view word;
-      long long value = 0;
-      if (!fields.next(word) || !parse_whole(word, value) || value < 0) return std::nullopt;
-      count = static_cast<std::uint64_t>(value);
-    }
-    return counts;
-  } catch (const failure&) {
-    return std::nullopt;
+  char head[4096];
+  const std::string_view text(head, read_head(path, head, sizeof head));
+  std::string kept;  // the first four words, wherever the lines end
+  int words = 0;
+  line_reader lines(text);
+  for (std::string_view line; words < 4 && lines.next(line);) {
+    field_reader fields(line.substr(0, line.find('#')));
+    for (std::string_view word; words < 4 && fields.next(word); ++words)
+      kept.append(word).push_back(' ');
   }
+  field_reader fields(kept);
+  std::string_view keyword;
+  if (!fields.next(keyword) || !keyword.ends_with("OFF")) return std::nullopt;
+  std::array<std::uint64_t, 3> counts{};
+  for (std::uint64_t& count : counts) {
+    std::string_view word;
+    long long value = 0;
+    if (!fields.next(word) || !parse_whole(word, value) || value < 0) return std::nullopt;
+    count = static_cast<std::uint64_t>(value);
+  }
+  return counts;
 }
 
 }  // namespace
@@ -252,10 +271,9 @@ std::string what_the_scene_holds(const aiScene& scene) {
 std::string import_failure_words(const std::string& report, const std::string& path) {
   if (report != std::bad_alloc().what()) return report;
   if (lower_extension(path) == "off") {
-    std::uint64_t size = 0;
-    try {
-      size = file_stream(path).size();
-    } catch (const failure&) {}
+    struct stat status {};
+    const std::uint64_t size =
+        ::stat(path.c_str(), &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
     // a vertex takes at least "0 0 0" and a line end, a face at least "0" and one
     if (const auto counts = off_counts(path);
         counts && ((*counts)[0] > size / 6 || (*counts)[1] > size / 2 ||
