@@ -121,6 +121,12 @@ TEST(KeysAndGestures, NamesEveryKeyAndDrag) {
       {"Wheel over a viewport:", "window"},
       {"View > Reset Cameras:", "start-up"},
       {"View > Edit Cameras...:", "one step of Undo"},
+      {"Middle drag in a viewport:", "about the scene's centre"},
+      {"Shift+middle drag in a viewport:", "point under the pointer stays under it"},
+      {"Wheel over a viewport:", "to the pointer"},
+      {"1 / 3 / 7 / 0:", "under the pointer"},
+      {"View > Show Axes:", "triad"},
+      {"File > Open... or a file dropped", "frame every camera"},
   };
   for (const auto& [starts, says] : expected) {
     SCOPED_TRACE(starts.toStdString());
