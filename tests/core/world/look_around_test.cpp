@@ -182,6 +182,24 @@ TEST(Orbit, TheTiltStopsOneDegreeShortOfThePole) {
   }
 }
 
+// A camera that starts nearer the axis than that tilts only away from it.
+TEST(Orbit, ACameraNearerThePoleTiltsOnlyAwayFromIt) {
+  camera_values start;
+  start.vpn = {0, 1, 0.005};  // a quarter of a degree from +y
+  start.vup = {0.5, 0.6, 0.5};
+  const point axis = turntable_axis(start.vup);
+  ASSERT_EQ(axis, (point{0, 1, 0}));
+  const double from = angle_between(start.vpn, axis);
+  double farthest = from;
+  for (const double tilt : {-0.5, -0.1, -0.01, 0.01, 0.1, 0.5}) {
+    SCOPED_TRACE(tilt);
+    const camera_values v = orbited(start, {0, 0, 0}, axis, 0.3, tilt);
+    EXPECT_GE(angle_between(v.vpn, axis), from - 1e-12);
+    farthest = std::max(farthest, angle_between(v.vpn, axis));
+  }
+  EXPECT_GT(farthest, 0.4);
+}
+
 // The orbit turns VPN and VUP, so a later left drag moves the VRP along the new view's axes.
 TEST(Orbit, ALeftDragAfterwardsFollowsTheNewView) {
   looking_world w;
