@@ -224,6 +224,7 @@ std::optional<std::array<std::uint64_t, 3>> off_counts(const std::string& path) 
 }  // namespace
 
 const aiScene& import_library_file(Assimp::Importer& importer, const std::string& path) {
+  if (const auto malformed = malformed_off(path)) fail(path, *malformed);
   const aiScene* scene = nullptr;
   try {
     scene = read(importer, path);
@@ -268,19 +269,22 @@ std::string what_the_scene_holds(const aiScene& scene) {
   return listed(parts);
 }
 
+std::optional<std::string> malformed_off(const std::string& path) {
+  if (lower_extension(path) != "off") return std::nullopt;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  const auto counts = off_counts(path);
+  // a vertex takes at least "0 0 0" and a line end, a face at least "0" and one
+  if (!counts || ((*counts)[0] <= size / 6 && (*counts)[1] <= size / 2 &&
+                  (*counts)[0] * 6 + (*counts)[1] * 2 <= size))
+    return std::nullopt;
+  return "the file is malformed: its header declares " + std::to_string((*counts)[0]) +
+         " vertices and " + std::to_string((*counts)[1]) + " faces, more than its " +
+         std::to_string(size) + " bytes can hold";
+}
+
 std::string import_failure_words(const std::string& report, const std::string& path) {
   if (report != std::bad_alloc().what()) return report;
-  if (lower_extension(path) == "off") {
-    struct stat status {};
-    const std::uint64_t size =
-        ::stat(path.c_str(), &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
-    // a vertex takes at least "0 0 0" and a line end, a face at least "0" and one
-    if (const auto counts = off_counts(path);
-        counts && ((*counts)[0] > size / 6 || (*counts)[1] > size / 2 ||
-                   (*counts)[0] * 6 + (*counts)[1] * 2 > size))
-      return "the file is malformed: its header declares " + std::to_string((*counts)[0]) +
-             " vertices and " + std::to_string((*counts)[1]) + " faces, more than its " +
-             std::to_string(size) + " bytes can hold";
-  }
-  return "out of memory";
+  return malformed_off(path).value_or("out of memory");
 }

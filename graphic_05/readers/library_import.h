@@ -6,6 +6,7 @@
 // as the UTF-8 the library expects. A file without any mesh is refused saying what it holds.
 #pragma once
 
+#include <optional>
 #include <string>
 
 struct aiScene;
@@ -20,6 +21,11 @@ const aiScene& import_library_file(Assimp::Importer& importer, const std::string
 // "1 animation of 31 nodes and 2 lights"; empty when it holds nothing of the kind.
 std::string what_the_scene_holds(const aiScene& scene);
 
-// The library's report of a failed import in words a person can act on. Running out of memory
-// on an OFF file whose header declares more than its bytes can hold means it is malformed.
+// Why an OFF file is malformed when its header declares more vertices and faces than its bytes
+// can hold, which the library would try to find memory for; nothing for any other file. The
+// import refuses such a file before the library reads it.
+std::optional<std::string> malformed_off(const std::string& path);
+
+// The library's report of a failed import in words a person can act on: running out of memory
+// on a malformed OFF file says so.
 std::string import_failure_words(const std::string& report, const std::string& path);
