@@ -8,6 +8,8 @@
 
 namespace {
 
+point xyz(const hpoint& p) { return {p.x, p.y, p.z}; }
+
 // Truncation toward zero of a real pixel coordinate, which must fit an int.
 int to_pixel(double value) {
   if (!std::isfinite(value)) throw failure("cannot map a non-finite coordinate to a pixel");
@@ -23,6 +25,14 @@ void require_finite(double x, double y) {
 }
 
 }  // namespace
+
+matrix view_rotation(const camera_values& camera) {
+  const matrix ax = align_x_matrix(camera.vpn);
+  const matrix ay = align_y_matrix(xyz(ax * hpoint{camera.vpn.x, camera.vpn.y, camera.vpn.z, 0}));
+  const matrix az =
+      align_z_matrix(xyz(ay * (ax * hpoint{camera.vup.x, camera.vup.y, camera.vup.z, 0})));
+  return az * (ay * ax);
+}
 
 // S * T2 * Sh * Az * Ay * Ax * T1: world to the unit cube
 matrix composite_parallel(const camera_values& camera) {

@@ -9,6 +9,10 @@
 #include "graphic_05/geometry/pixel_map.h"
 #include "graphic_05/geometry/transforms.h"
 
+// World directions to view directions, Az * Ay * Ax: VPN along +z and VUP in the +y half. Its
+// transpose takes view directions back to the world.
+matrix view_rotation(const camera_values& camera);
+
 // World to the unit cube 0 <= x, y, z <= 1.
 matrix composite_parallel(const camera_values& camera);
 // World to the frustum -z <= x, y <= z, zmin <= z <= 1; returns (C, zmin). A two-sided volume

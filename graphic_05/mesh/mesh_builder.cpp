@@ -39,6 +39,16 @@ void mesh_builder::reserve(std::uint64_t vertices, std::uint64_t faces, std::uin
   advise_huge_pages(data_.faces.index);
 }
 
+void mesh_builder::add_point_faces() {
+  const std::uint64_t n = vertex_count();
+  reserve(n, saturating_add(face_count(), n), saturating_add(data_.faces.index.size(), n),
+          "a face for each of its " + std::to_string(n) + " points");
+  for (std::uint32_t v = 0; v < n; ++v) {
+    data_.faces.index.push_back(v);
+    data_.faces.offset.push_back(data_.faces.index.size());
+  }
+}
+
 void mesh_builder::expect_indices(std::uint64_t indices) {
   const std::uint64_t held = data_.faces.index.capacity();
   if (indices <= held) return;

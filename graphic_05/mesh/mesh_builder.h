@@ -45,6 +45,9 @@ class mesh_builder {
     if (data_.faces.index.size() == data_.faces.index.capacity()) grow(data_.faces.index);
     data_.faces.index.push_back(index);
   }
+  std::uint64_t face_count() const { return data_.faces.size(); }
+  // A face of one index for every vertex, for a model of points alone.
+  void add_point_faces();
   void end_face() {
     if (data_.faces.offset.size() == data_.faces.offset.capacity()) grow(data_.faces.offset);
     data_.faces.offset.push_back(data_.faces.index.size());

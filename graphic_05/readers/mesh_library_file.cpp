@@ -19,17 +19,13 @@
 #include <utility>
 
 #include "graphic_05/geometry/transforms.h"
+#include "graphic_05/readers/library_import.h"
+#include "graphic_05/readers/library_scene.h"
 #include "graphic_05/support/counts.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/file_stream.h"
 
 namespace {
-
-// A mesh where one node of the tree places it.
-struct placed_mesh {
-  const aiMesh* mesh;
-  matrix transform;
-};
 
 class mesh_library_reader {
  public:
@@ -38,31 +34,12 @@ class mesh_library_reader {
   scene_data read();
 
  private:
-  const aiScene& import(Assimp::Importer& importer, file_stream& file) const;
-  std::vector<placed_mesh> placed_meshes(const aiScene& scene) const;
-  void reserve(const std::vector<placed_mesh>& placed, scene_data& data) const;
-  void add_mesh(const placed_mesh& placed, scene_data& data) const;
+  const aiScene& import_pipe(Assimp::Importer& importer, file_stream& pipe) const;
   [[noreturn]] void fail(const std::string& why) const;
 
   const std::string& path_;
   std::uint64_t budget_;
 };
-
-matrix to_matrix(const aiMatrix4x4& t) {
-  return {{{{t.a1, t.a2, t.a3, t.a4},
-            {t.b1, t.b2, t.b3, t.b4},
-            {t.c1, t.c2, t.c3, t.c4},
-            {t.d1, t.d2, t.d3, t.d4}}}};
-}
-
-// Node transforms are affine: the bottom row is not applied, as the library applies them.
-hpoint transformed(const matrix& t, const aiVector3D& v) {
-  const auto& m = t.m;
-  const double x = v.x, y = v.y, z = v.z;
-  return {dot4(m[0][0], m[0][1], m[0][2], m[0][3], x, y, z, 1),
-          dot4(m[1][0], m[1][1], m[1][2], m[1][3], x, y, z, 1),
-          dot4(m[2][0], m[2][1], m[2][2], m[2][3], x, y, z, 1), 1};
-}
 
 scene_data mesh_library_reader::read() {
   file_stream file(path_, budget_);  // every input opens by one rule; a pipe is read whole here
@@ -71,14 +48,13 @@ scene_data mesh_library_reader::read() {
     fail("the file is larger than the " + std::to_string(budget_) +
          " bytes of memory a load may use");
   }
+  if (file.regular() && file.size() == 0) fail("the file is empty");
   Assimp::Importer importer;
-  const aiScene& scene = import(importer, file);
-  const std::vector<placed_mesh> placed = placed_meshes(scene);
-  if (placed.empty()) fail("the file holds no mesh");
-  scene_data data;
-  reserve(placed, data);
-  for (const placed_mesh& mesh : placed) add_mesh(mesh, data);
-  return data;
+  // mesh data the library would make up (a skeleton drawn as a mesh) is not asked for
+  importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
+  const aiScene& scene =
+      file.regular() ? import_library_file(importer, path_) : import_pipe(importer, file);
+  return scene_data_of(scene, path_, budget_);
 }
 
 // A pipe's bytes, held in memory, as a file named by the path's extension. The files it names
@@ -95,14 +71,13 @@ const aiScene* read_from_memory(Assimp::Importer& importer, file_stream& pipe,
                                      extension.empty() ? "" : extension.c_str() + 1);
 }
 
-// No post-processing but the library's own consistency check, which changes nothing; mesh
-// data it would make up (a skeleton drawn as a mesh) is not asked for.
-const aiScene& mesh_library_reader::import(Assimp::Importer& importer, file_stream& file) const {
-  importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
+// A pipe's bytes, read by the library from memory with no post-processing but its own
+// consistency check, which changes nothing.
+const aiScene& mesh_library_reader::import_pipe(Assimp::Importer& importer,
+                                                file_stream& pipe) const {
   const aiScene* scene = nullptr;
   try {
-    scene = file.regular() ? importer.ReadFile(path_, aiProcess_ValidateDataStructure)
-                           : read_from_memory(importer, file, path_);
+    scene = read_from_memory(importer, pipe, path_);
   } catch (const std::bad_alloc&) {
     fail("out of memory");
   } catch (const std::exception& e) {
@@ -144,61 +119,6 @@ std::vector<placed_mesh> mesh_library_reader::placed_meshes(const aiScene& scene
     }
   }
   return placed;
-}
-
-// The arrays are sized once, after the memory they take is checked against the budget.
-void mesh_library_reader::reserve(const std::vector<placed_mesh>& placed, scene_data& data) const {
-  std::uint64_t vertices = 0, faces = 0, indices = 0;
-  for (const auto& [mesh, transform] : placed) {
-    vertices = saturating_add(vertices, mesh->mNumVertices);
-    faces = saturating_add(faces, mesh->mNumFaces);
-    for (unsigned f = 0; f < mesh->mNumFaces && mesh->mFaces; ++f) {
-      indices = saturating_add(indices, mesh->mFaces[f].mNumIndices);
-    }
-  }
-  if (vertices > max_vertices) {
-    fail("the scene would need more than " + std::to_string(max_vertices) +
-         " vertices, which 32-bit indices cannot name");
-  }
-  const std::uint64_t offsets = saturating_add(faces, 1);
-  const std::uint64_t bytes = scene_bytes(vertices, offsets, indices);
-  if (bytes > budget_) {
-    fail("the scene would need more than the " + std::to_string(budget_) +
-         " bytes of memory a load may use");
-  }
-  data.vertices.columns.reserve(vertices);
-  data.faces.offset.reserve(offsets);
-  data.faces.index.reserve(indices);
-}
-
-// The mesh's vertices after those already emitted, and its faces with indices moved past them.
-void mesh_library_reader::add_mesh(const placed_mesh& placed, scene_data& data) const {
-  const aiMesh& mesh = *placed.mesh;
-  const std::string name = "mesh '" + std::string(mesh.mName.C_Str()) + "'";
-  if ((mesh.mNumVertices > 0 && !mesh.mVertices) || (mesh.mNumFaces > 0 && !mesh.mFaces)) {
-    fail(name + " lacks its vertex or face data");
-  }
-  auto& columns = data.vertices.columns;
-  const auto first = static_cast<std::uint32_t>(columns.size());
-  for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-    columns.push_back(transformed(placed.transform, mesh.mVertices[v]));
-  }
-  for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-    const aiFace& face = mesh.mFaces[f];
-    if (face.mNumIndices > 0 && !face.mIndices) {
-      fail(name + " face " + std::to_string(f) + " lacks its indices");
-    }
-    for (unsigned i = 0; i < face.mNumIndices; ++i) {
-      const unsigned index = face.mIndices[i];
-      if (index >= mesh.mNumVertices) {
-        fail(name + " face " + std::to_string(f) + " names vertex " + std::to_string(index) +
-             "; the mesh has " + std::to_string(mesh.mNumVertices));
-      }
-      data.faces.index.push_back(first + index);
-    }
-    data.faces.offset.push_back(data.faces.index.size());
-    data.number_of_edges += face.mNumIndices;
-  }
 }
 
 void mesh_library_reader::fail(const std::string& why) const {

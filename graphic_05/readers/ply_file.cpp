@@ -15,5 +15,7 @@ scene_data read_ply_file(const std::string& path, std::size_t memory_budget) {
   } else {
     read_ply_binary_body(file, header, path, mesh);
   }
+  // A cloud of points draws each vertex as a one-index face draws.
+  if (mesh.face_count() == 0) mesh.add_point_faces();
   return mesh.finish();
 }

@@ -1,7 +1,8 @@
 // The PLY reader: ascii, binary_little_endian and binary_big_endian files into scene data, the
 // vertex element's x, y and z (of any numeric type, wherever they stand) as vertices and the
 // face element's vertex_indices (or vertex_index) lists as faces, indices counted from 0.
-// Every other element and property is skipped by its declared type.
+// Every other element and property is skipped by its declared type. A model of points alone (no
+// face) gets a face of one index for each vertex.
 #pragma once
 
 #include <cstddef>

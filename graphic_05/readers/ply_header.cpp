@@ -65,6 +65,7 @@ class header_reader {
 void header_reader::check_magic() {
   line_ = 1;
   const char* magic = file_.take(4);
+  if (!magic && file_.size() == 0) throw failure(filename_ + ": the file is empty");
   const std::string_view start = magic ? std::string_view(magic, 4) : std::string_view();
   if (!start.starts_with("ply") || (start[3] != '\n' && start[3] != '\r' && start[3] != ' '))
     fail("not a PLY file: the first line is not 'ply'");

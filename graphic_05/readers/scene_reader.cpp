@@ -40,7 +40,16 @@ scene_data scene_reader::finish() {
     read_record(record, fields);
   });
   check_face_indices();
+  if (obj_ && data_.faces.size() == 0) add_point_faces();
   return std::move(data_);
+}
+
+// An OBJ file of vertices alone is a cloud of points: each vertex a face of one index.
+void scene_reader::add_point_faces() {
+  const std::uint64_t n = data_.vertices.size();
+  if (n == 0) return;
+  make_room({0, n, n});
+  for (std::uint64_t v = 0; v < n; ++v) add_face({static_cast<std::uint32_t>(v)});
 }
 
 void scene_reader::read_record(char record, field_reader& fields) {
@@ -55,6 +64,10 @@ void scene_reader::read_record(char record, field_reader& fields) {
       return read_face_kind(fields);
     case 'b':
       return read_control_point(fields);
+    case 'l':
+      return obj_ ? read_polyline(fields) : void();
+    case 'p':
+      return obj_ ? read_points(fields) : void();
     default:
       return;
   }
@@ -68,6 +81,7 @@ void scene_reader::read_vertex(field_reader& fields) {
 }
 
 void scene_reader::read_face(field_reader& fields) {
+  record_ = 'f';
   std::uint64_t count = 0;
   auto& index = data_.faces.index;
   for (std::string_view field; fields.next(field); ++count) {
@@ -79,6 +93,38 @@ void scene_reader::read_face(field_reader& fields) {
   if (offset.size() == offset.capacity()) grow({0, 1, 0});
   offset.push_back(index.size());
   data_.number_of_edges += count;
+}
+
+// An OBJ polyline: a face of two indices for each of its segments.
+void scene_reader::read_polyline(field_reader& fields) {
+  record_ = 'l';
+  std::string_view field;
+  if (!fields.next(field)) return;
+  std::uint32_t from = face_index(vertex_number(field), field);
+  while (fields.next(field)) {
+    const std::uint32_t to = face_index(vertex_number(field), field);
+    add_face({from, to});
+    from = to;
+  }
+}
+
+// OBJ points: a face of one index for each, drawn as the one-index face of an f record.
+void scene_reader::read_points(field_reader& fields) {
+  record_ = 'p';
+  for (std::string_view field; fields.next(field);)
+    add_face({face_index(vertex_number(field), field)});
+}
+
+void scene_reader::add_face(std::initializer_list<std::uint32_t> indices) {
+  auto& index = data_.faces.index;
+  for (const std::uint32_t i : indices) {
+    if (index.size() == index.capacity()) grow({0, 0, 1});
+    index.push_back(i);
+  }
+  auto& offset = data_.faces.offset;
+  if (offset.size() == offset.capacity()) grow({0, 1, 0});
+  offset.push_back(index.size());
+  data_.number_of_edges += indices.size();
 }
 
 void scene_reader::read_resolution(field_reader& fields) {
@@ -163,7 +209,7 @@ whole_number scene_reader::whole_number_field(std::string_view field, char recor
 // texture and normal references that are whole numbers or empty, and are not used.
 long long scene_reader::vertex_number(std::string_view field) const {
   const std::size_t slash = field.find('/');
-  const long long value = whole_part(field.substr(0, slash), field, 'f', "index");
+  const long long value = whole_part(field.substr(0, slash), field, record_, "index");
   if (slash != std::string_view::npos) check_references(field, slash);
   return value;
 }
@@ -175,11 +221,12 @@ void scene_reader::check_references(std::string_view field, std::size_t slash) c
     const std::string_view reference = rest.substr(0, next);
     whole_number unused;
     if (!reference.empty() && !parse_whole_number(reference, unused)) {
-      fail("'f' index " + quoted(field) + " has a reference " + quoted(reference) +
-           " that is not a whole number");
+      fail(quoted({&record_, 1}) + " index " + quoted(field) + " has a reference " +
+           quoted(reference) + " that is not a whole number");
     }
     if (next == std::string_view::npos) return;
-    if (references == 2) fail("'f' index " + quoted(field) + " has more than 3 parts");
+    if (references == 2)
+      fail(quoted({&record_, 1}) + " index " + quoted(field) + " has more than 3 parts");
     rest.remove_prefix(next + 1);
   }
 }
@@ -191,7 +238,7 @@ std::uint32_t scene_reader::face_index(long long value, std::string_view given) 
   if (given.front() == '-') return static_cast<std::uint32_t>(counted_back(value, given));
   const std::uint64_t key = index_key(value);
   if (key >= data_.vertices.size() && (pending_.empty() || key > pending_.back().key)) {
-    pending_.push_back({key, line_, std::string(given)});
+    pending_.push_back({key, line_, std::string(given), record_});
   }
   return static_cast<std::uint32_t>(key);  // a key beyond 32 bits fails the load at the end
 }
@@ -199,11 +246,14 @@ std::uint32_t scene_reader::face_index(long long value, std::string_view given) 
 // -1 is the vertex made last before this line, -2 the one before it; "-0" names none.
 std::uint64_t scene_reader::counted_back(long long value, std::string_view given) const {
   const std::uint64_t made = data_.vertices.size();
-  if (value == 0) fail("'f' index " + quoted(given) + " names no vertex; -1 is the last one");
+  if (value == 0)
+    fail(quoted({&record_, 1}) + " index " + quoted(given) +
+         " names no vertex; -1 is the last one");
   const std::uint64_t back = static_cast<std::uint64_t>(-(value + 1)) + 1;
   if (back > made) {
-    fail("'f' index " + quoted(given) + " counts back past the first vertex; " +
-         std::to_string(made) + (made == 1 ? " vertex comes" : " vertices come") + " before it");
+    fail(quoted({&record_, 1}) + " index " + quoted(given) +
+         " counts back past the first vertex; " + std::to_string(made) +
+         (made == 1 ? " vertex comes" : " vertices come") + " before it");
   }
   return made - back;
 }
@@ -225,8 +275,9 @@ void scene_reader::check_face_indices() {
 void scene_reader::report_unnamed_vertex(const pending_index& index) {
   line_ = index.line;
   const std::uint64_t count = data_.vertices.size();
-  fail("'f' index " + quoted(index.given) + " names no vertex; the scene has " +
-       std::to_string(count) + (count == 1 ? " vertex" : " vertices"));
+  fail(quoted({&index.record, 1}) + " index " + quoted(index.given) +
+       " names no vertex; the scene has " + std::to_string(count) +
+       (count == 1 ? " vertex" : " vertices"));
 }
 
 storage scene_reader::sizes() const {

@@ -1,11 +1,14 @@
 // The second pass over a scene text: v, f, n, e and b records into one vertex list and one face
 // list, tessellating each Bezier patch as soon as its 16th control point is read, within the
-// load's memory budget. Face fields may be "i", "i/t", "i/t/n" or "i//n", and a negative index
+// load's memory budget; in an OBJ file, l records (a face of two indices per segment) and p
+// records (a face of one index per point) too, and a file of vertices alone gets a face of one
+// index per vertex. Face fields may be "i", "i/t", "i/t/n" or "i//n", and a negative index
 // counts back from the last vertex made so far. Failures name the file and the line.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +27,7 @@ struct pending_index {
   std::uint64_t key;  // the vertex it names, or never_a_vertex
   std::size_t line;
   std::string given;  // the field as the file gives it
+  char record;        // f, or an OBJ file's l or p
 };
 
 class scene_reader {
@@ -35,7 +39,8 @@ class scene_reader {
         budget_(memory_budget),
         unit_(drawing),
         counts_lines_(drawing.per_edge > 0),
-        walk_(names_obj_file(filename)) {}
+        obj_(names_obj_file(filename)),
+        walk_(obj_) {}
 
   void reserve_for(const storage& estimate);
   // Whole lines, numbered on from the previous call's.
@@ -46,6 +51,10 @@ class scene_reader {
   void read_record(char record, field_reader& fields);
   void read_vertex(field_reader& fields);
   void read_face(field_reader& fields);
+  void read_polyline(field_reader& fields);
+  void read_points(field_reader& fields);
+  void add_face(std::initializer_list<std::uint32_t> indices);
+  void add_point_faces();
   void read_resolution(field_reader& fields);
   void read_face_kind(field_reader& fields);
   void read_control_point(field_reader& fields);
@@ -80,7 +89,9 @@ class scene_reader {
   std::uint64_t budget_;
   unit_bytes unit_;
   bool counts_lines_;  // the budget covers the cameras' lines too
+  bool obj_;           // a Wavefront OBJ file: its l and p records are faces too
   record_walk walk_;
+  char record_ = 'f';  // the record whose indices are being read
   std::size_t line_ = 0;
 
   scene_data data_;

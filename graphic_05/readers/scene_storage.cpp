@@ -60,9 +60,21 @@ void storage_estimate::read_record(char record, field_reader& fields) {
     case 'b':
       read_control_point();
       break;
+    case 'l':
+    case 'p':
+      if (obj_) read_obj_faces(record, fields);
+      break;
     default:
       break;
   }
+}
+
+// An OBJ polyline of k points makes k - 1 faces of two indices; k points make k faces of one.
+void storage_estimate::read_obj_faces(char record, field_reader& fields) {
+  std::uint64_t k = 0;
+  for (std::string_view index; fields.next(index);) ++k;
+  const std::uint64_t faces = record == 'p' ? k : (k > 0 ? k - 1 : 0);
+  obj_faces_ = obj_faces_ + storage{0, faces, record == 'p' ? faces : 2 * faces};
 }
 
 void storage_estimate::read_resolution(field_reader& fields) {
@@ -85,7 +97,7 @@ storage storage_estimate::total() const {
     const std::uint64_t sampled = std::min(faces_, sampled_lines);
     mesh.indices = saturating_add(saturating_mul(faces_, sampled_indices_), sampled - 1) / sampled;
   }
-  return mesh + patches_;
+  return mesh + patches_ + obj_faces_;
 }
 
 void storage_estimate::read_lines(std::string_view text) {

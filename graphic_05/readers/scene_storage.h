@@ -65,7 +65,7 @@ bool names_quadrilaterals(const whole_number& kind);
 class storage_estimate {
  public:
   storage_estimate(long long increment, bool obj)
-      : resolution_{increment, std::nullopt}, walk_(obj) {}
+      : resolution_{increment, std::nullopt}, obj_(obj), walk_(obj) {}
   void read_lines(std::string_view text);  // whole lines, following the previous call's
   void end();                              // after the last line
   storage total() const;
@@ -78,10 +78,12 @@ class storage_estimate {
   void read_record(char record, field_reader& fields);
   void read_resolution(field_reader& fields);
   void read_control_point();
+  void read_obj_faces(char record, field_reader& fields);
 
-  storage patches_{};
+  storage patches_{}, obj_faces_{};
   std::uint64_t vertices_ = 0, faces_ = 0, sampled_indices_ = 0;
   resolution_fields resolution_;
+  bool obj_;
   bool quadrilaterals_ = false;
   int control_points_ = 0;
   record_walk walk_;

@@ -224,6 +224,7 @@ scene_data read_stl_file(const std::string& path, std::size_t memory_budget) {
       return mesh.finish();
     }
   }
+  if (file.size() == 0) throw failure(path + ": the file is empty");
   if (!solid) {
     throw failure(path + ": not an STL file: it does not begin with 'solid', and its " +
                   std::to_string(file.size()) + " bytes are too few for a binary STL's " +

@@ -50,6 +50,7 @@ void cl_camera::set_values(const camera_values& values) {
 void cl_camera::take_picture() {
   viewport_phase();
   if (world && world->view_volumes) world->view_volumes->camera_rendered(*this);
+  if (world && world->axes) world->axes->camera_rendered(*this);
   edge_phase();
 }
 

@@ -33,12 +33,15 @@ struct edge_failure : failure {
   std::size_t edge;  // its number in the edge order, which is its line's in the pool
 };
 
-// How far the mouse wheel has turned a camera's window, from the window it started at: turning
-// back by as much gives that window back bit for bit. It starts afresh once anything else has
-// set the window since its last turn.
+// How far the mouse wheel has turned a camera, from the window and VRP it started at, zooming to
+// one pixel: turning back by as much there gives both back bit for bit. It starts afresh once
+// anything else has set the window or the VRP, or the pointer or the viewport has moved, since
+// its last turn.
 struct wheel_turn {
   std::array<double, 6> start{}, left{};  // umin .. nmax before the first turn, after the last
-  long long units = 0;                    // 120 to a notch, away from the user positive
+  point start_vrp{}, left_vrp{};
+  std::array<int, 6> place{};  // the pointer's pixel, then the viewport's corners
+  long long units = 0;         // 120 to a notch, away from the user positive
 };
 
 // The camera's viewing values are its own fields (camera_values), read by their names.

@@ -37,4 +37,13 @@ struct drawn_scene {
   // The cameras' view volumes drawn in each other's viewports (view_volume_layer.h); null
   // while they are not shown.
   std::unique_ptr<rendering_listener> view_volumes;
+  // The world's axes drawn in a corner of every viewport (axes_layer.h); null while they are
+  // not shown.
+  std::unique_ptr<rendering_listener> axes;
+
+  // The view volumes and the axes go, as before the cameras they show go.
+  void drop_camera_layers() {
+    view_volumes.reset();
+    axes.reset();
+  }
 };

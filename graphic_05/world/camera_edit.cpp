@@ -212,7 +212,9 @@ std::size_t add_camera_copy(cl_world& world, std::size_t index) {
   copy.camera_name = free_camera_name(world);
   // the view volumes hold a block of lines per pair of cameras: a new camera needs new ones
   const bool volumes = static_cast<bool>(world.view_volumes);
+  const bool axes = static_cast<bool>(world.axes);
   world.view_volumes.reset();
+  world.axes.reset();  // a block of items per camera too
   world.add_camera(copy, world.canvases.front());
   try {
     // its line pool is made as a load makes every camera's
@@ -224,10 +226,12 @@ std::size_t add_camera_copy(cl_world& world, std::size_t index) {
   } catch (...) {
     remove_camera(world, world.cameras.size() - 1);
     if (volumes) show_view_volumes(world, true);
+    if (axes) show_axes(world, true);
     throw;
   }
   world.cameras_as_read.push_back(copy);
   if (volumes) show_view_volumes(world, true);
+  if (axes) show_axes(world, true);
   return world.cameras.size() - 1;
 }
 
@@ -235,7 +239,9 @@ void remove_camera(cl_world& world, std::size_t index) {
   if (index >= world.cameras.size()) throw failure("no camera " + std::to_string(index + 1));
   if (world.cameras.size() == 1) throw failure("the last camera cannot be removed");
   const bool volumes = static_cast<bool>(world.view_volumes);
+  const bool axes = static_cast<bool>(world.axes);
   world.view_volumes.reset();  // its lines show this camera
+  world.axes.reset();
   cl_camera& camera = *world.cameras[index];
   canvas_model& canvas = *camera.canvas;
   for (const auto& item : {camera.viewport, camera.text, camera.temp_text})
@@ -246,5 +252,6 @@ void remove_camera(cl_world& world, std::size_t index) {
   if (index < world.cameras_as_read.size())
     world.cameras_as_read.erase(world.cameras_as_read.begin() + static_cast<std::ptrdiff_t>(index));
   if (volumes) show_view_volumes(world, true);
+  if (axes) show_axes(world, true);
   canvas.flush();
 }

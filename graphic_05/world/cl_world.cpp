@@ -123,7 +123,7 @@ void cl_world::add_camera(const camera_values& c, canvas_model* canvas) {
 }
 
 void cl_world::del_cameras() {
-  view_volumes.reset();  // its lines show these cameras
+  drop_camera_layers();  // their lines show these cameras
   cameras.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "graphic_05/world/axes_layer.h"
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/world/view_volume_layer.h"
 
@@ -15,6 +16,20 @@ void show_view_volumes(cl_world& world, bool on) {
     world.view_volumes = std::move(layer);
   } else {
     world.view_volumes.reset();
+  }
+  canvas.flush();
+}
+
+void show_axes(cl_world& world, bool on) {
+  if (on == static_cast<bool>(world.axes)) return;
+  if (world.canvases.empty()) return;
+  canvas_model& canvas = *world.canvases.front();
+  if (on) {
+    auto layer = std::make_unique<axes_layer>(canvas, world.cameras);
+    layer->draw_all();
+    world.axes = std::move(layer);
+  } else {
+    world.axes.reset();
   }
   canvas.flush();
 }

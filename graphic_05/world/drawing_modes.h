@@ -1,6 +1,6 @@
-// The world's drawing modes, switched on and off: the view volumes (view_volume_layer.h) and
-// hidden lines (hidden_lines.h). Neither is saved; switching to the state the world is already
-// in changes nothing.
+// The world's drawing modes, switched on and off: the view volumes (view_volume_layer.h), the
+// axes (axes_layer.h) and hidden lines (hidden_lines.h). None is saved; switching to the state
+// the world is already in changes nothing.
 #pragma once
 
 class cl_world;
@@ -8,6 +8,8 @@ class view_volume_layer;
 
 // Creates and draws the volumes' lines, or deletes them, then flushes the canvas.
 void show_view_volumes(cl_world& world, bool on);
+// Creates and draws every viewport's triad of axes, or deletes them, then flushes the canvas.
+void show_axes(cl_world& world, bool on);
 // Redraws every camera in the new mode. Switched off, a camera's pieces go as it draws plainly
 // again; one that cannot draw keeps its last picture until it can.
 void show_hidden_lines(cl_world& world, bool on);

@@ -43,15 +43,6 @@ struct range {
   double mid() const { return low / 2 + high / 2; }  // halves first: no overflow
 };
 
-// World directions to view directions: Az * Ay * Ax, as the composites build them.
-matrix view_rotation(const camera_values& c) {
-  const auto xyz = [](const hpoint& p) { return point{p.x, p.y, p.z}; };
-  const matrix ax = align_x_matrix(c.vpn);
-  const matrix ay = align_y_matrix(xyz(ax * hpoint{c.vpn.x, c.vpn.y, c.vpn.z, 0}));
-  const matrix az = align_z_matrix(xyz(ay * (ax * hpoint{c.vup.x, c.vup.y, c.vup.z, 0})));
-  return az * (ay * ax);
-}
-
 point turned(const matrix& r, const point& d) {
   const hpoint p = r * hpoint{d.x, d.y, d.z, 0};
   return {p.x, p.y, p.z};
@@ -243,31 +234,6 @@ cl_camera* camera_at_pixel(const std::vector<std::unique_ptr<cl_camera>>& camera
       return it->get();
   }
   return nullptr;
-}
-
-void zoom_camera(cl_camera& camera, long long units) {
-  wheel_turn turn = camera.wheel;
-  const std::array<double, 6> now = camera.w;
-  if (turn.units == 0 || now != turn.left) turn = {now, now, 0};
-  turn.units += units;
-  std::array<double, 6> w = turn.start;
-  if (turn.units != 0) {
-    const double factor = std::pow(1.1, -static_cast<double>(turn.units) / 120);
-    for (int axis = 0; axis < 2; ++axis) {
-      const double low = turn.start[2 * axis], high = turn.start[2 * axis + 1];
-      const double centre = (low + high) / 2;
-      w[2 * axis] = centre + (low - centre) * factor;
-      w[2 * axis + 1] = centre + (high - centre) * factor;
-      if (!std::isfinite(w[2 * axis]) || !std::isfinite(w[2 * axis + 1]) ||
-          w[2 * axis] == w[2 * axis + 1])
-        throw failure("the wheel cannot zoom camera '" + camera.camera_name + "' any further");
-    }
-  }
-  camera_values v = camera;
-  v.w = w;
-  camera.set_values(v);
-  turn.left = w;
-  camera.wheel = turn;
 }
 
 // With hidden lines hidden, a camera shows its pieces and none of its pool's lines.

@@ -1,6 +1,6 @@
 // Bringing the scene into view: the scene's extent, a camera moved and scaled so that every
-// vertex lies inside its view volume with the scene as large as its viewport allows, the
-// cameras as the camera file gave them, and the mouse wheel's zoom about a viewport's centre.
+// vertex lies inside its view volume with the scene as large as its viewport allows, and the
+// camera whose viewport holds a pixel.
 // A camera keeps its VPN, VUP, projection type, viewport and the shape of its volume (the
 // window's proportions, the direction of projection, a perspective camera's field of view).
 #pragma once
@@ -35,13 +35,6 @@ void frame_camera(cl_camera& camera, const std::vector<std::unique_ptr<cl_object
 // The topmost camera whose viewport rectangle holds the canvas pixel (x, y), as a press
 // would find it; null over no viewport.
 cl_camera* camera_at_pixel(const std::vector<std::unique_ptr<cl_camera>>& cameras, int x, int y);
-
-// The wheel turned by `units` 120ths of a notch (positive: away from the user) scales the
-// camera's window about its centre by 1.1 to the power -units / 120: nearer and larger when
-// positive. The PRP, and with it the direction of projection, stays; so do the n bounds.
-// Turning back by the same amount gives the window back bit for bit. Throws `failure`, with
-// the camera unchanged, when the window would lose its extent or its finiteness.
-void zoom_camera(cl_camera& camera, long long units);
 
 // Whether any camera shows at least one line of the scene.
 bool any_line_in_view(const std::vector<std::unique_ptr<cl_camera>>& cameras);

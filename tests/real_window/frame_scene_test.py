@@ -74,8 +74,8 @@ def test(s):
         if not framed.lines[c]:
             fail(f"after Frame Scene the core draws no line in camera {c}")
     viewer.no_new_lines("the load of a scene without a resolution")
-    expect_status(s, "Loaded 'far.txt': 8 vertices, 6 faces, 24 edges; 100 x 100 x 100; nothing "
-                  "of it is in view: View > Frame Scene (Home) brings it in", "after the load")
+    expect_status(s, "Nothing in view: press Home to frame it. Loaded 'far.txt': 8 vertices, 6 "
+                  "faces, 24 edges; 100 x 100 x 100", "after the load")
     start_sum = start.checksum(inside)
 
     def lines_shown(picture, cameras):

@@ -61,6 +61,7 @@ Session (one X display): viewer_path, probe_path, out (screenshots), work (the v
   click(target, button=1)  a real click at a Control's centre or at an (x, y) point
   press(x, y, button=1), move(x, y), release(button=1)   a drag, step by step
   key(*names)              keys as xdotool names them ("f", "shift+Right", "ctrl+a")
+  key_down(name), key_up(name)   a key held, as through a drag ("shift")
   type_text(text)          typing into the focused control
   shot(name=None)          a screenshot (a Shot); kept as <name>.png when named
   canvas(shot)             the canvas widget's screen rectangle: the yellow area
@@ -683,6 +684,12 @@ class Session:
 
     def key(self, *names):
         self._xdotool("key", *names)
+
+    def key_down(self, name):
+        self._xdotool("keydown", name)
+
+    def key_up(self, name):
+        self._xdotool("keyup", name)
 
     def type_text(self, text):
         if text:

@@ -9,6 +9,8 @@
 //   hidden    (View > Hide Hidden Lines switched on: its pieces print as the camera's lines)
 //   frame | reset   (View > Frame Scene, View > Reset Cameras)
 //   wheel X Y UNITS   (the wheel over canvas pixel X, Y; 120 units a notch, away from the user)
+//   orbit X0 Y0 X1 Y1 | pan X0 Y0 X1 Y1   (a middle drag, with Shift for pan, from X0 Y0 to X1 Y1)
+//   preset front|right|top|iso|opposite X Y   (its digit key with the pointer at X, Y)
 // Output, after the commands' own console lines, one line per camera and per drawn line:
 //   probe camera INDEX viewport LEFT TOP RIGHT BOTTOM
 //   probe camera INDEX line X1 Y1 X2 Y2
@@ -24,6 +26,8 @@
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/framing.h"
+#include "graphic_05/world/look_around.h"
+#include "graphic_05/world/view_presets.h"
 #include "graphic_05/world/view_volume_layer.h"
 
 namespace {
@@ -48,6 +52,15 @@ mouse_button button_named(const std::string& name) {
   if (name == "left") return mouse_button::left;
   if (name == "right") return mouse_button::right;
   throw std::runtime_error("no mouse button " + name);
+}
+
+view_preset preset_named(const std::string& name) {
+  if (name == "front") return view_preset::front;
+  if (name == "right") return view_preset::right;
+  if (name == "top") return view_preset::top;
+  if (name == "iso") return view_preset::iso;
+  if (name == "opposite") return view_preset::opposite;
+  throw std::runtime_error("no view preset " + name);
 }
 
 void run_command(const std::string& name, arguments& a, cl_world& world, canvas_model& canvas) {
@@ -82,7 +95,22 @@ void run_command(const std::string& name, arguments& a, cl_world& world, canvas_
     const int x = a.whole(), y = a.whole(), units = a.whole();
     cl_camera* camera = camera_at_pixel(world.cameras, x, y);
     if (!camera) return;
-    zoom_camera(*camera, units);
+    zoom_camera(*camera, units, x, y);
+    return camera->take_picture();
+  }
+  if (name == "orbit" || name == "pan") {
+    const int x0 = a.whole(), y0 = a.whole(), x1 = a.whole(), y1 = a.whole();
+    look_around_drag drag;
+    drag.press(world, x0, y0, name == "pan");
+    drag.drag(x1, y1);
+    return drag.release();
+  }
+  if (name == "preset") {
+    const std::string which = a.word();
+    const int x = a.whole(), y = a.whole();
+    cl_camera* camera = camera_at_pixel(world.cameras, x, y);
+    if (!camera) return;
+    show_preset_view(*camera, world.objects, preset_named(which));
     return camera->take_picture();
   }
   if (name == "drag") {

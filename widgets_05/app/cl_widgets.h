@@ -51,6 +51,7 @@ class cl_widgets {
   camera_commands camera_menu_commands;
   QAction* hide_hidden_lines = nullptr;  // View > Hide Hidden Lines, checkable
   QAction* full_screen = nullptr;        // View > Full Screen, checkable
+  QAction* show_axes_action = nullptr;   // View > Show Axes, checkable
 
  private:
   void build_menus(dialog_seam& dialogs);

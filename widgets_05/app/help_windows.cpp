@@ -26,25 +26,47 @@ help_section canvas_keys() {
                "View > Frame Scene: move and scale every camera, keeping its direction, "
                "projection and the shape of its view volume, to show the whole scene as large "
                "as its viewport allows"},
+              {"1 / 3 / 7 / 0",
+               "the camera under the pointer looks from the front (VPN +z, VUP +y), the right "
+               "(VPN +x, VUP +y), the top (VPN +y, VUP -z) or in an iso view (VPN 1 1 1, VUP +y), "
+               "framed on the scene as Frame Scene frames it"},
+              {"9", "the camera under the pointer looks from the opposite side (VPN negated)"},
+              {"5",
+               "switch the camera under the pointer between parallel and perspective, the "
+               "scene's centre keeping its size"},
+              {"2",
+               "frame the camera under the pointer alone. The keypad's digits work too, with "
+               "NumLock on"},
           }};
 }
 
 help_section gestures() {
   return {"The pointer",
-          {},
+          "The middle button and the wheel act on the camera whose viewport holds the pointer, "
+          "and leave the keys where they are.",
           {
               {"Left drag in a viewport",
                "move that camera's VRP, 0.01 per pixel (sideways along VPN x VUP, up and down "
                "along VUP)"},
               {"Right drag in a viewport",
                "move that camera's PRP n by 0.01 per pixel (up increases it)"},
+              {"Middle drag in a viewport",
+               "orbit that camera about the scene's centre like a turntable. Sideways turns it "
+               "about the world axis nearest its VUP, up and down moves it up and down over the "
+               "scene, stopping 1 degree short of the axis; a drag across the viewport (or up "
+               "it) is a half turn. VRP, VPN and VUP turn together; PRP and the window stay"},
+              {"Shift+middle drag in a viewport",
+               "pan that camera: its VRP moves in the view plane so that the point under the "
+               "pointer stays under it"},
               {"Wheel over a viewport",
-               "zoom that camera about the viewport's centre, about 10% a notch (away from you: "
-               "larger). It scales the camera's window (umin, umax, vmin, vmax) about its centre "
-               "and leaves VRP, PRP and the n bounds. For a parallel camera, f and b change "
-               "nothing visible (an oblique one's picture only slides): its size is the "
-               "window's"},
-              {"Drop a model file on the window", "load it, as File > Open... does"},
+               "zoom that camera to the pointer, about 10% a notch (away from you: larger). It "
+               "scales the camera's window (umin, umax, vmin, vmax) about its centre and moves "
+               "its VRP in the view plane so that the point under the pointer stays put; PRP and "
+               "the n bounds stay. Turning back with the pointer where it was gives the camera "
+               "back exactly. For a parallel camera, f and b change nothing visible (an oblique "
+               "one's picture only slides): its size is the window's"},
+              {"Drop a model file on the window",
+               "load it, as File > Open... does, and frame every camera on it"},
           }};
 }
 
@@ -54,7 +76,9 @@ help_section menu_commands() {
       "These keys work wherever the keys are in the main window.",
       {
           {"File > Open... (Ctrl+O)",
-           "pick a model or scene file and load it; r and R then reload it"},
+           "pick a model or scene file, load it and frame every camera on it (Undo takes back "
+           "the framing, then the load); r and R then reload it, and Load, Enter, r and R keep "
+           "the cameras"},
           {"File > Save Picture... (Ctrl+S)", "write the canvas to a PNG, SVG or PDF file"},
           {"File > Save Cameras...",
            "write every camera as it is now to a camera file; started with it as "
@@ -62,8 +86,8 @@ help_section menu_commands() {
           {"File > Quit (Ctrl+Q)", "close the viewer, once you confirm, as closing the window"},
           {"Edit > Undo (Ctrl+Z) / Redo (Ctrl+Shift+Z or Ctrl+Y)",
            "take back / do again the last command that changed the object or a camera: a "
-           "whole rotation, scale or translation, a flight, f or b, a drag, an arrow key, a load "
-           "or reload"},
+           "whole rotation, scale or translation, a flight, f or b, a drag, a turn of the wheel, "
+           "a digit key, an arrow key, a load or reload"},
           {"View > Frame Scene (Home on the canvas)", "show the whole scene in every camera"},
           {"View > Reset Cameras", "every camera as the camera file gave it at start-up"},
           {"View > Edit Cameras...",
@@ -90,6 +114,9 @@ help_section menu_commands() {
            "every camera draws only the parts of edges that no face covers as it sees them "
            "(faces are opaque from both sides); pictures too, and --hidden-lines does it from "
            "the command line"},
+          {"View > Show Axes",
+           "a small x / y / z triad (red, green, blue) in the bottom-left corner of every "
+           "viewport, turned as that camera sees the world's axes; pictures show it too"},
           {"View > Full Screen (F11)",
            "the window on the whole screen; F11 again, or Escape, brings it back"},
           {"Help > Keys and Gestures (F1)", "this window; Escape closes it"},

@@ -6,6 +6,8 @@
 #include "graphic_05/support/failure.h"
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/world/framing.h"
+#include "graphic_05/world/look_around.h"
+#include "widgets_05/bars/camera_keys.h"
 #include "widgets_05/commands/command_run.h"
 #include "widgets_05/commands/status_words.h"
 #include "widgets_05/kit/busy_work.h"
@@ -15,6 +17,11 @@ cl_canvas_frame::cl_canvas_frame(QWidget* master) : widget(new canvas_widget(can
   static_cast<QVBoxLayout*>(master->layout())->addWidget(widget, 1);
   widget->resized = [this](int width, int height) { canvas_resized_callback(width, height); };
   widget->wheeled = [this](int x, int y, int units) { mouse_wheel_callback(x, y, units); };
+  widget->middle_pressed = [this](int x, int y, bool shift) {
+    middle_mouse_click_callback(x, y, shift);
+  };
+  widget->middle_dragged = [this](int x, int y) { middle_mouse_down_motion_callback(x, y); };
+  widget->middle_released = [this] { middle_mouse_release_callback(); };
   canvas.set_canvas_left_press([this](const pointer_event& e) { left_mouse_click_callback(e); });
   bind_keys();
 }
@@ -36,6 +43,9 @@ void cl_canvas_frame::bind_keys() {
   canvas.bind_char("r", [this] { r_key_pressed_callback(); });
   canvas.bind_char("R", [this] { R_key_pressed_callback(); });
   canvas.bind_key("Home", [this] { home_key_pressed_callback(); });
+  for (int digit = 0; digit <= 9; ++digit)
+    canvas.bind_key("Digit" + std::to_string(digit),
+                    [this, digit] { digit_key_pressed_callback(digit); });
 }
 
 cl_world& cl_canvas_frame::world() {
@@ -142,15 +152,45 @@ void cl_canvas_frame::left_mouse_click_callback(const pointer_event&) { canvas.f
 
 void cl_canvas_frame::mouse_wheel_callback(int x, int y, int units) {
   if (!canvas.world) return;
-  cl_camera* camera = camera_at_pixel(canvas.world->cameras, x, y);
+  cl_world& w = *canvas.world;
+  cl_camera* camera = camera_at_pixel(w.cameras, x, y);
   if (!camera) return;
   const std::string name = camera->camera_name;
   run_command(widget,
               {"Zoom " + name, "Zooming " + name,
                [name, units] { return "Zoomed " + name + (units > 0 ? " in" : " out"); }},
               [&] {
-                zoom_camera(*camera, units);
-                camera->take_picture();
+                zoom_camera(*camera, units, x, y);
+                redraw_camera(w, *camera);
+              });
+}
+
+// The drag is one step of the history, which the command runner keeps from press to release.
+void cl_canvas_frame::middle_mouse_click_callback(int x, int y, bool shift) {
+  if (canvas.world) middle_drag_.press(*canvas.world, x, y, shift);
+}
+
+void cl_canvas_frame::middle_mouse_down_motion_callback(int x, int y) { middle_drag_.drag(x, y); }
+
+void cl_canvas_frame::middle_mouse_release_callback() { middle_drag_.release(); }
+
+cl_camera* cl_canvas_frame::camera_under_pointer() {
+  const std::optional<QPoint> at = widget ? widget->pointer_position() : std::nullopt;
+  if (!at || !canvas.world) return nullptr;
+  return camera_at_pixel(canvas.world->cameras, at->x(), at->y());
+}
+
+void cl_canvas_frame::digit_key_pressed_callback(int digit) {
+  cl_world& w = world();
+  cl_camera* camera = camera_under_pointer();
+  if (!camera || !camera_key_applies(digit)) return;
+  const camera_key key = camera_key_of(digit);
+  const std::string name = camera->camera_name;
+  run_command(widget,
+              {key.what(name), key.doing + " " + name, [camera, key] { return key.said(*camera); }},
+              [&] {
+                key.run(w, *camera);
+                redraw_camera(w, *camera);
               });
 }
 

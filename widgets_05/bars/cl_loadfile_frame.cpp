@@ -8,7 +8,9 @@
 #include <QUrl>
 
 #include "graphic_05/readers/model_file.h"
+#include "graphic_05/support/failure.h"
 #include "graphic_05/world/cl_world.h"
+#include "graphic_05/world/framing.h"
 #include "widgets_05/commands/command_run.h"
 #include "widgets_05/commands/status_words.h"
 #include "widgets_05/kit/bar_row.h"
@@ -71,7 +73,7 @@ bool cl_loadfile_frame::eventFilter(QObject* watched, QEvent* event) {
   // Loaded once the drop has returned, so the program the file came from is not kept waiting.
   if (type == QEvent::Drop) {
     QMetaObject::invokeMethod(
-        this, [this, name] { load_named_file(name); }, Qt::QueuedConnection);
+        this, [this, name] { open_named_file(name); }, Qt::QueuedConnection);
   }
   return true;
 }
@@ -85,21 +87,49 @@ void cl_loadfile_frame::browse_file() {
 void cl_loadfile_frame::open_callback() {
   const QString chosen = dialogs_.open_file(master_, scene_file_filters());
   if (chosen.isEmpty()) return;
-  var_filename->setText(chosen);
-  world.current_filename = var_filename->text().toStdString();
-  load_callback();
+  open_named_file(chosen);
 }
 
 void cl_loadfile_frame::load_callback() { load(false); }
 
-void cl_loadfile_frame::load(bool frame) {
+bool cl_loadfile_frame::load(bool frame) {
   const std::string filename = var_filename->text().toStdString();
   const auto said = [this, filename] { return loaded_words(false, filename, world); };
+  bool loaded = false;
   run_command(this, {"Load", "Loading", said}, [&] {
     busy_work busy(loading_note(filename));
     world.load_file(filename);
     name_loaded_file(master_, filename);
+    loaded = true;
     if (frame && world.number_of_vertices > 0) world.frame_scene();
+  });
+  return loaded;
+}
+
+void cl_loadfile_frame::open_named_file(const QString& name) {
+  var_filename->setText(name);
+  world.current_filename = name.toStdString();
+  guarded([this] {
+    if (load(false)) frame_opened();
+  });
+}
+
+// A camera that cannot be framed is named on the status line, not reported as a failure: the
+// person asked for the file, and every other camera shows it.
+void cl_loadfile_frame::frame_opened() {
+  if (!scene_extent(world.objects)) return;
+  const std::string filename = world.current_filename;
+  std::string refused;
+  const auto said = [this, filename, &refused] {
+    return loaded_words(false, filename, world) + refused;
+  };
+  run_command(this, {"Frame Scene", "Framing the scene", said}, [&] {
+    busy_work busy;
+    try {
+      world.frame_scene();
+    } catch (const failure& f) {
+      refused = std::string("; ") + f.what();
+    }
   });
 }
 

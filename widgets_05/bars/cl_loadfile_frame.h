@@ -1,7 +1,8 @@
 // The file bar: "Filename: ", the file-name entry, Browse (file-open dialog into the entry and
 // the world's current_filename) and Load (loads the entry's text; Enter in the entry does the
 // same). It sets current_filename while it is built, before anything reads it. A local file
-// dropped anywhere on its window loads as if chosen with File > Open....
+// dropped anywhere on its window loads as if chosen with File > Open..., which frames every
+// camera on the model it loaded, as a step of the history of its own.
 #pragma once
 
 #include <QObject>
@@ -32,16 +33,21 @@ class cl_loadfile_frame : public QObject {
   // As if the name were typed and loaded, and also what r and R reload; a failure is reported.
   // With `frame`, a load that succeeds is followed by Frame Scene before it tells what it read.
   void load_named_file(const QString& name, bool frame = false);
-  // File > Open...: the file-open dialog, then a load of the chosen file; a cancelled dialog
-  // changes nothing.
+  // File > Open...: the file-open dialog, then open_named_file with the chosen file; a
+  // cancelled dialog changes nothing.
   void open_callback();
+  // As load_named_file, then, when the load succeeded and the scene has a vertex, every camera
+  // framed on it as View > Frame Scene frames it: one more step of Undo, whose words on the
+  // status line are what the load read (with any camera that could not be framed).
+  void open_named_file(const QString& name);
 
  protected:
   // The window's (and the entry's) drags and drops of local files.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void load(bool frame);
+  bool load(bool frame);  // whether the load ran and succeeded
+  void frame_opened();
 
   QWidget* master_;
   dialog_seam& dialogs_;

@@ -1,6 +1,7 @@
 #include "widgets_05/canvas/canvas_widget.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,8 +43,11 @@ std::optional<mouse_button> model_button(Qt::MouseButton button) {
   return std::nullopt;
 }
 
-// Arrow keys and Home are bound by name; every other key only by the character it types.
+// Arrow keys and Home are bound by name, and the digits by their key (on the keypad too, with
+// NumLock on) as "Digit0" to "Digit9" whatever Shift does; every other key only by the
+// character it types.
 std::string key_name(int key, Qt::KeyboardModifiers modifiers) {
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return "Digit" + std::to_string(key - Qt::Key_0);
   std::string name;
   switch (key) {
     case Qt::Key_Up:
@@ -192,7 +196,11 @@ void canvas_widget::paint_item(QPainter& painter, const canvas_model::item_view&
     painter.drawLine(item.x1, item.y1, item.x2, item.y2);
     return;
   }
-  painter.setPen(Qt::black);
+  // a text is black unless it was given a colour of its own
+  const QColor ink = item.kind == item_kind::text && !item.fill->empty()
+                         ? QColor(QString::fromStdString(*item.fill))
+                         : QColor(Qt::black);
+  painter.setPen(ink);
   if (item.kind == item_kind::rectangle) {
     const QRect outline = line_bounds(item);
     const QColor fill(QString::fromStdString(*item.fill));
@@ -214,7 +222,20 @@ void canvas_widget::resizeEvent(QResizeEvent* event) {
   show_pending_changes();
 }
 
+std::optional<QPoint> canvas_widget::pointer_position() const {
+  const QPoint at = mapFromGlobal(QCursor::pos());
+  if (!rect().contains(at)) return std::nullopt;
+  return at;
+}
+
 void canvas_widget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) {
+    const QPoint at = event->position().toPoint();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (middle_pressed && !(event->buttons() & (Qt::LeftButton | Qt::RightButton)))
+      guarded([&] { middle_pressed(at.x(), at.y(), shift); });
+    return show_pending_changes();
+  }
   const auto button = model_button(event->button());
   if (!button) return event->ignore();
   const QPoint at = event->position().toPoint();
@@ -223,13 +244,19 @@ void canvas_widget::mousePressEvent(QMouseEvent* event) {
 }
 
 void canvas_widget::mouseMoveEvent(QMouseEvent* event) {
-  if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton))) return event->ignore();
+  const Qt::MouseButtons held = event->buttons();
+  if (!(held & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))) return event->ignore();
   const QPoint at = event->position().toPoint();
-  guarded([&] { model_.drag(at.x(), at.y()); });
+  if (held & Qt::MiddleButton && middle_dragged) guarded([&] { middle_dragged(at.x(), at.y()); });
+  if (held & (Qt::LeftButton | Qt::RightButton)) guarded([&] { model_.drag(at.x(), at.y()); });
   show_pending_changes();
 }
 
 void canvas_widget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) {
+    if (middle_released) guarded([&] { middle_released(); });
+    return show_pending_changes();
+  }
   const auto button = model_button(event->button());
   if (!button) return event->ignore();
   const QPoint at = event->position().toPoint();

@@ -7,6 +7,7 @@
 #include <QVector>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "graphic_05/canvas/canvas_model.h"
 #include "graphic_05/support/helper_thread.h"
@@ -23,6 +24,15 @@ class canvas_widget : public QWidget {
   // 120ths of a notch, away from the user positive; a fine-grained wheel's small turns come one
   // by one, for the receiver to sum.
   std::function<void(int x, int y, int units)> wheeled;
+  // The middle button, which no item receives: a press with the pointer's canvas position and
+  // whether Shift was held, each move while it is held, and its release; all through the
+  // dispatcher. A middle press while the left or right button is held is ignored.
+  std::function<void(int x, int y, bool shift)> middle_pressed;
+  std::function<void(int x, int y)> middle_dragged;
+  std::function<void()> middle_released;
+
+  // Where the pointer is, in canvas pixels; empty when it is off the canvas.
+  std::optional<QPoint> pointer_position() const;
 
   // The size asked of the window: the nominal size at creation plus a 2-pixel border each side.
   // It stays fixed, so setting the nominal size never sets off another size report.

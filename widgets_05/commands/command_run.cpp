@@ -222,8 +222,12 @@ bool command_runner::ignored_while_running(QObject* target, QEvent* event) {
 void command_runner::watch_drag(QEvent* event) {
   const bool press = event->type() == QEvent::MouseButtonPress;
   if (!press && event->type() != QEvent::MouseButtonRelease) return;
-  const Qt::MouseButton pressed = static_cast<QMouseEvent*>(event)->button();
-  const int button = pressed == Qt::LeftButton ? 1 : pressed == Qt::RightButton ? 2 : 0;
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const Qt::MouseButton pressed = mouse->button();
+  const int button = pressed == Qt::LeftButton     ? 1
+                     : pressed == Qt::RightButton  ? 2
+                     : pressed == Qt::MiddleButton ? 3
+                                                   : 0;
   if (button == 0) return;
   if (!press) {
     if (button == drag_button_) end_drag();
@@ -231,23 +235,30 @@ void command_runner::watch_drag(QEvent* event) {
   }
   if (drag_button_ != 0) return;  // the other button joins the drag under way
   drag_button_ = button;
-  drag_start_.clear();
-  for (const auto& camera : world_.cameras) drag_start_.emplace_back(camera->vrp, camera->prp);
+  drag_pans_ = button == 3 && mouse->modifiers() & Qt::ShiftModifier;
+  drag_start_ = values_of(world_.cameras);
   steps.begin(world_);
 }
 
+// Named after the camera it moved: a left or right drag by what it moved, a middle one by how.
 void command_runner::end_drag() {
   const int button = drag_button_;
   drag_button_ = 0;
   std::string what = "Drag", said;
   for (std::size_t i = 0; i < world_.cameras.size() && i < drag_start_.size(); ++i) {
     const cl_camera& camera = *world_.cameras[i];
-    const bool vrp_moved = !same_point(camera.vrp, drag_start_[i].first);
-    if (!vrp_moved && same_point(camera.prp, drag_start_[i].second)) continue;
-    what = "Drag " + camera.camera_name;
-    said = button == 1 || vrp_moved
-               ? "Moved " + camera.camera_name + "'s VRP to " + point_words(camera.vrp)
-               : "Moved " + camera.camera_name + "'s PRP to " + point_words(camera.prp);
+    if (camera.values() == drag_start_[i]) continue;
+    const std::string& name = camera.camera_name;
+    const bool vrp_moved = !same_point(camera.vrp, drag_start_[i].vrp);
+    if (button == 3) {
+      what = (drag_pans_ ? "Pan " : "Orbit ") + name;
+      said = drag_pans_ ? "Panned " + name + " to VRP " + point_words(camera.vrp)
+                        : "Turned " + name + " about the scene's centre";
+      break;
+    }
+    what = "Drag " + name;
+    said = button == 1 || vrp_moved ? "Moved " + name + "'s VRP to " + point_words(camera.vrp)
+                                    : "Moved " + name + "'s PRP to " + point_words(camera.prp);
     break;
   }
   steps.commit(world_, what);

@@ -112,8 +112,9 @@ class command_runner : public QObject {
   std::vector<QPointer<QAction>> held_actions_;
   QPointer<QWidget> focus_before_;
 
-  int drag_button_ = 0;                              // the button of the drag under way, or 0
-  std::vector<std::pair<point, point>> drag_start_;  // each camera's VRP and PRP at the press
+  int drag_button_ = 0;     // the drag under way: 1 left, 2 right, 3 middle; 0 for none
+  bool drag_pans_ = false;  // a middle drag with Shift
+  std::vector<camera_values> drag_start_;  // each camera at the press
   std::vector<std::pair<QPointer<QObject>, std::function<void()>>> refreshes_;
 };
 

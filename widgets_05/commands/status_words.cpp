@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "graphic_05/support/console.h"
@@ -12,6 +13,12 @@ namespace {
 
 std::string counted_words(std::uint64_t n, const char* one, const char* many) {
   return count_words(n) + ' ' + (n == 1 ? one : many);
+}
+
+bool empty_file(const std::string& filename) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(filename, error) &&
+         std::filesystem::file_size(filename, error) == 0 && !error;
 }
 
 }  // namespace
@@ -45,7 +52,7 @@ std::string loaded_words(bool reload, const std::string& filename, const cl_worl
   const std::string verb = reload ? "Reloaded" : "Loaded";
   std::string words = verb + " '" + filename + "'";
   if (reload && world.resolution) words += " at resolution " + std::to_string(*world.resolution);
-  return words + load_details(world);
+  return load_summary(world, filename, words);
 }
 
 std::string object_command_words(const cl_world& world, const std::string& done,
@@ -71,15 +78,19 @@ std::string three_digits(double length) {
   return plain;
 }
 
-std::string load_details(const cl_world& world) {
-  std::string text = ": " + counted_words(world.number_of_vertices, "vertex", "vertices") + ", " +
-                     counted_words(world.number_of_faces, "face", "faces") + ", " +
+std::string load_summary(const cl_world& world, const std::string& filename,
+                         const std::string& loaded) {
+  if (world.number_of_vertices == 0 && world.number_of_faces == 0)
+    return loaded + (empty_file(filename) ? ": the file is empty, and so is the scene"
+                                          : ": the file holds no vertex and no face");
+  std::string text = loaded + ": " + counted_words(world.number_of_vertices, "vertex", "vertices") +
+                     ", " + counted_words(world.number_of_faces, "face", "faces") + ", " +
                      counted_words(world.number_of_edges, "edge", "edges");
   const std::optional<extent_box> box = scene_extent(world.objects);
   if (!box) return text;
   const point size = box->size();
   text += "; " + three_digits(size.x) + " x " + three_digits(size.y) + " x " + three_digits(size.z);
   if (world.number_of_edges > 0 && !world.cameras.empty() && !any_line_in_view(world.cameras))
-    text += "; nothing of it is in view: View > Frame Scene (Home) brings it in";
+    return nothing_in_view_hint + text;
   return text;
 }

@@ -334,7 +334,10 @@ TEST(MeshLibraryFile, BrokenFilesAreRefusedWithTheirNameAndTheSceneStays) {
       {"cut.dae", std::string(collada_scene).substr(0, 700), ""},
       {"garbage.3ds", std::string("MM\xff\xff\xff\x7f==\x10\0\0\0garbage", 19),
        "Chunk is too large"},
-      {"cut.off", "OFF\n5 2 0\n0 0 0\n1 0 0\n", "Validation failed: "},
+      {"cut.off", "OFF\n5 2 0\n0 0 0\n1 0 0\n",
+       "the file is malformed: its header declares 5 vertices and 2 faces"},
+      {"cut after the last vertex.off", "OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
+       "Validation failed: "},
       {"empty.gltf", "", ""},
       {"no_mesh.dae", without(collada_scene, R"(<instance_geometry url="#shape"/>)"),
        "the file holds no mesh"},
@@ -361,7 +364,147 @@ TEST(MeshLibraryFile, BrokenFilesAreRefusedWithTheirNameAndTheSceneStays) {
   }
 }
 
+<<<<<<< HEAD
 // A folder is refused as every reader refuses special files (input_file.h).
+=======
+// A triangle as a 3ds Max ASCII export; the library turns its z-up axes.
+const char* ase_triangle = R"(*3DSMAX_ASCIIEXPORT	200
+*GEOMOBJECT {
+	*NODE_NAME "tri"
+	*MESH {
+		*MESH_NUMVERTEX 3
+		*MESH_NUMFACES 1
+		*MESH_VERTEX_LIST {
+			*MESH_VERTEX 0 0.0 0.0 0.0
+			*MESH_VERTEX 1 1.0 0.0 0.0
+			*MESH_VERTEX 2 0.0 1.0 0.0
+		}
+		*MESH_FACE_LIST {
+			*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1
+		}
+	}
+}
+)";
+
+// The text as UTF-16 with its byte-order mark, as some exporters write it.
+std::string utf16(const std::string& ascii, bool little_endian) {
+  std::string out = little_endian ? "\xff\xfe" : "\xfe\xff";
+  for (const char c : ascii) {
+    out += little_endian ? c : '\0';
+    out += little_endian ? '\0' : c;
+  }
+  return out;
+}
+
+// A triangle and a light, which the library makes twice over and places once.
+const char* opengex_triangle_and_light = R"(Metric (key = "distance") {float {1.0}}
+GeometryNode $node1 {Name {string {"tri"}} ObjectRef {ref {$geometry1}}}
+LightNode $node2 {Name {string {"Lamp"}} ObjectRef {ref {$light1}}}
+LightObject $light1 (type = "point") {Color (attrib = "light") {float[3] {{1.0, 1.0, 1.0}}}}
+GeometryObject $geometry1
+{
+	Mesh (primitive = "triangles")
+	{
+		VertexArray (attrib = "position") {float[3] {{0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}}}
+		IndexArray {unsigned_int32[3] {{0, 1, 2}}}
+	}
+}
+)";
+
+// An AC3D object of three vertices and no surface: a mesh of points that no node places.
+const char* ac_points =
+    "AC3Db\nMATERIAL \"\" rgb 1 1 1  amb 0.2 0.2 0.2  emis 0 0 0  spec 0.5 0.5 "
+    "0.5  shi 10  trans 0\nOBJECT world\nkids 1\nOBJECT poly\nname \"dots\"\n"
+    "numvert 3\n0 0 0\n1 0 0\n0 1 0\nkids 0\n";
+
+// Three points as a glTF primitive of mode 0.
+std::string gltf_points() {
+  std::vector<unsigned char> buffer;
+  append<float>(buffer, {0, 0, 0, 2, 0, 0, 0, 3, 0});
+  return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+  "nodes": [{"mesh": 0}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "mode": 0}]}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                 "min": [0, 0, 0], "max": [2, 3, 0]}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}],
+  "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,)" +
+         base64(buffer) + R"("}]})";
+}
+
+// Two cameras and a light in a node tree, and nothing else.
+const char* collada_cameras = R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+  <library_cameras><camera id="eye" name="eye"><optics><technique_common><perspective>
+    <yfov>40</yfov><znear>0.1</znear><zfar>100</zfar></perspective></technique_common></optics>
+  </camera></library_cameras>
+  <library_lights><light id="lamp" name="lamp"><technique_common><point><color>1 1 1</color>
+  </point></technique_common></light></library_lights>
+  <library_visual_scenes><visual_scene id="scene" name="scene">
+    <node id="a" name="a"><instance_camera url="#eye"/></node>
+    <node id="b" name="b"><translate>0 0 5</translate><instance_camera url="#eye"/></node>
+    <node id="c" name="c"><instance_light url="#lamp"/></node>
+  </visual_scene></library_visual_scenes>
+  <scene><instance_visual_scene url="#scene"/></scene>
+</COLLADA>
+)";
+
+// Motion capture: a skeleton of two joints and its motion, no geometry.
+const char* bvh_motion =
+    "HIERARCHY\nROOT Hips\n{\n\tOFFSET 0 0 0\n\tCHANNELS 6 Xposition "
+    "Yposition Zposition Zrotation Xrotation Yrotation\n\tJOINT Chest\n\t{\n"
+    "\t\tOFFSET 0 5 0\n\t\tCHANNELS 3 Zrotation Xrotation Yrotation\n"
+    "\t\tEnd Site\n\t\t{\n\t\t\tOFFSET 0 5 0\n\t\t}\n\t}\n}\nMOTION\n"
+    "Frames: 2\nFrame Time: 0.033333\n0 0 0 0 0 0 0 0 0\n0 1 0 0 0 0 0 10 0\n";
+
+// Files the library reads that hold a model, each drawn; files without one, each refused with
+// what it holds or why it is not read.
+TEST(MeshLibraryFile, EveryModelTheLibraryReadsIsDrawnAndTheRestSayWhy) {
+  temp_folder folder;
+  const corners_t ase = corners(read_quietly(folder.write("plain.ase", ase_triangle)));
+  ASSERT_EQ(ase.size(), 1u);
+  struct model_case {
+    const char* name;
+    std::string contents;
+    corners_t drawn;
+  };
+  const std::vector<model_case> models{
+      {"utf16le.ase", utf16(ase_triangle, true), ase},
+      {"utf16be.ase", utf16(ase_triangle, false), ase},
+      {"light.ogex", opengex_triangle_and_light, {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}},
+      {"dots.ac", ac_points, {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}}},
+      {"dots.gltf", gltf_points(), {{{0, 0, 0}}, {{2, 0, 0}}, {{0, 3, 0}}}},
+  };
+  for (const model_case& m : models) {
+    SCOPED_TRACE(m.name);
+    const scene_data scene = read_quietly(folder.write(m.name, m.contents));
+    expect_well_formed(scene);
+    EXPECT_EQ(corners(scene), m.drawn);
+  }
+  struct refused_case {
+    const char* name;
+    std::string contents;
+    std::string why;  // after "cannot read '<path>': "
+  };
+  const std::string off_header = "OFF\n353535235358 3 0\n";
+  const std::string huge_off = off_header + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+  const std::vector<refused_case> refused{
+      {"cameras.dae", collada_cameras, "the file holds no mesh, only 2 cameras and 1 light"},
+      {"walk.bvh", bvh_motion, "the file holds no mesh, only 1 animation of 2 nodes"},
+      {"empty.dae", "", "the file is empty"},
+      {"empty.off", "", "the file is empty"},
+      {"huge.off", huge_off,
+       "the file is malformed: its header declares 353535235358 vertices and 3 faces, more "
+       "than its " +
+           std::to_string(huge_off.size()) + " bytes can hold"},
+  };
+  for (const refused_case& r : refused) {
+    SCOPED_TRACE(r.name);
+    const std::string path = folder.write(r.name, r.contents);
+    EXPECT_EQ(failure_of(path, roomy_budget), "cannot read '" + path + "': " + r.why);
+  }
+}
+
+>>>>>>> look-around
 TEST(MeshLibraryFile, AMissingFileOrAFolderIsRefusedBeforeTheLibrarySeesIt) {
   temp_folder folder;
   const std::string missing = folder.path("missing.glb");

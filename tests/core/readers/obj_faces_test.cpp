@@ -1,5 +1,5 @@
-// Wavefront OBJ meshes: faces with texture and normal references, negative (relative) indices
-// and the records such files carry besides v and f.
+// Wavefront OBJ meshes: faces with texture and normal references, negative (relative) indices,
+// the records such files carry besides v and f, polylines and points.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,7 +50,7 @@ const std::string plain_pyramid =
 TEST(ObjFaces, EveryFaceFormLoadsTheSameObject) {
   const std::string extras =  // what exporters write around the mesh; none of it is a record
       "mtllib pyramid.mtl\no pyramid\ng sides\ns 1\nusemtl stone\n"
-      "vt 0 0\nvt 1 0\nvt 0.5 1\nvn 0 1 0\nvn 0 -1 0\nvp 0.5\nl 1 2\n";
+      "vt 0 0\nvt 1 0\nvt 0.5 1\nvn 0 1 0\nvn 0 -1 0\nvp 0.5\n";
   const struct {
     const char* name;
     std::string text;
@@ -135,6 +135,48 @@ TEST(ObjFaces, BadFormsFailWithTheLineAndTheFieldAsWritten) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(failure_of(c.text), c.expected);
   }
+}
+
+// In an OBJ file a polyline is a face of two indices per segment and each point a face of one,
+// their indices read as f indices are; a file of vertices alone is a cloud of points. Other
+// scene files skip such records, as they skip every record they do not know.
+TEST(ObjFaces, PolylinesAndPointsAreFacesOfTwoAndOneIndices) {
+  const std::string three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+  struct record_case {
+    const char* name;
+    std::string text;
+    faces_t obj;    // the faces an OBJ file gives
+    faces_t other;  // and the same text in a plain scene file
+  };
+  const std::vector<record_case> cases{
+      {"a polyline", three + "l 1 2 3 1\n", {{0, 1}, {1, 2}, {2, 0}}, {}},
+      {"a polyline with texture references and counted back", three + "l 1/1 -1/2\n", {{0, 2}}, {}},
+      {"a polyline of one vertex draws nothing",
+       three + "l 2\nf 1 2 3\n",
+       {{0, 1, 2}},
+       {{0, 1, 2}}},
+      {"points", three + "p 3 -3\np 2\n", {{2}, {0}, {1}}, {}},
+      {"faces, lines and points in file order",
+       three + "f 1 2 3\nl 3 2\np 1\n",
+       {{0, 1, 2}, {2, 1}, {0}},
+       {{0, 1, 2}}},
+      {"vertices alone", three, {{0}, {1}, {2}}, {}},
+  };
+  for (const record_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resolution_fields fields;
+    const scene_data obj = parse(c.text);
+    EXPECT_EQ(face_vectors(obj.faces), c.obj);
+    EXPECT_EQ(obj.number_of_edges, obj.faces.index.size());
+    const scene_data other = parse_scene(c.text, "model.txt", fields, roomy_budget);
+    EXPECT_EQ(face_vectors(other.faces), c.other);
+  }
+  EXPECT_EQ(failure_of(three + "l 1 4\n"),
+            "model.obj:4: 'l' index '4' names no vertex; the scene has 3 vertices");
+  EXPECT_EQ(failure_of(three + "p 1 x\n"), "model.obj:4: 'p' index 'x' is not a whole number");
+  EXPECT_EQ(failure_of(three + "l 1 -4\n"),
+            "model.obj:4: 'l' index '-4' counts back past the first vertex; 3 vertices come "
+            "before it");
 }
 
 TEST(ObjFaces, AFailedObjLoadKeepsTheScene) {

@@ -299,6 +299,23 @@ TEST(PlyStl, EveryFormLoadsTheObjectThatVAndFRecordsMake) {
   }
 }
 
+// A PLY of vertices without faces, whether it declares no face element or an empty one, is a
+// cloud of points: each vertex a face of one index, drawn as a one-index face is.
+TEST(PlyStl, APlyOfPointsAloneDrawsEachVertex) {
+  const std::string points =
+      "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+      "property float y\nproperty float z\n";
+  const std::string body = "end_header\n0 0 0\n1 0 0\n0 1 0.5\n";
+  for (const std::string& text :
+       {points + body,
+        points + "element face 0\nproperty list uchar int vertex_indices\n" + body}) {
+    world_on_canvas w;
+    const object_seen seen = load(w, w.scene("points.ply", text));
+    EXPECT_EQ(seen.faces, (faces_t{{0}, {1}, {2}}));
+    EXPECT_EQ(seen.edges, 3u);
+  }
+}
+
 TEST(PlyStl, StlMergesOnlyBitIdenticalCorners) {
   // 0 and -0 are equal numbers but different bits: the second triangle keeps its own corner
   const mesh two{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-0.0, 0, 0}}, {{0, 1, 2}, {3, 2, 1}}};
@@ -425,6 +442,8 @@ TEST(PlyStl, BrokenFilesAreRefusedWithThePlaceAndTheOldSceneStays) {
        ":5: 'vertex' coordinate 'one' is not a number"},
       {"STL too short for binary and not solid", "m.stl", "facet",
        ": not an STL file: it does not begin with 'solid', and its 5 bytes are too few"},
+      {"an empty PLY", "m.ply", "", ": the file is empty"},
+      {"an empty STL", "m.stl", "", ": the file is empty"},
   };
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include "graphic_05/world/camera_edit.h"
 #include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/framing.h"
+#include "graphic_05/world/look_around.h"
 #include "graphic_05/world/view_volume_layer.h"
 #include "world_fixture.h"
 
@@ -156,11 +157,11 @@ TEST(CameraEdit, NewWindowStartsTheWheelAfresh) {
   world_on_canvas w(base_cameras);
   w.world.take_pictures();
   cl_camera& camera = *w.world.cameras[0];
-  zoom_camera(camera, 120);
+  zoom_camera(camera, 120, 20, 20);
   edit_camera(camera, camera_field::window, "-1 1 -1 1 -1 1");
   EXPECT_EQ(camera.wheel.units, 0);
-  zoom_camera(camera, -120);
-  zoom_camera(camera, 120);
+  zoom_camera(camera, -120, 20, 20);
+  zoom_camera(camera, 120, 20, 20);
   EXPECT_EQ(field_text(camera.values(), camera_field::window), "-1.0 1.0 -1.0 1.0 -1.0 1.0");
 }
 

@@ -1,6 +1,6 @@
-// Frame Scene, Reset Cameras and the wheel's zoom: every vertex inside every camera's volume
-// and viewport, the scene filling the viewport, the camera's direction, projection, viewport
-// and volume shape kept, and the pictures given back pixel for pixel.
+// Frame Scene and Reset Cameras: every vertex inside every camera's volume and viewport, the
+// scene filling the viewport, the camera's direction, projection, viewport and volume shape
+// kept, and the pictures given back pixel for pixel; the camera under a pixel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,58 +16,9 @@
 #include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/framing.h"
 #include "test_support.h"
-#include "world_fixture.h"
+#include "world/framed_world.h"
 
 namespace {
-
-// A parallel camera, an oblique parallel one (PRP off the window's centre line), a
-// perspective one looking from in front of its window, and an oblique perspective one looking
-// from behind it, each in a quarter of the canvas.
-const char* four_cameras =
-    "c\ni parallel\nt parallel\np 0 0 5\nw -1.5 1.5 -1 1 -3 3\ns 0 0 0.5 0.5\n"
-    "c\ni oblique\nt parallel\nn 1 0.5 0.3\nu 0 1 0\np 1.2 -0.8 2\nw -1 2 -1 1 -1 1\n"
-    "s 0.5 0 1 0.5\n"
-    "c\ni perspective\nt perspective\nn 1 0.8 1.2\nu 0 -1 0\np 0 0 6\nw -1.4 1.4 -1.4 1.4 -2 2\n"
-    "s 0 0.5 0.5 1\n"
-    "c\ni oblique perspective\nt perspective\nn -0.3 0.2 1\np 0.7 0.4 -4\nw -1 1 -0.5 1.5 1 3\n"
-    "s 0.5 0.5 1 1\n";
-
-// An axis-aligned box with its six faces, as a scene file.
-std::string box_scene(point centre, point size) {
-  std::ostringstream text;
-  text.precision(17);
-  for (int k = 0; k < 8; ++k)
-    text << "v " << centre.x + (k & 1 ? 0.5 : -0.5) * size.x << ' '
-         << centre.y + (k & 2 ? 0.5 : -0.5) * size.y << ' '
-         << centre.z + (k & 4 ? 0.5 : -0.5) * size.z << '\n';
-  text << "f 1 2 4 3\nf 5 6 8 7\nf 1 2 6 5\nf 3 4 8 7\nf 1 3 7 5\nf 2 4 8 6\n";
-  return text.str();
-}
-
-// Every item of the canvas as it is drawn, bottom to top: kind, state and, unless it is
-// hidden, its coordinates.
-using drawn_item = std::tuple<int, int, int, int, int, int>;
-std::vector<drawn_item> picture(const canvas_model& canvas) {
-  std::vector<drawn_item> items;
-  canvas.for_each_item([&](const canvas_model::item_view& v) {
-    if (v.state == item_state::hidden)
-      items.emplace_back(int(v.kind), int(v.state), 0, 0, 0, 0);
-    else
-      items.emplace_back(int(v.kind), int(v.state), v.x1, v.y1, v.x2, v.y2);
-  });
-  return items;
-}
-
-struct framed_world : world_on_canvas {
-  explicit framed_world(const std::string& cameras = four_cameras) : world_on_canvas(cameras) {
-    world.take_pictures();  // the first size report
-  }
-  void load(const std::string& text) {
-    testing::internal::CaptureStdout();
-    world.load_file(scene("scene.txt", text));
-    testing::internal::GetCapturedStdout();
-  }
-};
 
 struct pixel_box {
   int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
@@ -231,7 +182,7 @@ TEST(ResetCameras, GivesBackTheStartUpPicturePixelForPixel) {
   w.load(box_scene({0.2, -0.1, 0.3}, {1, 1.5, 0.5}));
   const auto start_up = picture(w.canvas);
   w.world.frame_scene();
-  zoom_camera(*w.world.cameras[2], 360);
+  w.world.cameras[2]->w[0] *= 2;
   w.world.cameras[1]->vrp = {5, 6, 7};
   w.world.cameras[0]->prp.z = 2;
   w.world.take_pictures();
@@ -240,83 +191,7 @@ TEST(ResetCameras, GivesBackTheStartUpPicturePixelForPixel) {
   EXPECT_EQ(picture(w.canvas), start_up);
 }
 
-// Turning the wheel and turning it back gives the same pixels, however the turn was split.
-TEST(WheelZoom, TurningBackGivesThePictureBack) {
-  struct turn_case {
-    const char* name;
-    std::vector<long long> units;
-  };
-  const std::vector<turn_case> cases{
-      {"a notch up then down", {120, -120}},
-      {"a notch down then up", {-120, 120}},
-      {"three notches up, three down", {120, 120, 120, -120, -120, -120}},
-      {"eighths of a notch up, a notch down", {15, 15, 15, 15, 15, 15, 15, 15, -120}},
-      {"odd fractions", {7, 113, -50, -70}},
-  };
-  for (const turn_case& t : cases) {
-    SCOPED_TRACE(t.name);
-    for (std::size_t k = 0; k < 4; ++k) {
-      framed_world w;
-      w.load(box_scene({0.1, 0.2, -0.3}, {1.2, 0.9, 0.7}));
-      const auto before = picture(w.canvas);
-      const std::array<double, 6> window = w.world.cameras[k]->w;
-      for (const long long u : t.units) {
-        zoom_camera(*w.world.cameras[k], u);
-        w.world.cameras[k]->take_picture();
-      }
-      EXPECT_EQ(w.world.cameras[k]->w, window);
-      EXPECT_EQ(picture(w.canvas), before) << w.world.cameras[k]->camera_name;
-    }
-  }
-}
-
-// A notch away from the user makes the picture about 10% larger about the viewport's centre,
-// and keeps the PRP, the n bounds and the direction of projection.
-TEST(WheelZoom, ANotchUpEnlargesAboutTheCentre) {
-  framed_world w;
-  w.load(box_scene({0.1, 0.2, -0.3}, {1.2, 0.9, 0.7}));
-  for (const auto& camera : w.world.cameras) {
-    cl_camera& c = *camera;
-    SCOPED_TRACE(c.camera_name);
-    const camera_values before = c.values();
-    const auto shape = shape_of(c);
-    zoom_camera(c, 120);
-    EXPECT_EQ(c.prp, before.prp);
-    EXPECT_EQ(c.nmin(), before.w[4]);
-    EXPECT_EQ(c.nmax(), before.w[5]);
-    EXPECT_NEAR((c.umax() - c.umin()) * 1.1, before.w[1] - before.w[0], 1e-12);
-    EXPECT_NEAR((c.vmax() - c.vmin()) * 1.1, before.w[3] - before.w[2], 1e-12);
-    EXPECT_NEAR(c.umin() + c.umax(), before.w[0] + before.w[1], 1e-12);
-    EXPECT_NEAR(c.vmin() + c.vmax(), before.w[2] + before.w[3], 1e-12);
-    EXPECT_NEAR(shape_of(c)[1], shape[1], 1e-12);
-    EXPECT_NEAR(shape_of(c)[2], shape[2], 1e-12);
-  }
-}
-
-// Another change of the window in between starts the wheel afresh from the window it finds.
-TEST(WheelZoom, StartsAfreshAfterTheWindowWasSetOtherwise) {
-  framed_world w;
-  w.load(box_scene({500, -300, 20}, {100, 100, 100}));
-  cl_camera& c = *w.world.cameras[0];
-  zoom_camera(c, 120);
-  w.world.frame_scene();
-  const std::array<double, 6> framed = c.w;
-  zoom_camera(c, -120);
-  zoom_camera(c, 120);
-  EXPECT_EQ(c.w, framed);
-}
-
-TEST(WheelZoom, AWindowThatWouldLoseItsExtentIsRefused) {
-  framed_world w;
-  cl_camera& c = *w.world.cameras[0];
-  const std::array<double, 6> window = c.w;
-  for (const long long units : {120LL * 100000, -120LL * 100000}) {
-    EXPECT_THROW(zoom_camera(c, units), failure);
-    EXPECT_EQ(c.w, window);
-  }
-}
-
-TEST(WheelZoom, FindsTheTopmostViewportUnderThePointer) {
+TEST(CameraAtPixel, FindsTheTopmostViewportUnderThePointer) {
   framed_world w(
       "c\ni A\ns 0 0 0.5 0.5\n"
       "c\ni B\ns 0.25 0.25 0.75 0.75\n");

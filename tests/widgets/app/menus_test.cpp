@@ -30,7 +30,7 @@ TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
       {contents->edit_menu, {"Edit", "Undo", "Redo"}},
       {contents->view_menu,
        {"View", "Frame Scene", "Reset Cameras", "Edit Cameras...", "Pipeline Stages...", "-",
-        "Show View Volumes", "Hide Hidden Lines", "-", "Full Screen"}},
+        "Show View Volumes", "Hide Hidden Lines", "Show Axes", "-", "Full Screen"}},
       {contents->help_menu, {"Help", "Keys and Gestures", "About"}}};
   for (const auto& [menu, texts] : expected) {
     ASSERT_NE(menu, nullptr);
@@ -153,6 +153,12 @@ TEST(KeysAndGestures, NamesEveryKeyDragAndMenuCommand) {
       {"Help > Keys and Gestures (F1)", "this window"},
       {"Escape or Stop", "after its current step"},
       {"Escape or Stop", "the scene that was there stays"},
+      {"Middle drag in a viewport", "about the scene's centre"},
+      {"Shift+middle drag in a viewport", "point under the pointer stays under it"},
+      {"Wheel over a viewport", "to the pointer"},
+      {"1 / 3 / 7 / 0", "under the pointer"},
+      {"View > Show Axes", "triad"},
+      {"File > Open... (Ctrl+O)", "frame every camera"},
   };
   for (const auto& [what, says] : expected) {
     SCOPED_TRACE(what.toStdString());

@@ -47,7 +47,6 @@ std::string cube(double cx, double cy, double cz, double size) {
 const std::string far_cube = cube(500, -300, 20, 100);
 const std::string near_cube = cube(0.1, 0.2, -0.1, 1);
 const char* far_cube_said = "8 vertices, 6 faces, 24 edges; 100 x 100 x 100";
-const char* nothing_in_view = "; nothing of it is in view: View > Frame Scene (Home) brings it in";
 
 struct framing_window : assembled_window {
   void SetUp() override {
@@ -109,7 +108,8 @@ TEST_F(FrameSceneWindow, FrameAndHomeBringAFarModelInAndResetTakesItBack) {
   const console_output loaded = load(far);
   EXPECT_EQ(loaded.out, "");
   EXPECT_EQ(loaded.err, "");
-  EXPECT_EQ(status().toStdString(), "Loaded '" + far + "': " + far_cube_said + nothing_in_view);
+  EXPECT_EQ(status().toStdString(),
+            nothing_in_view_hint + ("Loaded '" + far + "': ") + far_cube_said);
   EXPECT_FALSE(any_line_in_view(world.cameras));
   const QImage start = canvas_pixels();
 
@@ -203,8 +203,8 @@ TEST_F(FrameSceneWindow, TheWheelOutsideEveryViewportDoesNothing) {
   EXPECT_NE(world.cameras[0]->w, (std::array<double, 6>{-1, 1, -1, 1, -1, 1}));
 }
 
-// Every way of loading tells on the status line what it read, after what it printed; standard
-// output is what it always was.
+// Every way of loading tells on the status line what it read, after what it printed, led by the
+// hint to press Home while nothing of it is in view; standard output is what it always was.
 TEST_F(FrameSceneWindow, EveryLoadSaysWhatItRead) {
   const std::string far = write("far.txt", "n 3\n" + far_cube);
   const std::string near = write("near.txt", near_cube);
@@ -239,16 +239,20 @@ TEST_F(FrameSceneWindow, EveryLoadSaysWhatItRead) {
     SCOPED_TRACE(c.name);
     entry->setText(QString::fromStdString(c.file));
     world.resolution_increment = 0;
+    world.reset_cameras();  // as Open... left them
     const console_output out = capture(c.run);
     EXPECT_EQ(out.err, "");
     EXPECT_EQ(out.out, c.printed);
-    const std::string said = c.file == far ? far_cube_said + std::string(nothing_in_view)
-                                           : "8 vertices, 6 faces, 24 edges; 1 x 1 x 1";
+    const std::string said =
+        c.file == far ? far_cube_said : "8 vertices, 6 faces, 24 edges; 1 x 1 x 1";
     const std::string_view name = c.name;
     const std::string loaded = name == "r"   ? "Reloaded '" + c.file + "' at resolution 3"
                                : name == "R" ? "Reloaded '" + c.file + "' at resolution 4"
                                              : "Loaded '" + c.file + "'";
-    EXPECT_EQ(status().toStdString(), loaded + ": " + said);
+    // Open... frames what it loaded; the others keep the cameras, and the far cube out of view
+    const bool out_of_view = c.file == far && name != "Open...";
+    EXPECT_EQ(status().toStdString(),
+              (out_of_view ? nothing_in_view_hint : "") + loaded + ": " + said);
     EXPECT_FALSE(contents->ob_status_line->shows_failure());
   }
   // a later piece of work that succeeds silently does not mark the report "done"

@@ -62,7 +62,7 @@ TEST_F(StatusLine, ShowsTheNewestLineAsPrinted) {
       {"a mesh", [&] { load(mesh); },
        "Loaded '" + mesh + "': 3 vertices, 1 face, 3 edges; 1 x 1 x 0"},
       {"a load that prints", [&] { load(patches); },
-       "Loaded '" + patches + "': 0 vertices, 0 faces, 0 edges"},
+       "Loaded '" + patches + "': the file holds no vertex and no face"},
       {"a key", [&] { QTest::keyClick(contents->ob_canvas_frame->widget, 'f'); },
        "Moved front forward to (0, 0, 0.5)"},
   };
