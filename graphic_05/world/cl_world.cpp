@@ -146,6 +146,7 @@ void cl_world::load_cameras_file() {
 }
 
 void cl_world::take_pictures() {
+  if (feature_lines) feature_lines->vertices_moved();  // whatever called, the object may have moved
   within_memory("draw the scene", [this] {
     for (const auto& camera : cameras) camera->take_picture();
   });
@@ -196,9 +197,11 @@ std::uint64_t cl_world::address_space_for_a_load() const {
 // before any line is made, against what the budget and the address space have left.
 void cl_world::check_drawing_fits(const std::string& filename, const scene_data& scene) const {
   const drawing_cost cost = cost_of_drawing();
-  const std::uint64_t needed =
-      saturating_add(saturating_mul(scene.number_of_edges, cost.per_edge),
-                     saturating_mul(scene.vertices.size(), cost.per_vertex));
+  std::uint64_t needed = saturating_add(saturating_mul(scene.number_of_edges, cost.per_edge),
+                                        saturating_mul(scene.vertices.size(), cost.per_vertex));
+  if (feature_lines)
+    needed = saturating_add(needed, feature_line_bytes(scene.vertices.size(), scene.faces.size(),
+                                                       scene.number_of_edges));
   const std::uint64_t held =
       scene_bytes(scene.vertices.size(), scene.faces.offset.size(), scene.faces.index.size());
   const std::uint64_t left = std::min<std::uint64_t>(
