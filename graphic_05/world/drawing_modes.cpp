@@ -6,6 +6,7 @@
 
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
+#include "graphic_05/support/numbers.h"
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/world/view_volume_layer.h"
 
@@ -59,6 +60,17 @@ void set_feature_angle(cl_world& world, double degrees) {
   if (degrees == world.feature_angle) return;
   world.feature_angle = degrees;
   if (world.feature_lines && world.number_of_edges > 0) world.take_pictures();
+}
+
+std::optional<double> feature_angle_of(std::string_view text) {
+  double degrees = 0;
+  try {
+    degrees = read_real(text);
+  } catch (const failure&) {
+    return std::nullopt;
+  }
+  if (!(degrees >= 0 && degrees <= 180)) return std::nullopt;
+  return degrees;
 }
 
 const view_volume_layer* view_volumes_of(const cl_world& world) {

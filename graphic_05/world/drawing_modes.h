@@ -3,6 +3,9 @@
 // state the world is already in changes nothing.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 class cl_world;
 class view_volume_layer;
 
@@ -17,5 +20,8 @@ void show_feature_lines(cl_world& world, bool on);
 // The feature angle, in degrees from 0 to 180 (anything else fails, naming it); the cameras
 // redraw when the mode is on.
 void set_feature_angle(cl_world& world, double degrees);
+// The feature angle as a person writes it (a decimal real, blanks around it allowed), when it
+// is a number of degrees from 0 to 180.
+std::optional<double> feature_angle_of(std::string_view text);
 // The world's view volume layer while the volumes are shown, else null.
 const view_volume_layer* view_volumes_of(const cl_world& world);

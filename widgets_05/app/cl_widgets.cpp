@@ -89,6 +89,7 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
                     [this] { return static_cast<bool>(ob_world.hidden_lines); },
                     "Draw only the parts of edges that no face covers, in every viewport and "
                     "picture"});
+  feature_line_menu = add_feature_line_commands({view_menu}, ob_root_window, ob_world, dialogs);
 }
 
 void cl_widgets::build_edit_menu() {
@@ -115,6 +116,8 @@ void cl_widgets::hold_while_commands_run() {
     ob_command_runner->add_control(bar);
   ob_command_runner->add_control(camera_menu_commands.show_view_volumes);
   ob_command_runner->add_control(hide_hidden_lines);
+  ob_command_runner->add_control(feature_line_menu.show);
+  ob_command_runner->add_control(feature_line_menu.angle);
   ob_command_runner->watch_canvas(ob_canvas_frame->widget);
 }
 

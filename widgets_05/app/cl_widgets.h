@@ -11,6 +11,7 @@
 #include "widgets_05/bars/cl_canvas_frame.h"
 #include "widgets_05/bars/cl_loadfile_frame.h"
 #include "widgets_05/commands/camera_commands.h"
+#include "widgets_05/commands/feature_line_commands.h"
 #include "widgets_05/kit/dialogs.h"
 
 class QAction;
@@ -49,7 +50,8 @@ class cl_widgets {
   QMenu* view_menu = nullptr;
   QMenu* help_menu = nullptr;
   camera_commands camera_menu_commands;
-  QAction* hide_hidden_lines = nullptr;  // View > Hide Hidden Lines, checkable
+  QAction* hide_hidden_lines = nullptr;     // View > Hide Hidden Lines, checkable
+  feature_line_commands feature_line_menu;  // View > Feature Lines and Feature Angle...
 
  private:
   void build_menus(dialog_seam& dialogs);

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -34,6 +36,13 @@ dialog_seam standard_dialogs() {
   };
   d.show_failure = [](QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::critical(parent, title, text);
+  };
+  d.ask_text = [](QWidget* parent, const QString& title, const QString& label,
+                  const QString& text) -> std::optional<QString> {
+    bool ok = false;
+    const QString typed = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+    if (!ok) return std::nullopt;
+    return typed;
   };
   return d;
 }

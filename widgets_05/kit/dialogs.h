@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -21,6 +22,11 @@ struct dialog_seam {
   // A critical message box with one OK button, for a failure that ends the program.
   std::function<void(QWidget* parent, const QString& title, const QString& text)> show_failure =
       nullptr;
+  // One line of text asked for under a title and a label, starting from `text`; nothing when
+  // cancelled.
+  std::function<std::optional<QString>(QWidget* parent, const QString& title, const QString& label,
+                                       const QString& text)>
+      ask_text = nullptr;
 };
 
 // The toolkit's real modal dialogs.

@@ -1,5 +1,7 @@
 #include "graphic_05/render/feature_lines.h"
 
+#include "graphic_05/render/camera_picture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "graphic_05/support/helper_thread.h"
 #include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/history.h"
+#include "render/feature_scenes.h"
 #include "world_fixture.h"
 
 namespace {
@@ -31,52 +34,6 @@ const char* cube_triangles =
     "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
     "f 1 4 3\nf 1 3 2\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\nf 2 3 7\nf 2 7 6\nf 3 4 8\nf 3 8 7\n"
     "f 4 1 5\nf 4 5 8\n";
-
-// A sphere of radius 1 about the origin: rings of `segments` vertices between the poles, as
-// triangles wound outwards.
-std::string sphere(int segments, int rings) {
-  std::ostringstream s;
-  s.precision(17);
-  s << "v 0 0 1\n";
-  for (int r = 1; r < rings; ++r) {
-    const double lat = std::numbers::pi * r / rings;
-    for (int k = 0; k < segments; ++k) {
-      const double lon = 2 * std::numbers::pi * k / segments;
-      s << "v " << std::sin(lat) * std::cos(lon) << ' ' << std::sin(lat) * std::sin(lon) << ' '
-        << std::cos(lat) << '\n';
-    }
-  }
-  s << "v 0 0 -1\n";
-  const auto at = [&](int r, int k) { return 2 + (r - 1) * segments + (k % segments); };
-  const int south = 2 + (rings - 1) * segments;
-  for (int k = 0; k < segments; ++k) {
-    s << "f 1 " << at(1, k) << ' ' << at(1, k + 1) << '\n';
-    for (int r = 1; r + 1 < rings; ++r) {
-      s << "f " << at(r, k) << ' ' << at(r + 1, k) << ' ' << at(r + 1, k + 1) << '\n';
-      s << "f " << at(r, k) << ' ' << at(r + 1, k + 1) << ' ' << at(r, k + 1) << '\n';
-    }
-    s << "f " << south << ' ' << at(rings - 1, k + 1) << ' ' << at(rings - 1, k) << '\n';
-  }
-  return s.str();
-}
-
-// The side of a cylinder of radius 1 about the z axis from z = -1 to 1, without its ends: one
-// quadrilateral a segment, with vertices on the x axis, so that no side faces along it.
-std::string open_cylinder(int segments) {
-  std::ostringstream s;
-  s.precision(17);
-  for (const int z : {-1, 1})
-    for (int k = 0; k < segments; ++k) {
-      const double a = 2 * std::numbers::pi * k / segments;
-      s << "v " << std::cos(a) << ' ' << std::sin(a) << ' ' << z << '\n';
-    }
-  for (int k = 0; k < segments; ++k) {
-    const int next = (k + 1) % segments;
-    s << "f " << k + 1 << ' ' << next + 1 << ' ' << segments + next + 1 << ' ' << segments + k + 1
-      << '\n';
-  }
-  return s.str();
-}
 
 // Cameras on the cube and the sphere (the scene within -2..2 of the origin): an axis-aligned
 // parallel one looking down -z (the cube's sides edge-on), an oblique parallel one, a
@@ -477,6 +434,27 @@ TEST(FeatureLines, TwoThreadsFindWhatOneFinds) {
     EXPECT_GT(kept, 0u);
     EXPECT_LT(kept, lines / 20);
   }
+}
+
+// What the pipeline's last stage draws of a camera: its viewport's lines in the current modes.
+TEST(CameraPicture, IsWhatTheViewportShowsInEachMode) {
+  feature_world w(four_cameras, cube_quads);
+  const cl_camera& corner = *w.world.cameras[2];
+  const auto long_lines = [&] {
+    std::set<std::array<int, 4>> out;
+    for (const line_piece& p : camera_picture(corner))
+      if (std::max(std::abs(p.x2 - p.x1), std::abs(p.y2 - p.y1)) > 1)
+        out.insert({p.x1, p.y1, p.x2, p.y2});
+    return out;
+  };
+  EXPECT_EQ(camera_picture(corner).size(), 24u);
+  show_feature_lines(w.world, true);
+  EXPECT_EQ(camera_picture(corner).size(), 12u);
+  const std::set<std::array<int, 4>> twelve = long_lines();
+  show_hidden_lines(w.world, true);
+  const std::set<std::array<int, 4>> nine = long_lines();
+  EXPECT_EQ(nine.size(), 9u);
+  EXPECT_TRUE(std::includes(twelve.begin(), twelve.end(), nine.begin(), nine.end()));
 }
 
 }  // namespace

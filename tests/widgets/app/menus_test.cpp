@@ -30,7 +30,7 @@ TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
       {contents->edit_menu, {"Edit", "Undo", "Redo"}},
       {contents->view_menu,
        {"View", "Frame Scene", "Reset Cameras", "Edit Cameras...", "-", "Show View Volumes",
-        "Hide Hidden Lines"}},
+        "Hide Hidden Lines", "Feature Lines", "Feature Angle..."}},
       {contents->help_menu, {"Help", "Keys and gestures...", "About"}}};
   for (const auto& [menu, texts] : expected) {
     ASSERT_NE(menu, nullptr);
@@ -114,6 +114,8 @@ TEST(KeysAndGestures, NamesEveryKeyAndDrag) {
       {"Keys held with Control, Alt or Meta", "run nothing"},
       {"View > Show View Volumes:", "view volume"},
       {"View > Hide Hidden Lines:", "no face covers"},
+      {"View > Feature Lines:", "outline"},
+      {"View > Feature Angle...:", "0 to 180"},
       {"File > Save Cameras...:", "same views"},
       {"Escape or Stop", "after its current step"},
       {"Edit > Undo (Ctrl+Z) / Redo (Ctrl+Shift+Z or Ctrl+Y):", "a drag"},
