@@ -1,12 +1,14 @@
 #include "graphic_05/mesh/edge_mates.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <limits>
 #include <string>
 
 #include "graphic_05/support/face_edges.h"
 #include "graphic_05/support/failure.h"
+#include "graphic_05/support/helper_thread.h"
 
 namespace {
 
@@ -98,21 +100,36 @@ void note_ends(const face_list& faces, const std::vector<std::uint32_t>& same,
 
 bool sorting(std::uint32_t code) { return code != edge_mate::always && code != edge_mate::never; }
 
-// The sorting edges grouped by their lower end, each group in edge order; `at` ends up holding
-// where each group ends.
-std::vector<std::uint32_t> group_by_lower_end(const face_list& faces,
-                                              const std::vector<std::uint32_t>& same,
-                                              const std::vector<std::uint32_t>& mate,
-                                              std::vector<std::uint32_t>& at) {
-  for (std::size_t v = 1; v < at.size(); ++v) at[v] += at[v - 1];
-  std::vector<std::uint32_t> edges(at.back());
+// job(part) for parts 0 and 1: part 1 on the helper beside part 0 here, or both here in order.
+template <class Job> void in_two_parts(helper_thread* helper, Job&& job) {
+  if (helper) return helper->run_beside([&] { job(1); }, [&] { job(0); });
+  job(0);
+  job(1);
+}
+
+// Where the group of each vertex's edges starts among all the groups, and the first vertex after
+// `from` whose group starts at `line` or later.
+std::size_t vertex_at_line(const std::vector<std::uint32_t>& at, std::size_t from, std::size_t to,
+                           std::uint64_t line) {
+  return static_cast<std::size_t>(std::lower_bound(at.begin() + static_cast<std::ptrdiff_t>(from),
+                                                   at.begin() + static_cast<std::ptrdiff_t>(to),
+                                                   line) -
+                                  at.begin());
+}
+
+// The sorting edges whose lower end is one of the vertices [from, to), grouped by it, each
+// group in edge order, into `edges` from where the group of `from` starts (`base`). `at` holds
+// where each vertex's group starts, and for these vertices ends up holding where it ends.
+void fill_groups(const face_list& faces, const std::vector<std::uint32_t>& same,
+                 const std::vector<std::uint32_t>& mate, std::vector<std::uint32_t>& at,
+                 std::uint32_t from, std::uint32_t to, std::uint32_t base, std::uint32_t* edges) {
   for_each_face_edge(faces.index.data(), faces.offset.data(), faces.size(), faces.offset.front(),
                      faces.offset.back(), [&](std::uint64_t k, std::uint32_t a, std::uint32_t b) {
-                       if (sorting(mate[k]))
-                         edges[at[std::min(same[a], same[b])]++] = static_cast<std::uint32_t>(k);
+                       const std::uint32_t low = std::min(same[a], same[b]);
+                       if (low >= from && low < to && sorting(mate[k]))
+                         edges[at[low]++ - base] = static_cast<std::uint32_t>(k);
                        return true;
                      });
-  return edges;
 }
 
 // The lines [g, g + n) of one edge, in edge order: the first speaks for the edge.
@@ -133,21 +150,53 @@ void settle(const std::uint32_t* g, std::size_t n, const face_of_edge& face_of,
   mate[g[0]] = code;
 }
 
-void settle_groups(const face_list& faces, std::vector<std::uint32_t>& edges,
-                   const std::vector<std::uint32_t>& at, std::vector<std::uint32_t>& mate) {
-  const face_of_edge face_of(faces);
+// The groups of the vertices [from, to), filled: each sorted by the edges' higher ends, and
+// each run of one higher end settled.
+void settle_groups(const face_of_edge& face_of, const std::vector<std::uint32_t>& at,
+                   std::uint32_t from, std::uint32_t to, std::uint32_t base, std::uint32_t* edges,
+                   std::vector<std::uint32_t>& mate) {
   const auto higher = [&](std::uint32_t k) { return mate[k] & ~downward; };
-  std::uint32_t begin = 0;
-  for (const std::uint32_t end : at) {
-    std::uint32_t* g = edges.data() + begin;
-    std::sort(g, edges.data() + end, [&](std::uint32_t p, std::uint32_t q) {
+  for (std::uint32_t v = from; v < to; ++v) {
+    std::uint32_t* const begin = edges + ((v == 0 ? 0 : at[v - 1]) - base);
+    std::uint32_t* const end = edges + (at[v] - base);
+    std::sort(begin, end, [&](std::uint32_t p, std::uint32_t q) {
       return higher(p) != higher(q) ? higher(p) < higher(q) : p < q;
     });
-    for (std::uint32_t i = begin, j = begin; i < end; i = j) {
-      while (j < end && higher(edges[j]) == higher(edges[i])) ++j;
-      settle(edges.data() + i, j - i, face_of, mate);
+    for (std::uint32_t *i = begin, *j = begin; i < end; i = j) {
+      while (j < end && higher(*j) == higher(*i)) ++j;
+      settle(i, static_cast<std::size_t>(j - i), face_of, mate);
     }
-    begin = end;
+  }
+}
+
+// The groups in as many parts as keep the whole within 8 bytes an edge (for a mesh whose
+// vertices are fewer than a sixth of its edges, as a closed triangle mesh's are), at least an
+// eighth of the edges a part; each part's groups filled and settled on two threads.
+void settle_in_parts(const face_list& faces, const std::vector<std::uint32_t>& same,
+                     std::vector<std::uint32_t>& at, std::vector<std::uint32_t>& mate,
+                     helper_thread* helper) {
+  for (std::size_t v = 1; v < at.size(); ++v) at[v] += at[v - 1];  // where each group starts
+  const std::uint64_t edges = faces.index.size(), vertices = same.size();
+  const std::uint64_t room = 4 * edges - std::min(4 * edges, 8 * vertices + edges / 4);
+  const std::uint64_t part_lines = std::max<std::uint64_t>({room / 4, edges / 8, 1});
+  const face_of_edge face_of(faces);
+  std::vector<std::uint32_t> groups;
+  for (std::size_t from = 0; from < vertices;) {
+    const std::size_t to =
+        std::max(from + 1, vertex_at_line(at, from, vertices, at[from] + part_lines));
+    const std::uint32_t base = at[from];
+    groups.resize(at[to] - base);
+    const std::size_t middle = vertex_at_line(at, from, to, base + (at[to] - base) / 2);
+    const std::array<std::uint32_t, 3> split{static_cast<std::uint32_t>(from),
+                                             static_cast<std::uint32_t>(middle),
+                                             static_cast<std::uint32_t>(to)};
+    in_two_parts(helper, [&](std::size_t half) {
+      fill_groups(faces, same, mate, at, split[half], split[half + 1], base, groups.data());
+    });
+    in_two_parts(helper, [&](std::size_t half) {
+      settle_groups(face_of, at, split[half], split[half + 1], base, groups.data(), mate);
+    });
+    from = to;
   }
 }
 
@@ -163,31 +212,37 @@ void require_fits(const face_list& faces, const vertex_matrix& vertices) {
 
 }  // namespace
 
-std::vector<std::uint32_t> same_position_vertices(const vertex_matrix& vertices) {
+std::vector<std::uint32_t> same_position_vertices(const vertex_matrix& vertices,
+                                                  helper_thread* helper) {
   const std::vector<hpoint>& p = vertices.columns;
   std::vector<std::uint32_t> same(p.size());
-  std::vector<std::uint32_t> table(std::bit_ceil(std::max<std::size_t>(16, 2 * p.size())), none);
-  const std::size_t mask = table.size() - 1;
-  for (std::size_t j = 0; j < p.size(); ++j) {
-    std::size_t i = position_hash(p[j]) & mask;
-    while (table[i] != none && !same_position(p[table[i]], p[j])) i = (i + 1) & mask;
-    if (table[i] == none) table[i] = static_cast<std::uint32_t>(j);
-    same[j] = table[i];
-  }
+  // Two tables, one for the positions whose hash has its top bit clear and one for the others,
+  // each filled in vertex order by a thread of its own.
+  const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, p.size()));
+  std::array<std::vector<std::uint32_t>, 2> tables;
+  in_two_parts(helper, [&](std::size_t half) {
+    std::vector<std::uint32_t>& table = tables[half];
+    table.assign(size, none);
+    const std::size_t mask = size - 1;
+    for (std::size_t j = 0; j < p.size(); ++j) {
+      const std::uint64_t h = position_hash(p[j]);
+      if ((h >> 63) != half) continue;
+      std::size_t i = h & mask;
+      while (table[i] != none && !same_position(p[table[i]], p[j])) i = (i + 1) & mask;
+      if (table[i] == none) table[i] = static_cast<std::uint32_t>(j);
+      same[j] = table[i];
+    }
+  });
   return same;
 }
 
-std::vector<std::uint32_t> edge_mates(const face_list& faces, const vertex_matrix& vertices) {
+std::vector<std::uint32_t> edge_mates(const face_list& faces, const vertex_matrix& vertices,
+                                      helper_thread* helper) {
   require_fits(faces, vertices);
+  const std::vector<std::uint32_t> same = same_position_vertices(vertices, helper);
   std::vector<std::uint32_t> mate(faces.index.size());
   std::vector<std::uint32_t> at(vertices.size() + 1, 0);
-  std::vector<std::uint32_t> edges;
-  {
-    const std::vector<std::uint32_t> same = same_position_vertices(vertices);
-    note_ends(faces, same, mate, at);
-    edges = group_by_lower_end(faces, same, mate, at);
-  }
-  at.pop_back();  // the groups end where the last vertex's does
-  settle_groups(faces, edges, at, mate);
+  note_ends(faces, same, mate, at);
+  settle_in_parts(faces, same, at, mate, helper);
   return mate;
 }

@@ -11,6 +11,8 @@
 
 #include "graphic_05/mesh/cl_object_3D.h"
 
+class helper_thread;
+
 namespace edge_mate {
 
 constexpr std::uint32_t always = 0xffffffff;  // a boundary, or an edge of a face that is no polygon
@@ -28,8 +30,12 @@ inline std::uint32_t other_face(std::uint32_t code) { return code & face_bits; }
 }  // namespace edge_mate
 
 // The codes of every edge of `faces`, from the positions of `vertices` as they are now; fails
-// for a face list beyond 2^31 edges or most_faces faces, or beyond 2^31 - 4 vertices.
-std::vector<std::uint32_t> edge_mates(const face_list& faces, const vertex_matrix& vertices);
+// for a face list beyond 2^32 - 1 edges or most_faces faces, or beyond 2^31 - 4 vertices.
+// `helper`, when given, takes half of the work. Beside the codes it takes at most 4 bytes an
+// edge and 8 a vertex while it works.
+std::vector<std::uint32_t> edge_mates(const face_list& faces, const vertex_matrix& vertices,
+                                      helper_thread* helper = nullptr);
 
 // Each vertex's first vertex at the same position (bit for bit), in vertex order.
-std::vector<std::uint32_t> same_position_vertices(const vertex_matrix& vertices);
+std::vector<std::uint32_t> same_position_vertices(const vertex_matrix& vertices,
+                                                  helper_thread* helper = nullptr);

@@ -11,8 +11,9 @@ namespace {
 
 using vec = std::array<double, 3>;
 
-// Newell's sum over the corners, taken from the first corner and scaled by a power of two that
-// brings every difference within 1: exact in the scaling, and no product can overflow.
+// Newell's sum over the corners, taken from the first corner; differences too large or too
+// small for their products are scaled by a power of two that brings them within 1, which is
+// exact, so the unit normal is the same either way.
 vec newell(const std::vector<hpoint>& p, const std::uint32_t* corner, std::size_t n) {
   const hpoint& o = p[corner[0]];
   double largest = 0;
@@ -21,9 +22,12 @@ vec newell(const std::vector<hpoint>& p, const std::uint32_t* corner, std::size_
     largest = std::max({largest, std::fabs(q.x - o.x), std::fabs(q.y - o.y), std::fabs(q.z - o.z)});
   }
   if (!(largest > 0) || std::isinf(largest)) return {0, 0, 0};  // no area, or beyond the reals
-  int exponent = 0;
-  std::frexp(largest, &exponent);
-  const double s = std::ldexp(1.0, -exponent);
+  double s = 1;
+  if (largest > 0x1p400 || largest < 0x1p-400) {
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    s = std::ldexp(1.0, -exponent);
+  }
   vec sum{0, 0, 0};
   for (std::size_t i = 0; i < n; ++i) {
     const hpoint& from = p[corner[i]];

@@ -1,6 +1,8 @@
 #include "graphic_05/render/feature_lines.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 #include "graphic_05/mesh/edge_mates.h"
 #include "graphic_05/mesh/face_normals.h"
@@ -68,6 +70,7 @@ void keep_features(const face_list& faces, const std::uint32_t* mate, const std:
 struct feature_line_finder::object_edges {
   std::shared_ptr<const face_list> faces;  // the faces the codes were made for; null until made
   std::size_t vertex_count = 0;
+  std::array<std::uint64_t, 2> positions{};  // the vertices' fingerprint for the normals
   std::vector<std::uint32_t> mate;
   std::vector<float> normals;  // three a face
 };
@@ -81,6 +84,22 @@ feature_line_finder::feature_line_finder() : scratch_(std::make_unique<scratch>(
 feature_line_finder::~feature_line_finder() = default;
 
 namespace {
+
+// A fingerprint of every coordinate's bits, in two halves of the vertices: the normals need
+// working out again only when it changes (a camera's move redraws, and moves no vertex).
+std::array<std::uint64_t, 2> fingerprint(const vertex_matrix& vertices, helper_thread* helper) {
+  const std::vector<hpoint>& p = vertices.columns;
+  if (p.size() < two_thread_lines) helper = nullptr;
+  std::array<std::uint64_t, 2> halves{};
+  in_two_parts(helper, [&](std::size_t part) {
+    std::uint64_t h = part + 1;
+    for (std::size_t j = p.size() * part / 2; j < p.size() * (part + 1) / 2; ++j)
+      for (const double c : {p[j].x, p[j].y, p[j].z})
+        h = (h ^ std::bit_cast<std::uint64_t>(c)) * 0x9e3779b97f4a7c15ull + (h >> 29);
+    halves[part] = h;
+  });
+  return halves;
+}
 
 void update_normals(const cl_object_3D& object, std::vector<float>& normals,
                     std::vector<std::uint32_t>& mate, double degrees, helper_thread* helper) {
@@ -107,13 +126,17 @@ void feature_line_finder::prepare(const std::vector<std::unique_ptr<cl_object_3D
     object_edges& edges = objects_[o];
     const cl_object_3D& object = *objects[o];
     if (edges.faces == object.shared_faces() && edges.vertex_count == object.vertices.size()) {
-      if (moved_ || degrees != degrees_)
-        update_normals(object, edges.normals, edges.mate, degrees, helper);
+      if (!moved_ && degrees == degrees_) continue;
+      const std::array<std::uint64_t, 2> positions = fingerprint(object.vertices, helper);
+      if (positions == edges.positions && degrees == degrees_) continue;
+      update_normals(object, edges.normals, edges.mate, degrees, helper);
+      edges.positions = positions;
       continue;
     }
     edges = {};  // the old codes go first, so that the new ones can take their memory
-    edges.mate = edge_mates(object.faces, object.vertices);
+    edges.mate = edge_mates(object.faces, object.vertices, helper);
     update_normals(object, edges.normals, edges.mate, degrees, helper);
+    edges.positions = fingerprint(object.vertices, helper);
     edges.faces = object.shared_faces();
     edges.vertex_count = object.vertices.size();
   }
@@ -158,12 +181,15 @@ const line_mask& feature_line_finder::lines_kept(
   return s.kept;
 }
 
-std::size_t feature_line_finder::bytes() const {
-  std::size_t total = sizeof(*this) + sizeof(scratch) + objects_.capacity() * sizeof(object_edges);
-  for (const object_edges& e : objects_)
-    total += e.mate.capacity() * sizeof(std::uint32_t) + e.normals.capacity() * sizeof(float);
-  return total + scratch_->facing.capacity() +
-         scratch_->kept.words.capacity() * sizeof(std::uint64_t);
+feature_line_finder::held_bytes feature_line_finder::bytes() const {
+  held_bytes held;
+  for (const object_edges& e : objects_) {
+    held.codes += e.mate.capacity() * sizeof(std::uint32_t);
+    held.normals += e.normals.capacity() * sizeof(float);
+  }
+  held.scratch =
+      scratch_->facing.capacity() + scratch_->kept.words.capacity() * sizeof(std::uint64_t);
+  return held;
 }
 
 std::uint64_t feature_line_bytes(std::uint64_t vertices, std::uint64_t faces, std::uint64_t edges) {

@@ -37,7 +37,12 @@ class feature_line_finder {
   const line_mask& lines_kept(const std::vector<std::unique_ptr<cl_object_3D>>& objects,
                               double degrees, const viewpoint& view, std::size_t pool_size,
                               helper_thread* helper = nullptr);
-  std::size_t bytes() const;  // what the adjacency, the normals and the scratch hold
+  // What it holds: the adjacency (the edges' codes), the faces' normals, and the room a
+  // camera's rendering reuses.
+  struct held_bytes {
+    std::size_t codes = 0, normals = 0, scratch = 0;
+  };
+  held_bytes bytes() const;
 
  private:
   struct object_edges;
