@@ -86,6 +86,11 @@ constexpr bool under_asan = false;
 
 // The child may grow by the budget, so that a file that asks for more memory than the machine
 // has fails the load with "out of memory" instead of waking the kernel's out-of-memory killer.
+// The budget counts the scene's arrays; the reader's own working memory, and the allocator's
+// whole pages, get room of their own, or a scene that fits the budget would fail by the heap
+// the child happened to inherit.
+constexpr std::size_t working_room = std::size_t{64} << 20;
+
 void limit_growth(std::size_t memory_budget) {
   long pages = 0;
   if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -94,7 +99,9 @@ void limit_growth(std::size_t memory_budget) {
   }
   if (pages <= 0 || under_asan) return;
   const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGE_SIZE));
-  const rlim_t cap = now > RLIM_INFINITY - memory_budget ? RLIM_INFINITY : now + memory_budget;
+  const rlim_t growth_allowed =
+      memory_budget > RLIM_INFINITY - working_room ? RLIM_INFINITY : memory_budget + working_room;
+  const rlim_t cap = now > RLIM_INFINITY - growth_allowed ? RLIM_INFINITY : now + growth_allowed;
   const rlimit growth{cap, cap};
   ::setrlimit(RLIMIT_AS, &growth);
 }
