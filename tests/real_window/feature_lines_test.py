@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """A torus in OFF, a format the mesh library reads, seen by an oblique parallel camera and a
 perspective one: View > Feature Lines leaves its outline, on the screen as the core draws it;
-the arrow keys turn it and the outline follows; switched off, the canvas is the plain one."""
+the arrow keys turn it and the outline follows; View > Feature Angle... asks for the angle;
+switched off, the canvas is the plain one."""
 
 import math
 
@@ -107,6 +108,27 @@ def test(s):
             fail(f"after {key}: the core's outline did not change")
         shows(turned, turned_plain, f"feature lines after {' '.join(map(str, turns))}")
         outline = turned
+
+    # View > Feature Angle... asks for the angle: at 1 degree every edge is sharp (neighbouring
+    # faces are at least 1.4 degrees apart), and shows once
+    menu("View", "Feature Angle...")
+    dialog = s.window("Feature Angle")
+    s.give_keys(dialog)
+    entry = s.focused_control("text")
+    if entry.text() != "30":
+        fail(f"the angle dialog starts from '{entry.text()}', not the angle 30")
+    s.key("ctrl+a")
+    s.type_text("1")
+    s.key("Return")
+    sharp = s.probe(canvas, "load", "torus.off", "feature", *turns, "angle", 1)
+    if len(sharp.lines[0]) != len(plain.lines[0]) // 2:
+        fail(f"at 1 degree the core should draw each of the torus's {len(plain.lines[0]) // 2} "
+             f"edges once, not {len(sharp.lines[0])} lines")
+    shows(sharp, turned_plain, "feature lines at 1 degree")
+    # the angle prints nothing; the status line says it, as a screen reader reads it
+    status = s.control("Status", "status bar").accessible.getChildAtIndex(0).name
+    if status != "Feature angle 1\u00b0":
+        fail(f"after the angle: the status line reads {status!r}")
 
     # switched off: the plain torus as turned
     menu("View", "Feature Lines")
