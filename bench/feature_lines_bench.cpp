@@ -6,10 +6,11 @@
 //   widget, which repaints what changed);
 // - making the adjacency of a 5,000,000-triangle torus (what switching the mode on or a load
 //   with it on does before anything is drawn) against loading that torus, as text and as binary
-//   PLY, with the bytes per face corner of the adjacency itself, of everything the mode holds
-//   afterwards (with the faces' normals) and of the peak while it makes them (the resident set's
-//   growth, its high-water mark reset first; every large block is mapped, so that freed memory
-//   leaves the resident set).
+//   PLY, and the load as the viewer does it (read and drawn by four cameras) with the mode on
+//   against the same load without it, with the bytes per face corner of the adjacency itself, of
+//   everything the mode holds afterwards (with the faces' normals) and of the peak while it makes
+//   them (the resident set's growth, its high-water mark reset first; every large block is mapped,
+//   so that freed memory leaves the resident set).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -151,6 +152,31 @@ void load(benchmark::State& state, bool ply) {
   state.counters["triangles"] = 2.0 * rings * segments;
 }
 
+// The torus's load as the viewer does it, read and drawn by four cameras, plainly or with the
+// mode on, which makes the adjacency as part of the load.
+const char* torus_cameras =
+    "c\ni Front\nn 0 0 1\np 0 0 10\nw -3 3 -3 3 -5 5\ns 0.005 0.005 0.495 0.495\n"
+    "c\ni Slanted\nn 1 1 1\nu 0 0 1\np 0 0 10\nw -3.5 3.5 -3.5 3.5 -5 5\n"
+    "s 0.505 0.005 0.995 0.495\n"
+    "c\ni Low\nn -1 0.5 1\np 0 0 10\nw -3.5 3.5 -3.5 3.5 -5 5\ns 0.005 0.505 0.495 0.995\n"
+    "c\ni Perspective\nt perspective\nn 0.3 -0.4 1\np 0 0 12\nw -3.5 3.5 -3.5 3.5 -5 5\n"
+    "s 0.505 0.505 0.995 0.995\n";
+
+// Loaded once untimed, then again and again, as key R reloads it: the old pools' memory is there.
+void drawn_load(benchmark::State& state, bool features) {
+  static const temp_file cameras_file("feature_torus_cameras.txt", torus_cameras);
+  const std::string& path = torus_file(true);
+  auto w = std::make_unique<bench_world>();
+  w->canvas.set_size(800, 540);
+  w->world.camera_file_path = cameras_file.path();
+  w->world.load_cameras_file();
+  w->world.take_pictures();
+  show_feature_lines(w->world, features);
+  w->world.load_file(path);
+  for (auto _ : state) w->world.load_file(path);
+  state.counters["triangles"] = 2.0 * rings * segments;
+}
+
 void adjacency(benchmark::State& state) {
   bench_world w;
   w.world.load_file(torus_file(true));
@@ -206,6 +232,15 @@ int main(int argc, char** argv) {
         ->MeasureProcessCPUTime()
         ->UseRealTime()
         ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  for (const bool features : {false, true})
+    benchmark::RegisterBenchmark(
+        features ? "feature_lines/drawn_load/features/5000000"
+                 : "feature_lines/drawn_load/plain/5000000",
+        [features](benchmark::State& state) { drawn_load(state, features); })
+        ->MeasureProcessCPUTime()
+        ->UseRealTime()
+        ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("feature_lines/adjacency/5000000", adjacency)
       ->MeasureProcessCPUTime()

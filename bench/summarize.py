@@ -8,6 +8,7 @@ given in wall-clock time with the CPU time of both beside it, and the edge walk'
 count the CPU time of both its threads against the one-thread loops.
 """
 import json
+import re
 import sys
 from collections import defaultdict
 from pathlib import Path
@@ -38,7 +39,8 @@ def to_ms(b, field="cpu_time"):
 
 
 def clean(name):
-    for suffix in ("/iterations:1", "/process_time", "/real_time"):
+    name = re.sub(r"/iterations:\d+", "", name)
+    for suffix in ("/process_time", "/real_time"):
         name = name.replace(suffix, "")
     return name
 
@@ -131,6 +133,15 @@ def figures(all_runs):
                         figure(rows, f"adjacency of {size} triangles / their {kind} load, wall clock",
                                f"{r:.2f}x ({to_ms(b, 'real_time'):.0f} of {to_ms(load, 'real_time'):.0f} ms)",
                                "<= 1", r <= 1)
+                plain = ok.get(f"feature_lines/drawn_load/plain/{size}")
+                with_mode = ok.get(f"feature_lines/drawn_load/features/{size}")
+                if plain and with_mode:
+                    extra = to_ms(with_mode, "real_time") - to_ms(plain, "real_time")
+                    r = extra / to_ms(plain, "real_time")
+                    figure(rows, f"what feature lines add to the load of {size} triangles drawn "
+                           "by four cameras / that load, wall clock",
+                           f"{r:.2f}x ({extra:.0f} of {to_ms(plain, 'real_time'):.0f} ms)",
+                           "<= 1", r <= 1)
                 v = b["adjacency_bytes_per_corner"]
                 figure(rows, "feature lines' adjacency, bytes per face corner", f"{v:.2f}",
                        "<= 8", v <= 8)
