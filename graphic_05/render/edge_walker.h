@@ -6,7 +6,8 @@
 // Hot-path contract: walk's loop calls nothing, so that the batch's cursor stays in registers;
 // an edge that crosses the volume leaves the loop to be clipped (edge_phase_bench's
 // edge_phase_minimal_paired compares it with a minimal loop; EdgeWalkPixels.* check the
-// pixels against the camera's plain pipeline).
+// pixels against the camera's plain pipeline). A walk with a mask of the lines to keep (the
+// feature lines) is a loop of its own that reads one bit a line more (feature_lines_bench).
 #pragma once
 
 #include <algorithm>
