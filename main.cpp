@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "graphic_05/world/cl_world.h"
+#include "graphic_05/world/drawing_modes.h"
 #include "widgets_05/app/cl_widgets.h"
 #include "widgets_05/app/command_line.h"
 #include "widgets_05/app/first_look.h"
@@ -42,6 +43,8 @@ int main(int argc, char* argv[]) {
   if (!contents) return 1;
   ob_root_window.show();
   if (options.hidden_lines) contents->hide_hidden_lines->trigger();
+  if (options.feature_angle) set_feature_angle(ob_world, *options.feature_angle);
+  if (options.feature_lines) contents->feature_line_menu.show->trigger();
   if (!options.scene.isEmpty()) {
     contents->ob_loadfile_frame->load_named_file(options.scene, options.frame);
   } else {

@@ -8,6 +8,7 @@ given in wall-clock time with the CPU time of both beside it, and the edge walk'
 count the CPU time of both its threads against the one-thread loops.
 """
 import json
+import re
 import sys
 from collections import defaultdict
 from pathlib import Path
@@ -38,7 +39,8 @@ def to_ms(b, field="cpu_time"):
 
 
 def clean(name):
-    for suffix in ("/iterations:1", "/process_time", "/real_time"):
+    name = re.sub(r"/iterations:\d+", "", name)
+    for suffix in ("/process_time", "/real_time"):
         name = name.replace(suffix, "")
     return name
 
@@ -112,6 +114,41 @@ def figures(all_runs):
                     work = to_ms(b) / to_ms(plain)
                     figure(rows, "step with hidden lines / plain step, wall clock",
                            f"{r:.2f}x (CPU of both cores {work:.2f}x)", "<= 3x", r <= 3)
+            # feature lines: the step against its baseline step, and the adjacency against
+            # the load of the same mesh, with what it holds and takes per face corner
+            for mode, base, target in (("features", "plain", "plain step"),
+                                       ("hidden_features", "hidden", "hidden-lines step")):
+                if name == f"feature_lines/step/{mode}" and f"feature_lines/step/{base}" in ok:
+                    other = ok[f"feature_lines/step/{base}"]
+                    r = to_ms(b, "real_time") / to_ms(other, "real_time")
+                    work = to_ms(b) / to_ms(other)
+                    figure(rows, f"step with feature lines{' and hidden lines' if base == 'hidden' else ''} / {target}, wall clock",
+                           f"{r:.2f}x (CPU of both cores {work:.2f}x)", "<= 1", r <= 1)
+            if name.startswith("feature_lines/adjacency/"):
+                size = name.rsplit("/", 1)[1]
+                for kind in ("text", "ply"):
+                    load = ok.get(f"feature_lines/load_{kind}/{size}")
+                    if load:
+                        r = to_ms(b, "real_time") / to_ms(load, "real_time")
+                        figure(rows, f"adjacency of {size} triangles / their {kind} load, wall clock",
+                               f"{r:.2f}x ({to_ms(b, 'real_time'):.0f} of {to_ms(load, 'real_time'):.0f} ms)",
+                               "<= 1", r <= 1)
+                plain = ok.get(f"feature_lines/drawn_load/plain/{size}")
+                with_mode = ok.get(f"feature_lines/drawn_load/features/{size}")
+                if plain and with_mode:
+                    extra = to_ms(with_mode, "real_time") - to_ms(plain, "real_time")
+                    r = extra / to_ms(plain, "real_time")
+                    figure(rows, f"what feature lines add to the load of {size} triangles drawn "
+                           "by four cameras / that load, wall clock",
+                           f"{r:.2f}x ({extra:.0f} of {to_ms(plain, 'real_time'):.0f} ms)",
+                           "<= 1", r <= 1)
+                v = b["adjacency_bytes_per_corner"]
+                figure(rows, "feature lines' adjacency, bytes per face corner", f"{v:.2f}",
+                       "<= 8", v <= 8)
+                for key, what in (("held_bytes_per_corner", "with the faces' normals"),
+                                  ("peak_bytes_per_corner", "at the peak while made")):
+                    figure(rows, f"feature lines, bytes per face corner {what}",
+                           f"{b[key]:.2f}", "", True)
             if name.startswith(("load/mesh/", "load/mesh_vtn/")) and "baseline/" + name in ok:
                 r = b["bytes_per_second"] / ok["baseline/" + name]["bytes_per_second"]
                 figure(rows, f"{name} throughput / tinyobjloader", f"{r:.2f}x", ">= 3x", r >= 3)

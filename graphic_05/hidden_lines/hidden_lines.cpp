@@ -284,7 +284,7 @@ bool segment_of(const view_math& m, const cl_object_3D& object, const vertex_mar
 // The pieces of edges [from, to) in edge order.
 void find_pieces(const view_math& m, const scene_ref& scene, const std::vector<vertex_mark>& marks,
                  const std::vector<std::int8_t>& seen, const depth_buffer& buffer, std::size_t from,
-                 std::size_t to, std::vector<line_piece>& out) {
+                 std::size_t to, const line_mask* kept, std::vector<line_piece>& out) {
   std::size_t edge_base = 0;
   for (std::size_t o = 0; o < scene.objects.size() && edge_base < to; ++o) {
     const cl_object_3D& object = *scene.objects[o];
@@ -296,8 +296,10 @@ void find_pieces(const view_math& m, const scene_ref& scene, const std::vector<v
     const std::int8_t* seen_here = seen.data() + scene.first_vertex[o];
     if (first < end) {
       const std::uint64_t k0 = faces.offset.front() + first, k1 = faces.offset.front() + end;
+      const std::uint64_t line_of_edge = edge_base - faces.offset.front();  // modulo 2^64
       for_each_face_edge(faces.index.data(), faces.offset.data(), faces.size(), k0, k1,
-                         [&](std::uint64_t, std::uint32_t a, std::uint32_t b) {
+                         [&](std::uint64_t k, std::uint32_t a, std::uint32_t b) {
+                           if (kept && !kept->kept(line_of_edge + k)) return true;
                            visible_segment s;
                            if (segment_of(m, object, mark, seen_here, a, b, s))
                              add_pieces(buffer, m.view.cells, s, out);
@@ -329,7 +331,7 @@ hidden_line_finder::~hidden_line_finder() = default;
 
 const hidden_line_finder::pieces& hidden_line_finder::find(
     const hidden_line_view& view, const std::vector<std::unique_ptr<cl_object_3D>>& objects,
-    std::size_t edge_count, helper_thread* helper) {
+    std::size_t edge_count, helper_thread* helper, const line_mask* kept) {
   workspace& w = *work_;
   w.first_vertex.clear();
   std::size_t vertices = 0, faces = 0;
@@ -383,7 +385,7 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
     out.swap(w.pieces[part]);
     out.clear();
     find_pieces(m, scene, w.marks, w.seen, buffers[0], edge_count * part / 2,
-                edge_count * (part + 1) / 2, out);
+                edge_count * (part + 1) / 2, kept, out);
     out.swap(w.pieces[part]);
   });
   return w.pieces;

@@ -18,6 +18,7 @@
 #include "graphic_05/canvas/canvas_model.h"
 #include "graphic_05/hidden_lines/hidden_line_view.h"
 #include "graphic_05/mesh/cl_object_3D.h"
+#include "graphic_05/support/line_mask.h"
 
 class helper_thread;
 
@@ -29,13 +30,14 @@ class hidden_line_finder {
   hidden_line_finder(const hidden_line_finder&) = delete;
   hidden_line_finder& operator=(const hidden_line_finder&) = delete;
 
-  // The visible pieces of the first `edge_count` edges of `objects` in edge order, each
-  // edge's pieces in order from its start: the first part's, then the second's. `helper`,
-  // when given, takes half of the work.
+  // The visible pieces of the first `edge_count` edges of `objects` in edge order (of those
+  // `kept` keeps, when given; every face still covers), each edge's pieces in order from its
+  // start: the first part's, then the second's. `helper`, when given, takes half of the work.
   using pieces = std::array<std::vector<line_piece>, 2>;
   const pieces& find(const hidden_line_view& view,
                      const std::vector<std::unique_ptr<cl_object_3D>>& objects,
-                     std::size_t edge_count, helper_thread* helper = nullptr);
+                     std::size_t edge_count, helper_thread* helper = nullptr,
+                     const line_mask* kept = nullptr);
 
  private:
   struct workspace;

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <new>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -104,7 +105,8 @@ std::optional<std::string> utf8_of_utf16_file(const std::string& path) {
   if (read_head(path, reinterpret_cast<char*>(mark), 2) < 2) return std::nullopt;
   if (!((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF)))
     return std::nullopt;
-  file_stream file(path);
+  // a regular file whose size the reader has checked against the load's budget already
+  file_stream file(path, std::numeric_limits<std::size_t>::max());
   const std::size_t size = static_cast<std::size_t>(file.size());
   const char* text = file.take(size);
   if (!text || size < 2) return std::nullopt;

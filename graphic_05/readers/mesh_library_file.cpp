@@ -91,36 +91,6 @@ const aiScene& mesh_library_reader::import_pipe(Assimp::Importer& importer,
   return *scene;
 }
 
-// Depth first from the root, children in file order: each node's meshes with the product of the
-// transforms from the root down to it. A mesh that two nodes place comes twice.
-std::vector<placed_mesh> mesh_library_reader::placed_meshes(const aiScene& scene) const {
-  std::vector<placed_mesh> placed;
-  std::unordered_set<const aiNode*> seen;
-  std::vector<std::pair<const aiNode*, matrix>> pending{
-      {scene.mRootNode, to_matrix(scene.mRootNode->mTransformation)}};
-  while (!pending.empty()) {
-    const auto [node, transform] = pending.back();
-    pending.pop_back();
-    if (!seen.insert(node).second) {
-      fail("the node tree passes node '" + std::string(node->mName.C_Str()) + "' twice");
-    }
-    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
-      const unsigned k = node->mMeshes[i];
-      if (k >= scene.mNumMeshes || !scene.mMeshes[k]) {
-        fail("node '" + std::string(node->mName.C_Str()) + "' names mesh " + std::to_string(k) +
-             ", which does not exist");
-      }
-      placed.push_back({scene.mMeshes[k], transform});
-    }
-    // Pushed last to first, so the first child's subtree is walked first.
-    for (unsigned c = node->mNumChildren; c-- > 0;) {
-      const aiNode* child = node->mChildren[c];
-      if (child) pending.push_back({child, transform * to_matrix(child->mTransformation)});
-    }
-  }
-  return placed;
-}
-
 void mesh_library_reader::fail(const std::string& why) const {
   throw failure("cannot read '" + path_ + "': " + why);
 }

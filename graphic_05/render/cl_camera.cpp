@@ -6,6 +6,7 @@
 #include "graphic_05/canvas/line_batch.h"
 #include "graphic_05/geometry/camera_pipeline.h"
 #include "graphic_05/geometry/clipping.h"
+#include "graphic_05/geometry/viewpoint.h"
 #include "graphic_05/render/drawn_scene.h"
 #include "graphic_05/render/edge_walk_schedule.h"
 #include "graphic_05/render/edge_walker.h"
@@ -116,29 +117,39 @@ void cl_camera::edge_phase() {
       say({"zmin is less than or equal to zero.  zmin=", zmin});
       return;
     }
-    walk_edges<true>(c, zmin);
-    draw_hidden_lines(c, zmin);
+    const line_mask* kept = feature_lines_kept();
+    walk_edges<true>(c, zmin, kept);
+    draw_hidden_lines(c, zmin, kept);
   } else {
     const matrix c = composite_parallel();
-    walk_edges<false>(c, 0.0);
-    draw_hidden_lines(c, 0.0);
+    const line_mask* kept = feature_lines_kept();
+    walk_edges<false>(c, 0.0, kept);
+    draw_hidden_lines(c, 0.0, kept);
   }
   canvas->flush();
 }
 
+const line_mask* cl_camera::feature_lines_kept() {
+  if (!world || !world->feature_lines || line_handles.empty()) return nullptr;
+  return &world->feature_lines->lines_kept(world->objects, world->feature_angle,
+                                           viewpoint_of(values()), line_handles.size(),
+                                           &world->edge_walk.helper);
+}
+
 // Drawn plainly, the pool's lines stand in for pieces left from the mode.
-void cl_camera::draw_hidden_lines(const matrix& c, double zmin) {
+void cl_camera::draw_hidden_lines(const matrix& c, double zmin, const line_mask* kept) {
   if (!world || !world->hidden_lines) return delete_hidden_lines(*canvas, hidden_pieces);
   if (line_handles.empty()) return;
   const hidden_line_view view =
       camera_hidden_line_view(*this, {viewportLeft, viewportTop, viewportRight, viewportBottom},
                               canvas->width(), canvas->height(), c, zmin);
-  ::draw_hidden_lines(*world, *canvas, line_handles, hidden_pieces, view);
+  ::draw_hidden_lines(*world, *canvas, line_handles, hidden_pieces, view, kept);
 }
 
 // The pool is walked in two parts, each with a batch of its own made here and destroyed here;
 // the schedule (edge_walk_schedule.h) decides on which threads.
-template <bool perspective> void cl_camera::walk_edges(const matrix& c, double zmin) {
+template <bool perspective>
+void cl_camera::walk_edges(const matrix& c, double zmin, const line_mask* kept) {
   if (!world) return;
   edge_walk_workspace& workspace = world->edge_walk;
   const std::size_t pool_size = line_handles.size();
@@ -171,7 +182,7 @@ template <bool perspective> void cl_camera::walk_edges(const matrix& c, double z
                       : second.narrow()  ? kind::narrow
                                          : kind::wide;
     const edge_walker<perspective> walker{
-        c, zmin, vp, spans, workspace.codes.data(), workspace.pixels.data(), pool};
+        c, zmin, vp, spans, workspace.codes.data(), workspace.pixels.data(), pool, kept};
     keeper.armed = true;
     edge_walk_schedule::walk_pool(workspace.helper, walker, vertex_count, first, second, middle,
                                   pool_size, slow);

@@ -19,6 +19,7 @@
 #include "graphic_05/hidden_lines/hidden_lines.h"
 #include "graphic_05/render/edge_walk.h"
 #include "graphic_05/support/failure.h"
+#include "graphic_05/support/line_mask.h"
 
 struct object_span;
 struct drawn_scene;
@@ -102,9 +103,13 @@ class cl_camera : public camera_values {
   const std::array<handler_id, 6>& gesture_handlers();  // registered on first use
   void attach_gestures(item_handle item);
   void rebuild_line_pool();
-  // After the edge walk: the pieces no face covers, while the world hides hidden lines.
-  void draw_hidden_lines(const matrix& c, double zmin);
-  template <bool perspective> void walk_edges(const matrix& c, double zmin);
+  // The pool lines the feature lines keep in this rendering, or null when the mode is off.
+  const line_mask* feature_lines_kept();
+  // After the edge walk: the pieces no face covers, while the world hides hidden lines; only of
+  // the lines `kept` keeps, when given.
+  void draw_hidden_lines(const matrix& c, double zmin, const line_mask* kept);
+  // The lines `kept` does not keep, when given, are hidden.
+  template <bool perspective> void walk_edges(const matrix& c, double zmin, const line_mask* kept);
   // Whether the pool draws its lines by vertex in this rendering; it is told either way.
   bool use_vertex_pixels(const std::vector<object_span>& spans, std::size_t vertex_count);
   // Puts the vertex pixels a walk marked into the pool, as it goes.

@@ -11,6 +11,7 @@
 #include "graphic_05/hidden_lines/hidden_lines.h"
 #include "graphic_05/mesh/cl_object_3D.h"
 #include "graphic_05/render/edge_walk.h"
+#include "graphic_05/render/feature_lines.h"
 
 class cl_camera;
 
@@ -34,6 +35,11 @@ struct drawn_scene {
   edge_walk_workspace edge_walk;
   // While set, every camera draws only what no face covers (see hidden_lines.h); not saved.
   std::unique_ptr<hidden_line_finder> hidden_lines;
+  // While set, every camera draws only the feature lines (see feature_lines.h), with hidden
+  // lines too when they are hidden; not saved. The feature angle, in degrees, is kept while
+  // the mode is off.
+  std::unique_ptr<feature_line_finder> feature_lines;
+  double feature_angle = default_feature_angle;
   // The cameras' view volumes drawn in each other's viewports (view_volume_layer.h); null
   // while they are not shown.
   std::unique_ptr<rendering_listener> view_volumes;

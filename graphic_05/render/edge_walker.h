@@ -6,7 +6,8 @@
 // Hot-path contract: walk's loop calls nothing, so that the batch's cursor stays in registers;
 // an edge that crosses the volume leaves the loop to be clipped (edge_phase_bench's
 // edge_phase_minimal_paired compares it with a minimal loop; EdgeWalkPixels.* check the
-// pixels against the camera's plain pipeline).
+// pixels against the camera's plain pipeline). A walk with a mask of the lines to keep (the
+// feature lines) is a loop of its own that reads one bit a line more (feature_lines_bench).
 #pragma once
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "graphic_05/mesh/cl_object_3D.h"
 #include "graphic_05/render/edge_walk.h"
 #include "graphic_05/support/face_edges.h"
+#include "graphic_05/support/line_mask.h"
 
 // The lines one object's edges draw: edge k of its index list, from first_edge up to end_edge,
 // draws line first_line + (k - first_edge) of the pool.
@@ -78,6 +80,8 @@ template <bool perspective> struct edge_walker {
   enum class pool_kind { wide, narrow, by_vertex };
   pool_kind kind;
   bool narrow() const { return kind != pool_kind::wide; }
+  // The pool lines a drawing mode keeps (feature lines); the others are hidden. Null: all.
+  const line_mask* kept = nullptr;
 
   int outcode(const hpoint& p) const {
     if constexpr (perspective)
@@ -168,8 +172,8 @@ template <bool perspective> struct edge_walker {
     std::uint32_t base;  // the number of the object's first vertex among every object's
   };
 
-  // Calls edge(marks, a, b) for the edge of every pool line from `from` up to `to`, in line
-  // order, with a and b its ends' indices in the marks' object, until edge returns false;
+  // Calls edge(marks, a, b, line) for the edge of every pool line from `from` up to `to`, in
+  // line order, with a and b its ends' indices in the marks' object, until edge returns false;
   // returns the line it stopped at, or `to`.
   template <class Edge>
   [[gnu::always_inline]] std::size_t for_each_edge(std::size_t from, std::size_t to,
@@ -189,11 +193,11 @@ template <bool perspective> struct edge_walker {
       const std::uint64_t k0 =
           span.first_edge + (std::max(from, span.first_line) - span.first_line);
       const std::uint64_t k1 = span.first_edge + (std::min(to, span.end_line()) - span.first_line);
+      const std::size_t line_of_edge = span.first_line - span.first_edge;  // modulo 2^64
       const std::uint64_t k = for_each_face_edge(
-          index, offset, face_count, k0,
-          k1, [&](std::uint64_t, std::uint32_t a, std::uint32_t b) __attribute__((always_inline)) {
-            return edge(marks, a, b);
-          });
+          index, offset, face_count, k0, k1,
+          [&](std::uint64_t e, std::uint32_t a, std::uint32_t b)
+              __attribute__((always_inline)) { return edge(marks, a, b, line_of_edge + e); });
       if (k < k1) return span.first_line + (k - span.first_edge);
     }
     return to;
@@ -204,21 +208,28 @@ template <bool perspective> struct edge_walker {
   // or `to`.
   std::size_t walk(std::size_t from, std::size_t to, line_batch& lines,
                    clipped_segment& refused) const {
+    return kept ? walk<true>(from, to, lines, refused) : walk<false>(from, to, lines, refused);
+  }
+  template <bool masked>
+  std::size_t walk(std::size_t from, std::size_t to, line_batch& lines,
+                   clipped_segment& refused) const {
     switch (kind) {
       case pool_kind::wide:
-        return walk<pool_kind::wide>(from, to, lines, refused);
+        return walk<pool_kind::wide, masked>(from, to, lines, refused);
       case pool_kind::narrow:
-        return walk<pool_kind::narrow>(from, to, lines, refused);
+        return walk<pool_kind::narrow, masked>(from, to, lines, refused);
       case pool_kind::by_vertex:
         break;
     }
-    return walk<pool_kind::by_vertex>(from, to, lines, refused);
+    return walk<pool_kind::by_vertex, masked>(from, to, lines, refused);
   }
 
-  // The walk for a pool of the kind marking assumed: every inside edge's ends fit.
-  template <pool_kind Kind>
+  // The walk for a pool of the kind marking assumed: every inside edge's ends fit. A masked
+  // walk hides the lines the mask does not keep, as if their edges were outside the volume.
+  template <pool_kind Kind, bool masked>
   std::size_t walk(std::size_t from, std::size_t to, line_batch& lines,
                    clipped_segment& refused) const {
+    const std::uint64_t* const kept_words = masked ? kept->words.data() : nullptr;
     for (;;) {
       struct {
         const object_span* span = nullptr;
@@ -226,24 +237,33 @@ template <bool perspective> struct edge_walker {
       } crossing;
       const std::size_t stop = lines.write([&](line_batch::cursor &
                                                line) __attribute__((always_inline)) {
-        return for_each_edge(from, to, [&](const span_marks& m, std::uint32_t a, std::uint32_t b) {
-          const std::uint8_t code_a = m.code[a], code_b = m.code[b];
-          if ((code_a | code_b) == 0) {
-            const vertex_pixel p = m.pixel[a], q = m.pixel[b];
-            if constexpr (Kind == pool_kind::by_vertex)
-              return line.show_by_vertex();
-            else
-              return line.template show_fitting<Kind == pool_kind::narrow>(p.x, p.y, q.x, q.y);
-          }
-          if ((code_a & code_b & outside_bits) != 0) {
-            if constexpr (Kind == pool_kind::by_vertex)
-              return line.hide_edge(m.base + a, m.base + b);
-            else
-              return line.hide();
-          }
-          crossing = {&m.span, a, b};
-          return false;
-        });
+        return for_each_edge(
+            from, to, [&](const span_marks& m, std::uint32_t a, std::uint32_t b, std::size_t k) {
+              if constexpr (masked) {
+                if (((kept_words[k >> 6] >> (k & 63)) & 1) == 0) {
+                  if constexpr (Kind == pool_kind::by_vertex)
+                    return line.hide_edge(m.base + a, m.base + b);
+                  else
+                    return line.hide();
+                }
+              }
+              const std::uint8_t code_a = m.code[a], code_b = m.code[b];
+              if ((code_a | code_b) == 0) {
+                const vertex_pixel p = m.pixel[a], q = m.pixel[b];
+                if constexpr (Kind == pool_kind::by_vertex)
+                  return line.show_by_vertex();
+                else
+                  return line.template show_fitting<Kind == pool_kind::narrow>(p.x, p.y, q.x, q.y);
+              }
+              if ((code_a & code_b & outside_bits) != 0) {
+                if constexpr (Kind == pool_kind::by_vertex)
+                  return line.hide_edge(m.base + a, m.base + b);
+                else
+                  return line.hide();
+              }
+              crossing = {&m.span, a, b};
+              return false;
+            });
       });
       if (stop == to) return to;
       // An edge across the volume (or on a vertex without a pixel) is clipped here, outside
@@ -272,13 +292,16 @@ template <bool perspective> struct edge_walker {
   // volume were mapped with their vertices, edges outside need no map, so only edges that
   // cross the volume are clipped to see.
   bool maps_every_edge(std::size_t from, std::size_t to) const {
-    return for_each_edge(from, to, [&](const span_marks& m, std::uint32_t a, std::uint32_t b) {
-             if ((m.code[a] | m.code[b]) == 0 || (m.code[a] & m.code[b] & outside_bits) != 0)
-               return true;
-             const std::vector<hpoint>& vertices = m.span.object->vertices.columns;
-             const std::optional<clipped_segment> s = clip(vertices[a], vertices[b]);
-             std::array<int, 4> p;
-             return !s || map(*s, p);
-           }) == to;
+    return for_each_edge(
+               from, to,
+               [&](const span_marks& m, std::uint32_t a, std::uint32_t b, std::size_t line) {
+                 if (kept && !kept->kept(line)) return true;  // hidden, never mapped
+                 if ((m.code[a] | m.code[b]) == 0 || (m.code[a] & m.code[b] & outside_bits) != 0)
+                   return true;
+                 const std::vector<hpoint>& vertices = m.span.object->vertices.columns;
+                 const std::optional<clipped_segment> s = clip(vertices[a], vertices[b]);
+                 std::array<int, 4> p;
+                 return !s || map(*s, p);
+               }) == to;
   }
 };

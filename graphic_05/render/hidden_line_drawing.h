@@ -7,6 +7,7 @@
 #include "graphic_05/canvas/canvas_model.h"
 #include "graphic_05/geometry/camera_values.h"
 #include "graphic_05/hidden_lines/hidden_lines.h"
+#include "graphic_05/support/line_mask.h"
 
 struct drawn_scene;
 
@@ -17,9 +18,11 @@ hidden_line_view camera_hidden_line_view(const camera_values& camera,
                                          const std::array<int, 4>& viewport, int canvas_width,
                                          int canvas_height, const matrix& c, double zmin);
 
-// The visible pieces of the pool's lines, seen through `view`, written into `own` as lines that
-// answer the pool's gestures, and the pool's lines hidden. The scene must hide hidden lines.
+// The visible pieces of the pool's lines (of those `kept` keeps, when given), seen through
+// `view`, written into `own` as lines that answer the pool's gestures, and the pool's lines
+// hidden. The scene must hide hidden lines.
 void draw_hidden_lines(drawn_scene& scene, canvas_model& canvas, line_range pool,
-                       hidden_line_pieces& own, const hidden_line_view& view);
+                       hidden_line_pieces& own, const hidden_line_view& view,
+                       const line_mask* kept = nullptr);
 // The pieces go from the canvas.
 void delete_hidden_lines(canvas_model& canvas, hidden_line_pieces& own);

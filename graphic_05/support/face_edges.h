@@ -9,23 +9,36 @@
 #include <cstdint>
 #include <utility>
 
-// f(k, a, b) for edges k0 <= k < k1 in order, a and b the vertex numbers of edge k's ends, until
-// f returns false; returns that edge, or k1. The faces are `face_count`, so `offset` holds
-// face_count + 1 entries.
+// f(face, k, a, b) for edges k0 <= k < k1 in order, a and b the vertex numbers of edge k's ends
+// and face the number of its face, until f returns false; returns that edge, or k1. The faces
+// are `face_count`, so `offset` holds face_count + 1 entries.
+template <class F>
+[[gnu::always_inline]] inline std::uint64_t for_each_face_edge_in_face(const std::uint32_t* index,
+                                                                       const std::uint64_t* offset,
+                                                                       std::size_t face_count,
+                                                                       std::uint64_t k0,
+                                                                       std::uint64_t k1, F&& f) {
+  std::size_t face =
+      static_cast<std::size_t>(std::upper_bound(offset, offset + face_count + 1, k0) - offset - 1);
+  for (std::uint64_t k = k0; k < k1; ++face) {
+    const std::uint64_t first = offset[face], last = offset[face + 1], stop = std::min(last, k1);
+    for (; k < stop; ++k)
+      if (!f(face, k, index[k], index[k + 1 < last ? k + 1 : first])) return k;
+  }
+  return k1;
+}
+
+// The same without the face: f(k, a, b).
 template <class F>
 [[gnu::always_inline]] inline std::uint64_t for_each_face_edge(const std::uint32_t* index,
                                                                const std::uint64_t* offset,
                                                                std::size_t face_count,
                                                                std::uint64_t k0, std::uint64_t k1,
                                                                F&& f) {
-  std::size_t face =
-      static_cast<std::size_t>(std::upper_bound(offset, offset + face_count + 1, k0) - offset - 1);
-  for (std::uint64_t k = k0; k < k1; ++face) {
-    const std::uint64_t first = offset[face], last = offset[face + 1], stop = std::min(last, k1);
-    for (; k < stop; ++k)
-      if (!f(k, index[k], index[k + 1 < last ? k + 1 : first])) return k;
-  }
-  return k1;
+  return for_each_face_edge_in_face(
+      index, offset, face_count, k0, k1,
+      [&](std::size_t, std::uint64_t k, std::uint32_t a, std::uint32_t b)
+          __attribute__((always_inline)) { return f(k, a, b); });
 }
 
 // The vertex numbers of edge k's ends.

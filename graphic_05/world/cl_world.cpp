@@ -14,22 +14,10 @@
 #include "graphic_05/support/face_edges.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/text_file.h"
+#include "graphic_05/world/command_amounts.h"
 #include "graphic_05/world/framing.h"
 
 namespace {
-
-double divide_by_steps(double amount, const step_count& steps) {
-  if (steps.real == 0) throw failure("division by zero: the step count is 0");
-  return amount / steps.real;
-}
-
-// The steps-th root of a factor, as exp(ln s / steps).
-double scale_step(const real_arg& factor, const step_count& steps) {
-  const double s = factor.value();
-  if (!(s > 0) && !std::isnan(s))
-    throw failure("math domain error: scale factor " + format_real(s) + " is not positive");
-  return std::exp(divide_by_steps(std::log(s), steps));
-}
 
 // An allocation that fails inside a command becomes the command's failure, reported as any
 // other; what the command changed before it stays, as for any failure.
@@ -56,43 +44,6 @@ double distance_in_view(const cl_camera& camera, const hpoint& vertex) {
   for (const double v : {p.x, p.y, p.z, p.w})
     largest = std::isfinite(v) ? std::max(largest, std::fabs(v)) : HUGE_VAL;
   return largest;
-}
-
-// A non-finite amount would carry into every coordinate it touches and spoil the model for
-// good, so it is refused before anything changes, named by the field that holds it.
-void require_finite(double value, const std::string& field) {
-  if (!std::isfinite(value))
-    throw failure(field + " must be a finite number (below about 1.8e308), not " +
-                  format_real(value));
-}
-
-void require_finite(const std::array<double, 3>& values, const std::string& field) {
-  static constexpr const char* axes[] = {"x", "y", "z"};
-  for (std::size_t i = 0; i < 3; ++i) require_finite(values[i], field + " " + axes[i]);
-}
-
-// A point of the rotation line: coordinates that do not read as reals fail in the object's
-// step, as they always have; those that read must be finite.
-void require_finite_point(const real_triple& p, const std::string& field) {
-  static constexpr const char* axes[] = {"x", "y", "z"};
-  for (std::size_t i = 0; i < 3; ++i) {
-    double value = 0;
-    try {
-      value = p[i].value();
-    } catch (const failure&) {
-      continue;
-    }
-    require_finite(value, field + " " + axes[i]);
-  }
-}
-
-// A camera position that could not be drawn is refused before the camera takes it.
-point finite_position(const point& p, const char* what) {
-  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-    throw failure(std::string(what) +
-                  ": the camera's next VRP would be beyond the range of real numbers; the "
-                  "camera stays where it is");
-  return p;
 }
 
 }  // namespace
@@ -146,6 +97,7 @@ void cl_world::load_cameras_file() {
 }
 
 void cl_world::take_pictures() {
+  if (feature_lines) feature_lines->vertices_moved();  // whatever called, the object may have moved
   within_memory("draw the scene", [this] {
     for (const auto& camera : cameras) camera->take_picture();
   });
@@ -197,9 +149,11 @@ std::uint64_t cl_world::address_space_for_a_load() const {
 // before any line is made, against what the budget and the address space have left.
 void cl_world::check_drawing_fits(const std::string& filename, const scene_data& scene) const {
   const drawing_cost cost = cost_of_drawing();
-  const std::uint64_t needed =
-      saturating_add(saturating_mul(scene.number_of_edges, cost.per_edge),
-                     saturating_mul(scene.vertices.size(), cost.per_vertex));
+  std::uint64_t needed = saturating_add(saturating_mul(scene.number_of_edges, cost.per_edge),
+                                        saturating_mul(scene.vertices.size(), cost.per_vertex));
+  if (feature_lines)
+    needed = saturating_add(needed, feature_line_bytes(scene.vertices.size(), scene.faces.size(),
+                                                       scene.number_of_edges));
   const std::uint64_t held =
       scene_bytes(scene.vertices.size(), scene.faces.offset.size(), scene.faces.index.size());
   const std::uint64_t left = std::min<std::uint64_t>(

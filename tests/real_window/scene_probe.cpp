@@ -7,6 +7,8 @@
 //   press left|right X Y | drag X Y | release left|right X Y   (canvas pixels)
 //   volumes   (View > Show View Volumes switched on)
 //   hidden    (View > Hide Hidden Lines switched on: its pieces print as the camera's lines)
+//   feature | angle DEGREES   (View > Feature Lines switched on; View > Feature Angle...)
+//   turn x|y DEGREES   (an arrow key's turn of the object about that axis)
 //   frame | reset   (View > Frame Scene, View > Reset Cameras)
 //   wheel X Y UNITS   (the wheel over canvas pixel X, Y; 120 units a notch, away from the user)
 //   orbit X0 Y0 X1 Y1 | pan X0 Y0 X1 Y1   (a middle drag, with Shift for pan, from X0 Y0 to X1 Y1)
@@ -89,6 +91,13 @@ void run_command(const std::string& name, arguments& a, cl_world& world, canvas_
   }
   if (name == "volumes") return show_view_volumes(world, true);
   if (name == "hidden") return show_hidden_lines(world, true);
+  if (name == "feature") return show_feature_lines(world, true);
+  if (name == "angle") return set_feature_angle(world, a.real());
+  if (name == "turn") {
+    const std::string axis = a.word();
+    const real_triple through = axis == "x" ? real_triple{1, 0, 0} : real_triple{0, 1, 0};
+    return world.rotate_around_line(a.real(), 1, {0, 0, 0}, through);
+  }
   if (name == "frame") return world.frame_scene();
   if (name == "reset") return world.reset_cameras();
   if (name == "wheel") {

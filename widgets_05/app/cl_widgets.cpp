@@ -107,6 +107,7 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
   // after the toggle's own handler, which switches the mode
   QObject::connect(hide_hidden_lines, &QAction::triggered, ob_root_window,
                    [this] { pipeline_window::drawing_modes_changed(ob_root_window); });
+  feature_line_menu = add_feature_line_commands({view_menu}, ob_root_window, ob_world, dialogs);
   show_axes_action = add_menu_toggle(
       {view_menu}, {"Show &Axes", [this](bool on) { show_axes(ob_world, on); },
                     [this] { return static_cast<bool>(ob_world.axes); },
@@ -153,6 +154,8 @@ void cl_widgets::hold_while_commands_run() {
   ob_command_runner->add_control(hide_hidden_lines);
   ob_command_runner->add_control(full_screen);
   ob_command_runner->add_control(show_axes_action);
+  ob_command_runner->add_control(feature_line_menu.show);
+  ob_command_runner->add_control(feature_line_menu.angle);
   ob_command_runner->watch_canvas(ob_canvas_frame->widget);
 }
 

@@ -11,6 +11,7 @@
 #include "widgets_05/bars/cl_canvas_frame.h"
 #include "widgets_05/bars/cl_loadfile_frame.h"
 #include "widgets_05/commands/camera_commands.h"
+#include "widgets_05/commands/feature_line_commands.h"
 #include "widgets_05/kit/dialogs.h"
 
 class QAction;
@@ -52,6 +53,7 @@ class cl_widgets {
   QAction* hide_hidden_lines = nullptr;  // View > Hide Hidden Lines, checkable
   QAction* full_screen = nullptr;        // View > Full Screen, checkable
   QAction* show_axes_action = nullptr;   // View > Show Axes, checkable
+  feature_line_commands feature_line_menu;  // View > Feature Lines and Feature Angle...
 
  private:
   void build_menus(dialog_seam& dialogs);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "graphic_05/support/failure.h"
+#include "graphic_05/world/drawing_modes.h"
 
 namespace {
 
@@ -36,6 +37,15 @@ struct option_set {
       "Draw only the parts of edges that no face covers, as View > "
       "Hide Hidden Lines does (in the picture with --render, in the last stage with "
       "--render-stages)."};
+  QCommandLineOption feature_lines{
+      "feature-lines",
+      "Draw only each camera's outline, the sharp edges and the borders of open surfaces, as "
+      "View > Feature Lines does (in the picture with --render)."};
+  QCommandLineOption feature_angle{
+      "feature-angle",
+      "An edge is sharp when its faces' normals differ by at least <degrees>, from 0 to 180 "
+      "(default 30), as View > Feature Angle... sets it.",
+      "degrees"};
 };
 
 void describe(QCommandLineParser& parser, const option_set& o) {
@@ -49,8 +59,10 @@ void describe(QCommandLineParser& parser, const option_set& o) {
   parser.addOption(o.size);
   parser.addOption(o.frame);
   parser.addOption(o.hidden_lines);
-  parser.addPositionalArgument("scene", "A scene file to load at start (needed with --render).",
-                               "[scene]");
+  parser.addOption(o.feature_lines);
+  parser.addOption(o.feature_angle);
+  parser.addPositionalArgument(
+      "scene", "A scene file to load at start (needed with --render).", "[scene]");
 }
 
 bool read_size(const QString& text, QSize& size) {
@@ -164,6 +176,13 @@ command_line read_command_line(const QStringList& given) {
   // A launcher passes --frame with the file it opens, and with none from the applications menu.
   line.frame = parser.isSet(o.frame);
   line.hidden_lines = parser.isSet(o.hidden_lines);
+  line.feature_lines = parser.isSet(o.feature_lines);
+  if (parser.isSet(o.feature_angle)) {
+    const QString text = parser.value(o.feature_angle);
+    line.feature_angle = feature_angle_of(text.toStdString());
+    if (!line.feature_angle)
+      return refused("--feature-angle '" + text + "' is not a number of degrees from 0 to 180.");
+  }
   if (parser.isSet(o.render)) {
     line.what = command_line::action::render;
     line.render_output = parser.value(o.render);

@@ -1,7 +1,6 @@
 // The command line: an optional scene to load, --cameras FILE, --render OUT or --render-stages
-// OUT with --size WxH, --frame, --hidden-lines, --help and --version, read with
-// QCommandLineParser; and the toolkit's
-// own window options
+// OUT with --size WxH, --frame, --hidden-lines, --feature-lines, --feature-angle DEGREES, --help
+// and --version, read with QCommandLineParser; and the toolkit's own window options
 // (-platform, -style, ...), taken for the window only. Every argument is read before any
 // application object exists, so a mistake is answered without a display; the usage text needs
 // the application object.
@@ -15,14 +14,16 @@
 struct command_line {
   enum class action { window, render, render_stages, help, help_all, version, error };
   action what = action::window;
-  QString scene;              // empty: start without loading
-  QString cameras;            // empty: the working directory's cameras_05.txt
-  QString render_output;      // with action::render
-  QString stages_output;      // with action::render_stages: OUT, of OUT-<camera>-<stage>.png
-  QSize size{640, 640};       // the canvas's nominal size for --render and --render-stages
-  bool frame = false;         // Frame Scene once the scene is loaded
-  bool hidden_lines = false;  // View > Hide Hidden Lines from the start
-  QString error;              // with action::error: what was wrong, for a person
+  QString scene;                        // empty: start without loading
+  QString cameras;                      // empty: the working directory's cameras_05.txt
+  QString render_output;                // with action::render
+  QString stages_output;                // with action::render_stages: OUT of OUT-<camera>-<stage>
+  QSize size{640, 640};                 // the canvas's nominal size for --render, --render-stages
+  bool frame = false;                   // Frame Scene once the scene is loaded
+  bool hidden_lines = false;            // View > Hide Hidden Lines from the start
+  bool feature_lines = false;           // View > Feature Lines from the start
+  std::optional<double> feature_angle;  // the angle View > Feature Angle... sets, 0 to 180
+  QString error;                        // with action::error: what was wrong, for a person
   // The toolkit's own options given ("-style fusion", "--reverse"): the application object
   // takes them out of the arguments itself.
   QStringList toolkit_options;

@@ -114,6 +114,15 @@ help_section menu_commands() {
            "every camera draws only the parts of edges that no face covers as it sees them "
            "(faces are opaque from both sides); pictures too, and --hidden-lines does it from "
            "the command line"},
+          {"View > Feature Lines",
+           "every camera draws only its outline (the edges between a face turned towards it and "
+           "one turned away), the sharp edges (whose two faces' normals differ by at least the "
+           "feature angle, or that three faces share) and the borders of open surfaces, each "
+           "edge once; with Hide Hidden Lines too, only their visible parts; pictures too, and "
+           "--feature-lines does it from the command line"},
+          {"View > Feature Angle...",
+           "the angle that makes an edge sharp, in degrees from 0 to 180 (30 at start; 0 draws "
+           "every edge once); --feature-angle DEGREES sets it from the command line"},
           {"View > Show Axes",
            "a small x / y / z triad (red, green, blue) in the bottom-left corner of every "
            "viewport, turned as that camera sees the world's axes; pictures show it too"},

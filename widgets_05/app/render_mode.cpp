@@ -44,6 +44,8 @@ void render(const command_line& options) {
   refuse_output_over_input(world, QFile::encodeName(out).toStdString());
   world.add_canvas(&canvas);
   if (options.hidden_lines) show_hidden_lines(world, true);
+  if (options.feature_angle) set_feature_angle(world, *options.feature_angle);
+  if (options.feature_lines) show_feature_lines(world, true);
   world.load_file(world.current_filename);
   if (options.frame && world.number_of_vertices > 0) world.frame_scene();
   write_picture(widget, options.size, out);

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -37,6 +39,13 @@ dialog_seam standard_dialogs() {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
     box.setInformativeText(remedy);
     box.exec();
+  };
+  d.ask_text = [](QWidget* parent, const QString& title, const QString& label,
+                  const QString& text) -> std::optional<QString> {
+    bool ok = false;
+    const QString typed = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+    if (!ok) return std::nullopt;
+    return typed;
   };
   return d;
 }

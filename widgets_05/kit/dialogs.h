@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -23,6 +24,11 @@ struct dialog_seam {
   std::function<void(QWidget* parent, const QString& title, const QString& text,
                      const QString& remedy)>
       show_failure = nullptr;
+  // One line of text asked for under a title and a label, starting from `text`; nothing when
+  // cancelled.
+  std::function<std::optional<QString>(QWidget* parent, const QString& title, const QString& label,
+                                       const QString& text)>
+      ask_text = nullptr;
 };
 
 // The toolkit's real modal dialogs.

@@ -364,9 +364,6 @@ TEST(MeshLibraryFile, BrokenFilesAreRefusedWithTheirNameAndTheSceneStays) {
   }
 }
 
-<<<<<<< HEAD
-// A folder is refused as every reader refuses special files (input_file.h).
-=======
 // A triangle as a 3ds Max ASCII export; the library turns its z-up axes.
 const char* ase_triangle = R"(*3DSMAX_ASCIIEXPORT	200
 *GEOMOBJECT {
@@ -504,7 +501,7 @@ TEST(MeshLibraryFile, EveryModelTheLibraryReadsIsDrawnAndTheRestSayWhy) {
   }
 }
 
->>>>>>> look-around
+// A folder is refused as every reader refuses special files (input_file.h).
 TEST(MeshLibraryFile, AMissingFileOrAFolderIsRefusedBeforeTheLibrarySeesIt) {
   temp_folder folder;
   const std::string missing = folder.path("missing.glb");

@@ -30,7 +30,8 @@ TEST_F(Menus, FileViewAndHelpOfferTheirCommandsAboveTheBars) {
       {contents->edit_menu, {"Edit", "Undo", "Redo"}},
       {contents->view_menu,
        {"View", "Frame Scene", "Reset Cameras", "Edit Cameras...", "Pipeline Stages...", "-",
-        "Show View Volumes", "Hide Hidden Lines", "Show Axes", "-", "Full Screen"}},
+        "Show View Volumes", "Hide Hidden Lines", "Feature Lines", "Feature Angle...", "Show Axes",
+        "-", "Full Screen"}},
       {contents->help_menu, {"Help", "Keys and Gestures", "About"}}};
   for (const auto& [menu, texts] : expected) {
     ASSERT_NE(menu, nullptr);
@@ -151,6 +152,8 @@ TEST(KeysAndGestures, NamesEveryKeyDragAndMenuCommand) {
       {"View > Hide Hidden Lines", "no face covers"},
       {"View > Full Screen (F11)", "Escape"},
       {"Help > Keys and Gestures (F1)", "this window"},
+      {"View > Feature Lines", "outline"},
+      {"View > Feature Angle...", "0 to 180"},
       {"Escape or Stop", "after its current step"},
       {"Escape or Stop", "the scene that was there stays"},
       {"Middle drag in a viewport", "about the scene's centre"},

@@ -156,7 +156,9 @@ std::vector<std::pair<std::string, bool>> command_controls(cl_widgets& c) {
           {"Open...", assembled_window::action(c.file_menu, "Open...")->isEnabled()},
           {"Show View Volumes", c.camera_menu_commands.show_view_volumes->isEnabled()},
           {"Hide Hidden Lines", c.hide_hidden_lines->isEnabled()},
-          {"Full Screen", c.full_screen->isEnabled()}};
+          {"Full Screen", c.full_screen->isEnabled()},
+          {"Feature Lines", c.feature_line_menu.show->isEnabled()},
+          {"Feature Angle...", c.feature_line_menu.angle->isEnabled()}};
 }
 
 TEST_F(CommandRun, ALongCommandStopsAfterItsCurrentStepAndKeepsTheStepsDone) {
