@@ -4,7 +4,9 @@
 
 #include "graphic_05/canvas/canvas_model.h"
 #include "graphic_05/canvas/line_batch.h"
+#include "graphic_05/geometry/viewpoint.h"
 #include "graphic_05/hidden_lines/hidden_lines.h"
+#include "graphic_05/render/feature_lines.h"
 #include "graphic_05/render/hidden_line_drawing.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/world/clipped_stage.h"
@@ -14,10 +16,12 @@ namespace {
 
 // Each kept part's ends mapped as the camera maps them; a part that cannot be mapped stops the
 // picture there, as it stops the camera's own drawing.
-mapped_picture plain_lines(const pipeline_stages& stages, const clipped_scene& clipped) {
+mapped_picture plain_lines(const pipeline_stages& stages, const clipped_scene& clipped,
+                           const line_mask* kept) {
   mapped_picture out;
   out.lines.reserve(clipped.kept.size());
   for (std::size_t k = 0; k < clipped.kept.size(); ++k) {
+    if (kept && !kept->kept(clipped.kept_edges[k])) continue;
     try {
       const std::array<int, 4> p =
           clipped_pixels(stages.camera(), stages.pixel_viewport(), clipped.kept[k]);
@@ -32,13 +36,14 @@ mapped_picture plain_lines(const pipeline_stages& stages, const clipped_scene& c
 }
 
 // The pieces that no face covers, by a finder of its own seeing what the camera sees.
-mapped_picture visible_pieces(const pipeline_stages& stages, const camera_pipeline& pipeline) {
+mapped_picture visible_pieces(const pipeline_stages& stages, const camera_pipeline& pipeline,
+                              const line_mask* kept) {
   const hidden_line_view view =
       camera_hidden_line_view(stages.camera(), stages.viewport(), stages.canvas_width(),
                               stages.canvas_height(), pipeline.composite(), pipeline.zmin());
   hidden_line_finder finder;
   const hidden_line_finder::pieces& pieces =
-      finder.find(view, stages.objects(), stages.edge_count());
+      finder.find(view, stages.objects(), stages.edge_count(), nullptr, kept);
   mapped_picture out;
   out.lines.reserve(pieces[0].size() + pieces[1].size());
   for (const std::vector<line_piece>& part : pieces)
@@ -63,8 +68,14 @@ mapped_picture map_scene(const pipeline_stages& stages, const clipped_scene& cli
   const std::optional<camera_pipeline> pipeline = stages.pipeline();
   if (!pipeline) return {};
   // Each drawing mode (stage_modes) gives the lines the camera shows in it.
-  if (stages.modes().hidden_lines) return visible_pieces(stages, *pipeline);
-  return plain_lines(stages, clipped);
+  feature_line_finder features;
+  const line_mask* kept =
+      stages.modes().feature_lines
+          ? &features.lines_kept(stages.objects(), stages.modes().feature_angle,
+                                 viewpoint_of(stages.camera()), stages.edge_count())
+          : nullptr;
+  if (stages.modes().hidden_lines) return visible_pieces(stages, *pipeline, kept);
+  return plain_lines(stages, clipped, kept);
 }
 
 void draw_mapped_stage(canvas_model& canvas, const pipeline_stages& stages,

@@ -57,7 +57,10 @@ bool same_vertices(const vertex_matrix& a, const vertex_matrix& b) {
 
 }  // namespace
 
-stage_modes modes_of(const drawn_scene& scene) { return {scene.hidden_lines != nullptr}; }
+stage_modes modes_of(const drawn_scene& scene) {
+  const bool features = scene.feature_lines != nullptr;
+  return {scene.hidden_lines != nullptr, features, features ? scene.feature_angle : 0};
+}
 
 pipeline_stages::pipeline_stages(const cl_camera& camera, const drawn_scene& scene)
     : camera_(camera.values()),

@@ -30,6 +30,8 @@ enum class stage_kind { world, factor, clipped, mapped };
 // that shows stages is told when it changes (pipeline_window::drawing_modes_changed).
 struct stage_modes {
   bool hidden_lines = false;
+  bool feature_lines = false;
+  double feature_angle = 0;  // while feature lines are drawn
   friend bool operator==(const stage_modes&, const stage_modes&) = default;
 };
 stage_modes modes_of(const drawn_scene& scene);

@@ -108,6 +108,9 @@ void cl_widgets::build_menus(dialog_seam& dialogs) {
   QObject::connect(hide_hidden_lines, &QAction::triggered, ob_root_window,
                    [this] { pipeline_window::drawing_modes_changed(ob_root_window); });
   feature_line_menu = add_feature_line_commands({view_menu}, ob_root_window, ob_world, dialogs);
+  for (QAction* mode : {feature_line_menu.show, feature_line_menu.angle})
+    QObject::connect(mode, &QAction::triggered, ob_root_window,
+                     [this] { pipeline_window::drawing_modes_changed(ob_root_window); });
   show_axes_action = add_menu_toggle(
       {view_menu}, {"Show &Axes", [this](bool on) { show_axes(ob_world, on); },
                     [this] { return static_cast<bool>(ob_world.axes); },

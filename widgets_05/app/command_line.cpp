@@ -40,7 +40,8 @@ struct option_set {
   QCommandLineOption feature_lines{
       "feature-lines",
       "Draw only each camera's outline, the sharp edges and the borders of open surfaces, as "
-      "View > Feature Lines does (in the picture with --render)."};
+      "View > Feature Lines does (in the picture with --render, in the last stage with "
+      "--render-stages)."};
   QCommandLineOption feature_angle{
       "feature-angle",
       "An edge is sharp when its faces' normals differ by at least <degrees>, from 0 to 180 "
@@ -61,8 +62,8 @@ void describe(QCommandLineParser& parser, const option_set& o) {
   parser.addOption(o.hidden_lines);
   parser.addOption(o.feature_lines);
   parser.addOption(o.feature_angle);
-  parser.addPositionalArgument(
-      "scene", "A scene file to load at start (needed with --render).", "[scene]");
+  parser.addPositionalArgument("scene", "A scene file to load at start (needed with --render).",
+                               "[scene]");
 }
 
 bool read_size(const QString& text, QSize& size) {

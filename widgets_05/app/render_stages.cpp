@@ -44,6 +44,8 @@ struct camera_stages {
 void load(cl_world& world, canvas_model& canvas, const command_line& options) {
   world.add_canvas(&canvas);
   if (options.hidden_lines) show_hidden_lines(world, true);
+  if (options.feature_angle) set_feature_angle(world, *options.feature_angle);
+  if (options.feature_lines) show_feature_lines(world, true);
   if (world.current_filename.empty()) return;
   world.load_file(world.current_filename);
   if (options.frame && world.number_of_vertices > 0) world.frame_scene();

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "graphic_05/geometry/viewing.h"
+#include "graphic_05/render/camera_picture.h"
 #include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/stage_overview.h"
 #include "graphic_05/world/stage_set.h"
@@ -188,6 +191,34 @@ TEST(PipelineStages, TheMappedStageHonoursHiddenLines) {
   show_hidden_lines(w.world, false);
   testing::internal::GetCapturedStdout();
   EXPECT_FALSE(set.stages().shows(camera, w.world)) << "the mode changed";
+}
+
+// With feature lines, alone and with hidden lines, the mapped stage shows the camera's picture.
+TEST(PipelineStages, TheMappedStageHonoursFeatureLines) {
+  loaded w;
+  const auto as_array = [](const line_piece& p) {
+    return std::array<int, 4>{p.x1, p.y1, p.x2, p.y2};
+  };
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "with hidden lines" : "alone");
+    testing::internal::CaptureStdout();
+    show_hidden_lines(w.world, hidden);
+    show_feature_lines(w.world, true);
+    testing::internal::GetCapturedStdout();
+    const cl_camera& camera = w.camera(1);
+    const stage_set set(camera, w.world);
+    std::vector<std::array<int, 4>> staged, drawn;
+    for (const line_piece& p : set.mapped().lines) staged.push_back(as_array(p));
+    for (const line_piece& p : camera_picture(camera)) drawn.push_back(as_array(p));
+    ASSERT_FALSE(drawn.empty());
+    std::sort(staged.begin(), staged.end());
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(staged, drawn);
+    testing::internal::CaptureStdout();
+    show_feature_lines(w.world, false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(set.stages().shows(camera, w.world)) << "the mode changed";
+  }
 }
 
 TEST(PipelineStages, KnowWhetherTheyStillShowTheCameraAndScene) {
