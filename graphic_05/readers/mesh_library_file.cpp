@@ -15,10 +15,13 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "graphic_05/geometry/transforms.h"
+#include "graphic_05/readers/growth_limit.h"
+#include "graphic_05/readers/library_need.h"
 #include "graphic_05/support/counts.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/file_stream.h"
@@ -38,9 +41,10 @@ class mesh_library_reader {
   scene_data read();
 
  private:
-  const aiScene& import(Assimp::Importer& importer, file_stream& file) const;
-  std::vector<placed_mesh> placed_meshes(const aiScene& scene) const;
-  void reserve(const std::vector<placed_mesh>& placed, scene_data& data) const;
+  const aiScene& import(Assimp::Importer& importer, file_stream& file,
+                        const library_need& need) const;
+  template <class Visit> void place_meshes(const aiScene& scene, Visit&& visit) const;
+  void reserve(const aiScene& scene, scene_data& data) const;
   void add_mesh(const placed_mesh& placed, scene_data& data) const;
   [[noreturn]] void fail(const std::string& why) const;
 
@@ -71,13 +75,12 @@ scene_data mesh_library_reader::read() {
     fail("the file is larger than the " + std::to_string(budget_) +
          " bytes of memory a load may use");
   }
+  const library_need need = need_of_library_file(path_, file, budget_);
   Assimp::Importer importer;
-  const aiScene& scene = import(importer, file);
-  const std::vector<placed_mesh> placed = placed_meshes(scene);
-  if (placed.empty()) fail("the file holds no mesh");
+  const aiScene& scene = import(importer, file, need);
   scene_data data;
-  reserve(placed, data);
-  for (const placed_mesh& mesh : placed) add_mesh(mesh, data);
+  reserve(scene, data);
+  place_meshes(scene, [&](const placed_mesh& mesh) { add_mesh(mesh, data); });
   return data;
 }
 
@@ -96,21 +99,29 @@ const aiScene* read_from_memory(Assimp::Importer& importer, file_stream& pipe,
 }
 
 // No post-processing but the library's own consistency check, which changes nothing; mesh
-// data it would make up (a skeleton drawn as a mesh) is not asked for.
-const aiScene& mesh_library_reader::import(Assimp::Importer& importer, file_stream& file) const {
+// data it would make up (a skeleton drawn as a mesh) is not asked for. While it reads, the
+// library may take what the file can need, no more.
+const aiScene& mesh_library_reader::import(Assimp::Importer& importer, file_stream& file,
+                                           const library_need& need) const {
   importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
   const aiScene* scene = nullptr;
+  const narrowed_growth narrowed(need.bytes());
+  const std::string out_of_memory = narrowed.narrower()
+                                        ? "out of memory: the library took more than the " +
+                                              std::to_string(need.bytes()) + " bytes that " +
+                                              need.basis() + " may need"
+                                        : "out of memory";
   try {
     scene = file.regular() ? importer.ReadFile(path_, aiProcess_ValidateDataStructure)
                            : read_from_memory(importer, file, path_);
   } catch (const std::bad_alloc&) {
-    fail("out of memory");
+    fail(out_of_memory);
   } catch (const std::exception& e) {
     fail(e.what());
   }
   if (!scene) {
     const std::string report = importer.GetErrorString();
-    fail(report == std::bad_alloc().what() ? "out of memory" : report);
+    fail(report == std::bad_alloc().what() ? out_of_memory : report);
   }
   if (!scene->mRootNode) fail("the file holds no node tree");
   return *scene;
@@ -118,8 +129,8 @@ const aiScene& mesh_library_reader::import(Assimp::Importer& importer, file_stre
 
 // Depth first from the root, children in file order: each node's meshes with the product of the
 // transforms from the root down to it. A mesh that two nodes place comes twice.
-std::vector<placed_mesh> mesh_library_reader::placed_meshes(const aiScene& scene) const {
-  std::vector<placed_mesh> placed;
+template <class Visit>
+void mesh_library_reader::place_meshes(const aiScene& scene, Visit&& visit) const {
   std::unordered_set<const aiNode*> seen;
   std::vector<std::pair<const aiNode*, matrix>> pending{
       {scene.mRootNode, to_matrix(scene.mRootNode->mTransformation)}};
@@ -135,7 +146,7 @@ std::vector<placed_mesh> mesh_library_reader::placed_meshes(const aiScene& scene
         fail("node '" + std::string(node->mName.C_Str()) + "' names mesh " + std::to_string(k) +
              ", which does not exist");
       }
-      placed.push_back({scene.mMeshes[k], transform});
+      visit(placed_mesh{scene.mMeshes[k], transform});
     }
     // Pushed last to first, so the first child's subtree is walked first.
     for (unsigned c = node->mNumChildren; c-- > 0;) {
@@ -143,31 +154,34 @@ std::vector<placed_mesh> mesh_library_reader::placed_meshes(const aiScene& scene
       if (child) pending.push_back({child, transform * to_matrix(child->mTransformation)});
     }
   }
-  return placed;
 }
 
-// The arrays are sized once, after the memory they take is checked against the budget.
-void mesh_library_reader::reserve(const std::vector<placed_mesh>& placed, scene_data& data) const {
+// The arrays are sized once, after the memory they take is checked against the budget; the
+// count stops at the first placement past it, and a mesh's corners are counted once however
+// often it is placed.
+void mesh_library_reader::reserve(const aiScene& scene, scene_data& data) const {
   std::uint64_t vertices = 0, faces = 0, indices = 0;
-  for (const auto& [mesh, transform] : placed) {
-    vertices = saturating_add(vertices, mesh->mNumVertices);
-    faces = saturating_add(faces, mesh->mNumFaces);
-    for (unsigned f = 0; f < mesh->mNumFaces && mesh->mFaces; ++f) {
-      indices = saturating_add(indices, mesh->mFaces[f].mNumIndices);
+  std::unordered_map<const aiMesh*, std::uint64_t> corners;
+  place_meshes(scene, [&](const placed_mesh& placed) {
+    const aiMesh& mesh = *placed.mesh;
+    const auto [counted, first] = corners.try_emplace(&mesh, 0);
+    for (unsigned f = 0; first && f < mesh.mNumFaces && mesh.mFaces; ++f)
+      counted->second = saturating_add(counted->second, mesh.mFaces[f].mNumIndices);
+    vertices = saturating_add(vertices, mesh.mNumVertices);
+    faces = saturating_add(faces, mesh.mNumFaces);
+    indices = saturating_add(indices, counted->second);
+    if (vertices > max_vertices) {
+      fail("the scene would need more than " + std::to_string(max_vertices) +
+           " vertices, which 32-bit indices cannot name");
     }
-  }
-  if (vertices > max_vertices) {
-    fail("the scene would need more than " + std::to_string(max_vertices) +
-         " vertices, which 32-bit indices cannot name");
-  }
-  const std::uint64_t offsets = saturating_add(faces, 1);
-  const std::uint64_t bytes = scene_bytes(vertices, offsets, indices);
-  if (bytes > budget_) {
-    fail("the scene would need more than the " + std::to_string(budget_) +
-         " bytes of memory a load may use");
-  }
+    if (scene_bytes(vertices, saturating_add(faces, 1), indices) > budget_) {
+      fail("the scene would need more than the " + std::to_string(budget_) +
+           " bytes of memory a load may use");
+    }
+  });
+  if (corners.empty()) fail("the file holds no mesh");
   data.vertices.columns.reserve(vertices);
-  data.faces.offset.reserve(offsets);
+  data.faces.offset.reserve(saturating_add(faces, 1));
   data.faces.index.reserve(indices);
 }
 
