@@ -66,9 +66,10 @@ std::uint32_t little_u32(const char* at) {
 std::optional<std::string_view> glb_json(file_stream& file) {
   const char* header = file.take(glb_header_size);
   if (!header || std::memcmp(header + 16, "JSON", 4) != 0) return std::nullopt;
-  const char* json = file.take(little_u32(header + 12));
+  const std::uint32_t size = little_u32(header + 12);
+  const char* json = file.take(size);  // which may move the bytes `header` pointed to
   if (!json) return std::nullopt;
-  return std::string_view(json, little_u32(header + 12));
+  return std::string_view(json, size);
 }
 
 library_need need_finder::find() {

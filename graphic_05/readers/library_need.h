@@ -12,8 +12,8 @@
 
 #include "graphic_05/support/file_stream.h"
 
-// The library's working memory per byte it reads, at most: the most measured, for the XML of
-// a 3MF archive, was 8 bytes for each inflated byte.
+// The library's working memory per byte it reads, at most: the most measured took about 9
+// (a 3MF archive's XML, per byte inflated; Collada's 8, a glTF's buffers 5, OFF 3).
 inline constexpr std::uint64_t library_bytes_per_byte = 64;
 // What it takes for any file, however small: its tables and a first allocation of each kind.
 inline constexpr std::uint64_t library_floor_bytes = std::uint64_t{64} << 20;

@@ -215,7 +215,8 @@ TEST(LibraryNeed, AFileAskingMoreThanTheBudgetIsRefusedWithTheReason) {
        "node 39 lists node 40 twice, and the library builds a node once for every way down to "
        "it: 2199023255551 nodes, more than the 1073741824 bytes of memory a load may use can "
        "hold"},
-      {"node copies in a binary glTF", "doubling.glb", glb_of(doubling), gib,
+      {"node copies in a binary glTF of more than a read's first block", "doubling.glb",
+       glb_of(doubling + std::string(3 << 20, ' ')), gib,
        "node 39 lists node 40 twice, and the library builds a node once for every way down to "
        "it: 2199023255551 nodes, more than the 1073741824 bytes of memory a load may use can "
        "hold"},
