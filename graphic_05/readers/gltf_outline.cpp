@@ -97,7 +97,7 @@ void read_buffer(json_cursor& json, const std::string& name, gltf_parts& parts) 
   gltf_outline::buffer buffer{name, "", 0};
   json.members([&](const std::string& key) {
     if (key == "byteLength") buffer.declared = json.whole_number().value_or(0);
-    if (key == "uri") buffer.uri = json.text().value_or("");
+    if (key == "uri") buffer.uri = json.text_as_written().value_or("");
   });
   if (!buffer.uri.empty() && !buffer.uri.starts_with("data:"))
     parts.external_buffers.push_back(buffer);

@@ -12,8 +12,8 @@
 
 struct gltf_outline {
   struct buffer {
-    std::string name;  // "buffer 0", or "buffer 'b'" in glTF 1
-    std::string uri;
+    std::string name;            // "buffer 0", or "buffer 'b'" in glTF 1
+    std::string uri;             // as the file writes it
     std::uint64_t declared = 0;  // its byteLength, which the library holds whole
   };
   // The buffers with a file of their own: neither a data: URI nor a binary file's own chunk.

@@ -66,15 +66,29 @@ bool json_cursor::at_object() { return next() == '{'; }
 bool json_cursor::at_array() { return next() == '['; }
 bool json_cursor::at_text() { return next() == '"'; }
 
+// A quote ends the string unless an odd number of backslashes stands before it. What lies
+// between is checked no further: the library reads it after.
 std::string_view json_cursor::string_body() {
   expect('"');
   const std::size_t start = at_;
-  while (at_ < text_.size() && text_[at_] != '"') {
-    if (static_cast<unsigned char>(text_[at_]) < 0x20) fail("a control character in a string");
-    at_ += text_[at_] == '\\' ? 2 : 1;
+  for (;;) {
+    const void* quote = std::memchr(text_.data() + at_, '"', text_.size() - at_);
+    if (!quote) {
+      at_ = text_.size();
+      fail("a string that does not end");
+    }
+    const auto end = static_cast<std::size_t>(static_cast<const char*>(quote) - text_.data());
+    std::size_t backslashes = 0;
+    while (end - backslashes > start && text_[end - backslashes - 1] == '\\') ++backslashes;
+    at_ = end + 1;
+    if (backslashes % 2 == 0) return text_.substr(start, end - start);
   }
-  if (at_ >= text_.size()) fail("a string that does not end");
-  return text_.substr(start, at_++ - start);
+}
+
+std::optional<std::string_view> json_cursor::text_as_written() {
+  if (next() == '"') return string_body();
+  skip();
+  return std::nullopt;
 }
 
 // The four hexadecimal digits of a \u escape at `digits`.
@@ -103,7 +117,7 @@ std::optional<std::string> json_cursor::text() {
       out += body[i];
       continue;
     }
-    switch (body[++i]) {  // string_body leaves no lone backslash at the end
+    switch (body[++i]) {  // a string ends with no lone backslash
       case '"':
         out += '"';
         break;

@@ -32,7 +32,8 @@ class json_cursor {
   // a sign, fraction or exponent that fits 64 bits, its decoded text when it is a string.
   std::optional<std::uint64_t> whole_number();
   std::optional<std::string> text();
-  void skip();  // the value at the cursor
+  std::optional<std::string_view> text_as_written();  // its bytes between the quotes
+  void skip();                                        // the value at the cursor
 
  private:
   char next();  // the first byte after blanks, not moved past; throws at the end

@@ -94,13 +94,14 @@ TEST(LibraryNeed, TheBuffersOfAGltfInFilesOfTheirOwnAreCounted) {
   EXPECT_EQ(outline.external_buffers[0].uri, "big.bin");
   EXPECT_EQ(outline.external_buffers[0].declared, 6000000000u);
   EXPECT_EQ(outline.external_buffers[1].name, "buffer 3");
-  EXPECT_EQ(outline.external_buffers[1].uri, "b\"c.bin");
+  EXPECT_EQ(outline.external_buffers[1].uri, R"(b\"c.bin)");  // as written
   EXPECT_EQ(outline.external_buffers[1].declared, 0u);  // not a whole number: the library's too
 }
 
 TEST(LibraryNeed, JsonThatBreaksOffIsAnErrorWithItsPlace) {
-  for (const char* broken : {R"({"nodes": [{"children": [1,]}]})", R"({"nodes": [)",
-                             R"({"nodes" [])", R"({"buffers": [{"uri": "a\qb"}]})"}) {
+  for (const char* broken :
+       {R"({"nodes": [{"children": [1,]}]})", R"({"nodes": [)", R"({"nodes" [])",
+        R"({"no\qdes": []})", R"({"nodes": [{"children": "1]})"}) {
     SCOPED_TRACE(broken);
     EXPECT_THROW(outline_gltf(broken), json_error);
   }
