@@ -116,8 +116,7 @@ void need_finder::check_nodes(const gltf_outline& outline) const {
   if (bytes <= budget_) return;
   const std::string nodes = std::to_string(outline.nodes_built) + " nodes, " + more_than_budget();
   if (outline.repeat.empty()) refuse("its node tree has " + nodes + " can hold");
-  refuse(outline.repeat +
-         ", and the library builds a node once for every way down to it: " + nodes + " can hold");
+  refuse(outline.repeat + ", so the library would build " + nodes + " can hold");
 }
 
 void need_finder::check_buffers(const gltf_outline& outline) const {

@@ -143,9 +143,8 @@ TEST(MeshLibraryLimits, SmallFilesAskingForTheMachinesMemoryAreRefusedEarlyWithT
        [](temp_folder& f) {
          return f.write("doubling.gltf", padded(gltf_of(doubling_nodes(40)), 2048));
        },
-       {"node 39 lists node 40 twice, and the library builds a node once for every way down to "
-        "it: 2199023255551 nodes, more than the 1073741824 bytes of memory a load may use can "
-        "hold"}},
+       {"node 39 lists node 40 twice, so the library would build 2199023255551 nodes, more than "
+        "the 1073741824 bytes of memory a load may use can hold"}},
       {"a 513-byte glTF naming a 6 GB buffer",
        [](temp_folder& f) {
          const std::string buffer = f.write("big.bin", "");

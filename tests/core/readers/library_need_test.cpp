@@ -213,14 +213,12 @@ TEST(LibraryNeed, AFileAskingMoreThanTheBudgetIsRefusedWithTheReason) {
   const std::string doubling = gltf_with(doubling_nodes(40));
   const std::vector<refusal_case> cases{
       {"node copies", "doubling.gltf", doubling, gib,
-       "node 39 lists node 40 twice, and the library builds a node once for every way down to "
-       "it: 2199023255551 nodes, more than the 1073741824 bytes of memory a load may use can "
-       "hold"},
+       "node 39 lists node 40 twice, so the library would build 2199023255551 nodes, more "
+       "than the 1073741824 bytes of memory a load may use can hold"},
       {"node copies in a binary glTF of more than a read's first block", "doubling.glb",
        glb_of(doubling + std::string(3 << 20, ' ')), gib,
-       "node 39 lists node 40 twice, and the library builds a node once for every way down to "
-       "it: 2199023255551 nodes, more than the 1073741824 bytes of memory a load may use can "
-       "hold"},
+       "node 39 lists node 40 twice, so the library would build 2199023255551 nodes, more "
+       "than the 1073741824 bytes of memory a load may use can hold"},
       {"a loop", "loop.gltf", gltf_with(R"({"children": [1]}, {"children": [0]})"), gib,
        "node 1 lists node 0, which holds it, so its node tree never ends"},
       {"a buffer", "big.gltf", R"({"buffers": [{"byteLength": 6000000000, "uri": "big.bin"}]})",
