@@ -15,11 +15,14 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "graphic_05/geometry/transforms.h"
+#include "graphic_05/readers/growth_limit.h"
 #include "graphic_05/readers/library_import.h"
+#include "graphic_05/readers/library_need.h"
 #include "graphic_05/readers/library_scene.h"
 #include "graphic_05/support/counts.h"
 #include "graphic_05/support/failure.h"
@@ -34,7 +37,8 @@ class mesh_library_reader {
   scene_data read();
 
  private:
-  const aiScene& import_pipe(Assimp::Importer& importer, file_stream& pipe) const;
+  const aiScene& import(Assimp::Importer& importer, file_stream& file,
+                        const library_need& need) const;
   [[noreturn]] void fail(const std::string& why) const;
 
   const std::string& path_;
@@ -49,12 +53,11 @@ scene_data mesh_library_reader::read() {
          " bytes of memory a load may use");
   }
   if (file.regular() && file.size() == 0) fail("the file is empty");
+  const library_need need = need_of_library_file(path_, file, budget_);
   Assimp::Importer importer;
   // mesh data the library would make up (a skeleton drawn as a mesh) is not asked for
   importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
-  const aiScene& scene =
-      file.regular() ? import_library_file(importer, path_) : import_pipe(importer, file);
-  return scene_data_of(scene, path_, budget_);
+  return scene_data_of(import(importer, file, need), path_, budget_);
 }
 
 // A pipe's bytes, held in memory, as a file named by the path's extension. The files it names
@@ -71,21 +74,32 @@ const aiScene* read_from_memory(Assimp::Importer& importer, file_stream& pipe,
                                      extension.empty() ? "" : extension.c_str() + 1);
 }
 
-// A pipe's bytes, read by the library from memory with no post-processing but its own
-// consistency check, which changes nothing.
-const aiScene& mesh_library_reader::import_pipe(Assimp::Importer& importer,
-                                                file_stream& pipe) const {
+// A file the library opens itself (library_import.h), or a pipe's bytes read from memory with
+// no post-processing but the library's own consistency check. While it reads, the library may
+// take what the file can need, no more.
+const aiScene& mesh_library_reader::import(Assimp::Importer& importer, file_stream& file,
+                                           const library_need& need) const {
   const aiScene* scene = nullptr;
+  const narrowed_growth narrowed(need.bytes());
+  const std::string out_of_memory = narrowed.narrower()
+                                        ? "out of memory: the library took more than the " +
+                                              std::to_string(need.bytes()) + " bytes that " +
+                                              need.basis() + " may need"
+                                        : "out of memory";
   try {
-    scene = read_from_memory(importer, pipe, path_);
+    scene = file.regular() ? &import_library_file(importer, path_)
+                           : read_from_memory(importer, file, path_);
+  } catch (const failure& e) {
+    if (std::string(e.what()) == "cannot read '" + path_ + "': out of memory") fail(out_of_memory);
+    throw;
   } catch (const std::bad_alloc&) {
-    fail("out of memory");
+    fail(out_of_memory);
   } catch (const std::exception& e) {
     fail(e.what());
   }
   if (!scene) {
     const std::string report = importer.GetErrorString();
-    fail(report == std::bad_alloc().what() ? "out of memory" : report);
+    fail(report == std::bad_alloc().what() ? out_of_memory : report);
   }
   if (!scene->mRootNode) fail("the file holds no node tree");
   return *scene;

@@ -18,8 +18,9 @@ bool mesh_library_imports(const std::string& extension);
 std::vector<std::string> mesh_library_extensions();
 
 // Throws `failure` naming the file and the library's report. Refuses, before building the
-// arrays, a scene that would need more than `memory_budget` bytes; the library's own working
-// memory while it parses is not counted. The library runs in the reader program's child
+// arrays, a scene that would need more than `memory_budget` bytes; the library itself may take
+// what the file can honestly need within that budget, and a file that asks for more is refused
+// before the library reads it (library_need.h). The library runs in the reader program's child
 // process (isolated_read.h), so a crash or a hang of its own fails the load and leaves the
 // program running; `process` says which program, its time limit and how it is stopped.
 scene_data read_mesh_library_file(const std::string& path, std::size_t memory_budget,

@@ -7,21 +7,15 @@
 
 #include <charconv>
 #include <csignal>
-#include <cstdio>
 #include <exception>
 #include <new>
 #include <string_view>
 
+#include "graphic_05/readers/growth_limit.h"
 #include "graphic_05/readers/scene_transfer.h"
 #include "graphic_05/support/failure.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool under_asan = true;  // it reserves terabytes of address space for itself
-#else
-constexpr bool under_asan = false;
-#endif
 
 template <class Number> bool read_number(const char* text, Number& value) {
   const std::string_view digits(text);
@@ -43,21 +37,6 @@ int take_outcome_channel() {
   if (channel < 0 || null < 0 || ::dup2(null, STDOUT_FILENO) < 0) ::_exit(4);
   ::close(null);
   return channel;
-}
-
-// The child may grow by the budget, so that a file that asks for more memory than the machine
-// has fails the load with "out of memory" instead of waking the kernel's out-of-memory killer.
-void limit_growth(std::size_t memory_budget) {
-  long pages = 0;
-  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-    std::fclose(statm);
-  }
-  if (pages <= 0 || under_asan) return;
-  const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGE_SIZE));
-  const rlim_t cap = now > RLIM_INFINITY - memory_budget ? RLIM_INFINITY : now + memory_budget;
-  const rlimit growth{cap, cap};
-  ::setrlimit(RLIMIT_AS, &growth);
 }
 
 }  // namespace

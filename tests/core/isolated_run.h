@@ -41,9 +41,9 @@ inline long resident_kb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-inline long peak_resident_kb() {
+inline long peak_resident_kb(int who = RUSAGE_SELF) {
   rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
+  getrusage(who, &usage);
   return usage.ru_maxrss;
 }
 
@@ -53,15 +53,16 @@ struct outcome {
   std::string message;
   std::uint64_t vertices = 0, faces = 0, edges = 0;  // the world's counts afterwards
   std::size_t cameras = 0;
-  bool same_object = false;  // the world still holds the scene it held before the case
-  bool flag = false;         // new_objects_are_loaded_flag afterwards
-  long growth_kb = 0;        // peak resident memory beyond what the child started with
+  bool same_object = false;   // the world still holds the scene it held before the case
+  bool flag = false;          // new_objects_are_loaded_flag afterwards
+  long growth_kb = 0;         // peak resident memory beyond what the child started with
+  long children_peak_kb = 0;  // the peak resident memory of the largest process it waited for
 };
 
 inline std::string serialise(const outcome& o) {
   std::ostringstream out;
   out << o.threw << ' ' << o.vertices << ' ' << o.faces << ' ' << o.edges << ' ' << o.cameras << ' '
-      << o.same_object << ' ' << o.flag << ' ' << o.growth_kb << '\n'
+      << o.same_object << ' ' << o.flag << ' ' << o.growth_kb << ' ' << o.children_peak_kb << '\n'
       << o.message;
   return out.str();
 }
@@ -70,7 +71,7 @@ inline outcome deserialise(const std::string& text) {
   outcome o;
   std::istringstream in(text);
   in >> o.threw >> o.vertices >> o.faces >> o.edges >> o.cameras >> o.same_object >> o.flag >>
-      o.growth_kb;
+      o.growth_kb >> o.children_peak_kb;
   in.get();
   o.message.assign(std::istreambuf_iterator<char>(in), {});
   return o;
@@ -105,6 +106,7 @@ inline std::optional<outcome> run_isolated(const std::function<outcome()>& body)
       o.message = std::string("unexpected exception: ") + e.what();
     }
     o.growth_kb = peak_resident_kb() - start_kb;
+    o.children_peak_kb = peak_resident_kb(RUSAGE_CHILDREN);
     const std::string text = serialise(o);
     for (std::size_t done = 0; done < text.size();) {
       const ssize_t n = write(pipe_ends[1], text.data() + done, text.size() - done);
