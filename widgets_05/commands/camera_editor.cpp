@@ -203,17 +203,12 @@ void camera_editor::apply(camera_field field) {
   bool accepted = false;
   run_command(this, {"Edit " + name + " " + label, "Editing " + name, said}, [&] {
     try {
-      edit_camera(camera, field, text);
+      edit_and_draw_camera(world_, static_cast<std::size_t>(chosen_), field, text);
     } catch (const failure&) {
       mark(field, true);
       throw;
     }
     accepted = true;
-    // other cameras' view volumes show this one's too; else only this camera's picture changed
-    if (world_.view_volumes)
-      world_.take_pictures();
-    else
-      camera.take_picture();
   });
   if (!accepted) return;  // another command was running: the field keeps its text
   mark(field, false);

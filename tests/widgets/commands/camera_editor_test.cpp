@@ -159,6 +159,33 @@ TEST_F(CameraEditor, RefusedValueMarksTheFieldAndLeavesTheCamera) {
   EXPECT_EQ(editor->entries[camera_field::vpn]->text(), "[0.0, 0.0, 2.0]");
 }
 
+// A value that reads but that the camera cannot draw the scene with is refused at its first
+// drawing as any other: framed red, named with the camera, no undo step, nothing saved of it.
+TEST_F(CameraEditor, ValueTheCameraCannotDrawIsRefused) {
+  camera_editor* editor = open_editor();
+  const std::string cameras_before = format_cameras(values_of(world.cameras));
+  const auto lines_before = lines_of(canvas());
+  const struct {
+    camera_field field;
+    QString text;
+  } cases[] = {{camera_field::window, "-5e-324 5e-324 -5e-324 5e-324 -3 3"},
+               {camera_field::prp, "1e308 1e308 5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    type(editor->entries[c.field], c.text);
+    EXPECT_TRUE(editor->refused(c.field));
+    EXPECT_TRUE(status().contains(QString(field_label(c.field)) + ": camera 'Front'"))
+        << status().toStdString();
+    EXPECT_EQ(format_cameras(values_of(world.cameras)), cameras_before);
+    EXPECT_EQ(lines_of(canvas()), lines_before);
+    EXPECT_EQ(undo_text(), "Undo Load");
+    EXPECT_EQ(editor->entries[c.field]->text(), c.text);  // kept for mending
+  }
+  contents->ob_canvas_frame->widget->setFocus();
+  capture([&] { QTest::keyClick(canvas_widget(), 'f'); });
+  EXPECT_EQ(undo_text(), "Undo Move Front Forward");  // later commands draw and are kept
+}
+
 // A drag, the f key and the projection combo: the fields show the camera as it is now.
 TEST_F(CameraEditor, FieldsFollowTheCameraMovedByOtherMeans) {
   camera_editor* editor = open_editor();
