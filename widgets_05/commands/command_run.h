@@ -21,6 +21,7 @@
 #include "graphic_05/world/history.h"
 
 class QToolButton;
+class canvas_widget;
 class cl_world;
 class status_line;
 
@@ -54,7 +55,7 @@ class command_runner : public QObject {
   void add_control(QAction* action) { actions_.push_back(action); }
   // The canvas: its keys and gestures are ignored while a command runs, and a drag in it from
   // press to release is one step of the history.
-  void watch_canvas(QWidget* canvas);
+  void watch_canvas(canvas_widget* canvas);
 
   // Edit > Undo and Redo, which the runner names after the step they would take back or do
   // again, and disables when there is none.
@@ -81,6 +82,11 @@ class command_runner : public QObject {
   bool ignored_while_running(QObject* target, QEvent* event);
   void watch_drag(QEvent* event);
   void end_drag();
+  // A drag's undo step opens at the press and closes at the release, or when another command
+  // starts meanwhile; the rest of the gesture is then a step of its own.
+  void open_drag_step();
+  void close_drag_step();
+  struct drag_step_pause;
   void show_history();
 
   QWidget* root_;
@@ -88,7 +94,7 @@ class command_runner : public QObject {
   QToolButton* stop_button_ = nullptr;
   std::vector<QPointer<QWidget>> controls_;
   std::vector<QPointer<QAction>> actions_;
-  QPointer<QWidget> canvas_;
+  QPointer<canvas_widget> canvas_;
   QPointer<QAction> undo_, redo_;
 
   bool running_ = false;
@@ -103,7 +109,8 @@ class command_runner : public QObject {
   std::vector<QPointer<QAction>> held_actions_;
   QPointer<QWidget> focus_before_;
 
-  int drag_button_ = 0;                              // the button of the drag under way, or 0
+  int drag_button_ = 0;  // the button of the drag under way, or 0
+  bool drag_step_open_ = false;
   std::vector<std::pair<point, point>> drag_start_;  // each camera's VRP and PRP at the press
   std::vector<std::pair<QPointer<QObject>, std::function<void()>>> refreshes_;
 };
