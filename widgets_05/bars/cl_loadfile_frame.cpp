@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "graphic_05/readers/model_file.h"
+#include "graphic_05/support/failure.h"
 #include "graphic_05/world/cl_world.h"
 #include "widgets_05/commands/command_run.h"
 #include "widgets_05/commands/status_words.h"
@@ -66,6 +67,10 @@ bool cl_loadfile_frame::eventFilter(QObject* watched, QEvent* event) {
   auto* drag = static_cast<QDropEvent*>(event);
   const QString name = dragged_file(drag->mimeData());
   if (name.isEmpty()) return QObject::eventFilter(watched, event);
+  if (command_running()) {  // refused, as the cursor shows; nothing is kept for later
+    drag->ignore();
+    return true;
+  }
   drag->acceptProposedAction();
   // Loaded once the drop has returned, so the program the file came from is not kept waiting.
   if (type == QEvent::Drop) {
@@ -102,7 +107,18 @@ void cl_loadfile_frame::load(bool frame) {
 }
 
 void cl_loadfile_frame::load_named_file(const QString& name, bool frame) {
-  var_filename->setText(name);
-  world.current_filename = name.toStdString();
-  guarded([this, frame] { load(frame); });
+  guarded([&] {
+    // a drop taken just before a command started: the file bar keeps what it loads
+    if (command_running())
+      throw failure("'" + name.toStdString() +
+                    "' was not loaded: another command was running; load it once it has ended");
+    var_filename->setText(name);
+    world.current_filename = name.toStdString();
+    load(frame);
+  });
+}
+
+bool cl_loadfile_frame::command_running() const {
+  const command_runner* runner = command_runner::of(this);
+  return runner && runner->running();
 }

@@ -1,7 +1,8 @@
 // The file bar: "Filename: ", the file-name entry, Browse (file-open dialog into the entry and
 // the world's current_filename) and Load (loads the entry's text; Enter in the entry does the
 // same). It sets current_filename while it is built, before anything reads it. A local file
-// dropped anywhere on its window loads as if chosen with File > Open....
+// dropped anywhere on its window loads as if chosen with File > Open...; while a command runs,
+// a drop is refused.
 #pragma once
 
 #include <QObject>
@@ -31,6 +32,7 @@ class cl_loadfile_frame : public QObject {
   void load_callback();
   // As if the name were typed and loaded, and also what r and R reload; a failure is reported.
   // With `frame`, a load that succeeds is followed by Frame Scene before it tells what it read.
+  // While another command runs it is refused, and the file bar stays as it was.
   void load_named_file(const QString& name, bool frame = false);
   // File > Open...: the file-open dialog, then a load of the chosen file; a cancelled dialog
   // changes nothing.
@@ -42,6 +44,7 @@ class cl_loadfile_frame : public QObject {
 
  private:
   void load(bool frame);
+  bool command_running() const;
 
   QWidget* master_;
   dialog_seam& dialogs_;

@@ -8,9 +8,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QUrl>
 #include <functional>
 #include <optional>
 #include <string>
@@ -518,6 +520,54 @@ TEST_F(DragSteps, ALostReleaseEndsTheGestureAndItsStep) {
   EXPECT_EQ(undo_text(), "Undo Drag front");
   undo_all_but_the_load();
   expect_same(take(), start);
+}
+
+}  // namespace
+
+namespace {
+
+// A file dropped while a command runs is refused as the drag enters, and neither loads later
+// nor changes the file bar; a load asked for meanwhile by name is refused the same way.
+TEST_F(CommandRun, ADropWhileACommandRunsIsRefused) {
+  const std::string scene = write("corner.txt", corner);
+  load_file(scene);
+  const std::string dropped = write("dropped.txt", "v 0 0 0\nv 1 1 0\nv 0 1 1\nf 1 2 3\n");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
+  const QString bar_before = contents->ob_loadfile_frame->var_filename->text();
+  bool enter_accepted = true, drop_accepted = true;
+  std::string said;
+  rotate_about_y("30", "20");
+  with_steps(
+      [&](int step) {
+        if (step != 2) return;
+        // input that comes between two steps, as a person's drop does
+        QMetaObject::invokeMethod(
+            &window,
+            [&] {
+              QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+              QCoreApplication::sendEvent(&window, &enter);
+              QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+              QCoreApplication::sendEvent(&window, &drop);
+              enter_accepted = enter.isAccepted();
+              drop_accepted = drop.isAccepted();
+              contents->ob_loadfile_frame->load_named_file(QString::fromStdString(dropped));
+              said = status_text();
+            },
+            Qt::QueuedConnection);
+      },
+      [&] { contents->ob_rotate_frame->button_rotate->click(); });
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(enter_accepted);
+  EXPECT_FALSE(drop_accepted);
+  EXPECT_EQ(contents->ob_loadfile_frame->var_filename->text().toStdString(),
+            bar_before.toStdString());
+  EXPECT_EQ(world.current_filename, scene);
+  EXPECT_EQ(world.number_of_vertices, 4u);  // the corner, not the dropped triangle
+  EXPECT_EQ(undo_text(), "Undo Rotate");
+  EXPECT_NE(said.find("'" + dropped + "' was not loaded: another command was running"),
+            std::string::npos)
+      << said;
 }
 
 }  // namespace
