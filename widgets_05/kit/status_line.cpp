@@ -9,6 +9,8 @@ status_line::status_line(QWidget* parent) : QStatusBar(parent), label_(new QLabe
   label_->setTextFormat(Qt::PlainText);
   addWidget(label_, 1);
   setFixedHeight(sizeHint().height());
+  clock_.start();
+  painted_at_ = -printed_lines_interval_ms;
   previous_ = set_console_listener([this](console_stream stream, const std::string& line) {
     show_line(stream, QString::fromStdString(line));
   });
@@ -22,15 +24,26 @@ void status_line::show_line(console_stream stream, const QString& text) {
     return;
   }
   note_shown_ = stream == console_stream::note;
-  failure_ = stream == console_stream::err;
-  QPalette palette = this->palette();
-  if (failure_) palette.setColor(QPalette::WindowText, failure_colour());
-  label_->setPalette(palette);
+  const bool failure = stream == console_stream::err;
+  if (failure != failure_ || !coloured_) {
+    QPalette palette = this->palette();
+    if (failure) palette.setColor(QPalette::WindowText, failure_colour());
+    label_->setPalette(palette);
+    coloured_ = true;
+  }
+  failure_ = failure;
   QString one_line = text;
   one_line.replace('\n', ' ');
-  label_->setText(one_line);
+  label_->setText(one_line);     // painted once the window gets back to its events
   label_->setToolTip(one_line);  // the whole text when the line is too short for it
-  if (isVisible()) label_->repaint();
+  // A run of printed lines, such as a scene's many resolution records, is painted at once
+  // only a few times a second; anything else, and a line after a pause, at once.
+  const std::int64_t now = clock_.elapsed();
+  if (!isVisible() ||
+      (stream == console_stream::out && now - painted_at_ < printed_lines_interval_ms))
+    return;
+  label_->repaint();
+  painted_at_ = now;
 }
 
 QString status_line::text() const { return label_->text(); }

@@ -1,13 +1,16 @@
 // The status line at the foot of the main window: the newest console message in the normal
 // colour, or the newest failure report (as on standard error) in the error colour; a note of
 // work under way until something replaces it ("... done" once it succeeds, or what the work
-// found, such as what a load read). It listens to
-// the console while it lives and paints at once, so it shows during work that keeps the event
-// loop busy. Its height is fixed and a long text never widens the window.
+// found, such as what a load read). It listens to the console while it lives and paints at
+// once, so it shows during work that keeps the event loop busy; a run of printed lines is
+// painted a few times a second, its newest line last. Its height is fixed and a long text
+// never widens the window.
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QStatusBar>
+#include <cstdint>
 
 #include "graphic_05/support/console.h"
 
@@ -25,7 +28,12 @@ class status_line : public QStatusBar {
   static QColor failure_colour() { return {176, 0, 0}; }
 
  private:
+  static constexpr std::int64_t printed_lines_interval_ms = 200;
+
   QLabel* label_;
+  QElapsedTimer clock_;
+  std::int64_t painted_at_ = 0;  // by clock_
+  bool coloured_ = false;
   console_listener previous_;
   bool failure_ = false;
   bool note_shown_ = false;  // the text is a note of work under way
