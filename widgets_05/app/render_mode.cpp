@@ -1,10 +1,12 @@
 #include "widgets_05/app/render_mode.h"
 
 #include <QFile>
+#include <iostream>
 #include <utility>
 
 #include "graphic_05/canvas/canvas_model.h"
 #include "graphic_05/hidden_lines/hidden_lines.h"
+#include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/safe_save.h"
 #include "graphic_05/world/cl_world.h"
@@ -24,6 +26,19 @@ void refuse_output_over_input(const cl_world& world, const std::string& out) {
   for (const auto& [input, what] : inputs) {
     if (same_existing_file(out, input))
       throw failure("cannot write file '" + out + "': it is " + what + " '" + input + "'");
+  }
+}
+
+// The console's zmin line names no camera; a picture made without a window, whose viewports
+// no one sees, says which camera drew nothing and why.
+void tell_blank_cameras(const cl_world& world) {
+  for (const auto& camera : world.cameras) {
+    if (!camera->blank_zmin) continue;
+    std::cout.flush();
+    std::cerr << "Warning: camera '" << printable(camera->camera_name)
+              << "' drew nothing: its zmin is " << format_real(*camera->blank_zmin)
+              << ", not above 0, as its PRP lies on the front plane of its window (n = "
+              << format_real(camera->prp.z) << ")" << std::endl;
   }
 }
 
@@ -47,6 +62,7 @@ void render(const command_line& options) {
   world.load_file(world.current_filename);
   if (options.frame && world.number_of_vertices > 0) world.frame_scene();
   write_picture(widget, options.size, out);
+  tell_blank_cameras(world);
 }
 
 }  // namespace

@@ -210,6 +210,29 @@ TEST_F(pictures, FailuresReportWhatAndLeaveNoPicture) {
   EXPECT_EQ(contents_of(out), "an older picture");
 }
 
+// A picture still comes, with status 0, when a camera draws nothing for its zmin; standard
+// error says which camera and why. A two-sided camera draws (with I) and says nothing more.
+TEST_F(pictures, RenderNamesACameraThatDrewNothingForItsZmin) {
+  const QString cams = write("zmin.txt",
+                             "c\ni Flat\nt perspective\np 0 0 1\ns 0 0 0.5 0.5\n"
+                             "c\ni Two sided\nt perspective\np 0 0 0.5\ns 0.5 0 1 0.5\n"
+                             "c\ni Fine\nt perspective\np 0 0 4\ns 0 0.5 0.5 1\n");
+  const QString out = folder.filePath("zmin.png");
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(render_picture(
+                read_command_line({"viewer_05", "--cameras", cams, "--render", out, scene_path})),
+            0);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(errors,
+            "Warning: camera 'Flat' drew nothing: its zmin is -0.0, not above 0, as its PRP lies "
+            "on the front plane of its window (n = 1.0)\n");
+  EXPECT_NE(printed.find("zmin is less than or equal to zero.  zmin= -0.0"), std::string::npos);
+  EXPECT_NE(printed.find("Error: two sided volume"), std::string::npos);
+  EXPECT_TRUE(QFile::exists(out));
+}
+
 TEST_F(pictures, SavePictureWritesTheCanvasAsShown) {
   window_with_scene shown(dialogs, cameras_path, scene_path);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
