@@ -299,6 +299,29 @@ TEST_F(CameraEditor, AddAndRemoveKeepTheFlyDialogAndVolumesInStep) {
   EXPECT_TRUE(status().contains("last camera")) << status().toStdString();
 }
 
+// Remove Camera: an open fly dialog keeps to the camera it had chosen; when that camera is the
+// one removed, it takes the first and shows that camera's VRP.
+TEST_F(CameraEditor, AFlyDialogFollowsItsCameraThroughARemoval) {
+  camera_editor* editor = open_editor();
+  capture([&] { editor->add_button->click(); });  // Front, Side, Camera 3
+  world.cameras[2]->vrp = {0.5, 0.25, 0};
+  contents->ob_fly_frame->fly_window();
+  cl_fly_dialog* fly = contents->ob_fly_frame->top;
+  fly->camera_selector->setCurrentIndex(1);
+  fly->combo_selected("Side");
+  editor->chooser->activated(0);
+  capture([&] { editor->remove_button->click(); });  // Front goes
+  EXPECT_EQ(fly->camera_number_to_fly, 0);
+  EXPECT_EQ(fly->camera_var(), "Side");
+
+  fly->fly_1_box->setText("[9,9,9]");
+  editor->chooser->activated(0);
+  capture([&] { editor->remove_button->click(); });  // Side goes: the first is Camera 3
+  EXPECT_EQ(fly->camera_number_to_fly, 0);
+  EXPECT_EQ(fly->camera_var(), "Camera 3");
+  EXPECT_EQ(fly->fly_1_box->text(), "[0.5,0.25,0.0]");
+}
+
 // A field being typed in keeps its text when a command elsewhere refreshes the others.
 TEST_F(CameraEditor, FieldBeingTypedInKeepsItsText) {
   camera_editor* editor = open_editor();
