@@ -36,6 +36,14 @@ QString dragged_file(const QMimeData* data) {
   return !urls.isEmpty() && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
 }
 
+// What the status line adds when more files were dropped than the one loaded.
+std::string left_out_words(qsizetype others) {
+  if (others <= 0) return {};
+  return others == 1 ? "; the other dropped file was not loaded: one scene loads at a time"
+                     : "; the " + count_words(static_cast<std::uint64_t>(others)) +
+                           " other dropped files were not loaded: one scene loads at a time";
+}
+
 }  // namespace
 
 cl_loadfile_frame::cl_loadfile_frame(QWidget* master, cl_world& world, dialog_seam& dialogs)
@@ -74,8 +82,9 @@ bool cl_loadfile_frame::eventFilter(QObject* watched, QEvent* event) {
   drag->acceptProposedAction();
   // Loaded once the drop has returned, so the program the file came from is not kept waiting.
   if (type == QEvent::Drop) {
+    const std::string more = left_out_words(drag->mimeData()->urls().size() - 1);
     QMetaObject::invokeMethod(
-        this, [this, name] { load_named_file(name); }, Qt::QueuedConnection);
+        this, [this, name, more] { load_named(name, false, more); }, Qt::QueuedConnection);
   }
   return true;
 }
@@ -96,9 +105,9 @@ void cl_loadfile_frame::open_callback() {
 
 void cl_loadfile_frame::load_callback() { load(false); }
 
-void cl_loadfile_frame::load(bool frame) {
+void cl_loadfile_frame::load(bool frame, const std::string& more) {
   const std::string filename = var_filename->text().toStdString();
-  const auto said = [this, filename] { return loaded_words(false, filename, world); };
+  const auto said = [this, filename, more] { return loaded_words(false, filename, world) + more; };
   run_command(this, {"Load", "Loading", said}, [&] {
     busy_work busy(loading_note(filename));
     world.load_file(filename);
@@ -107,14 +116,24 @@ void cl_loadfile_frame::load(bool frame) {
 }
 
 void cl_loadfile_frame::load_named_file(const QString& name, bool frame) {
+  load_named(name, frame, {});
+}
+
+void cl_loadfile_frame::load_named(const QString& name, bool frame, const std::string& more) {
   guarded([&] {
     // a drop taken just before a command started: the file bar keeps what it loads
     if (command_running())
       throw failure("'" + name.toStdString() +
-                    "' was not loaded: another command was running; load it once it has ended");
+                    "' was not loaded: another command was running; load it once it has ended" +
+                    more);
     var_filename->setText(name);
     world.current_filename = name.toStdString();
-    load(frame);
+    try {
+      load(frame, more);
+    } catch (const failure& f) {
+      if (more.empty()) throw;
+      throw failure(f.what() + more);
+    }
   });
 }
 

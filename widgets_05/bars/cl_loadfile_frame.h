@@ -1,12 +1,14 @@
 // The file bar: "Filename: ", the file-name entry, Browse (file-open dialog into the entry and
 // the world's current_filename) and Load (loads the entry's text; Enter in the entry does the
 // same). It sets current_filename while it is built, before anything reads it. A local file
-// dropped anywhere on its window loads as if chosen with File > Open...; while a command runs,
-// a drop is refused.
+// dropped anywhere on its window loads as if chosen with File > Open... (of several, the first,
+// and the status line says the others were not loaded); while a command runs, a drop is
+// refused.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <string>
 
 #include "widgets_05/kit/dialogs.h"
 
@@ -43,7 +45,9 @@ class cl_loadfile_frame : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void load(bool frame);
+  // `more` ends what the status line says of the load, whether it succeeds or fails.
+  void load(bool frame, const std::string& more = {});
+  void load_named(const QString& name, bool frame, const std::string& more);
   bool command_running() const;
 
   QWidget* master_;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 #include <functional>
 #include <string>
 #include <vector>
@@ -202,6 +205,38 @@ TEST_F(StatusLine, ARunOfPrintedLinesPaintsAFewTimesASecond) {
   EXPECT_PRED2(test_support::starts_with, status().text().toStdString(), "Loaded '" + scene + "'");
   QCoreApplication::processEvents();
   EXPECT_EQ(label->text(), status().text());
+}
+
+// Of many files dropped at once the first loads; the status line says the rest did not, after
+// what the load read or after its failure.
+TEST_F(StatusLine, ManyDroppedFilesSayTheOthersWereNotLoaded) {
+  const auto drop = [&](const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    capture([&] {
+      QCoreApplication::sendEvent(&window, &enter);
+      QCoreApplication::sendEvent(&window, &event);
+      QCoreApplication::sendPostedEvents();
+    });
+  };
+  const QString mesh = QString::fromStdString(write("triangle.txt", triangle));
+  QList<QUrl> urls{QUrl::fromLocalFile(mesh)};
+  for (int k = 0; k < 502; ++k) urls << QUrl::fromLocalFile(folder.filePath(QString::number(k)));
+  drop(urls);
+  EXPECT_EQ(status().text().toStdString(),
+            "Loaded '" + mesh.toStdString() +
+                "': 3 vertices, 1 face, 3 edges; 1 x 1 x 0; the 502 other dropped files were not "
+                "loaded: one scene loads at a time");
+  const QString broken = QString::fromStdString(write("broken.txt", "f 1\n"));
+  drop({QUrl::fromLocalFile(broken), QUrl::fromLocalFile(mesh)});
+  EXPECT_TRUE(status().shows_failure());
+  EXPECT_TRUE(status().text().endsWith(
+      "; the other dropped file was not loaded: one scene loads at a time"))
+      << status().text().toStdString();
+  drop({QUrl::fromLocalFile(mesh)});
+  EXPECT_FALSE(status().text().contains("dropped")) << status().text().toStdString();
 }
 
 }  // namespace
