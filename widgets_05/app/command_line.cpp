@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "graphic_05/support/failure.h"
+#include "widgets_05/kit/file_names.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ QString usage_text() {
 
 QStringList arguments_of(int argc, char* argv[]) {
   QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  for (int i = 0; i < argc; ++i) arguments << file_name_text(argv[i]);  // names stay bytes
   return arguments;
 }
 

@@ -14,6 +14,7 @@
 #include "widgets_05/app/command_line.h"
 #include "widgets_05/canvas/canvas_widget.h"
 #include "widgets_05/kit/dispatcher.h"
+#include "widgets_05/kit/file_names.h"
 #include "widgets_05/pictures/picture_export.h"
 
 namespace {
@@ -45,7 +46,7 @@ void tell_blank_cameras(const cl_world& world) {
 void render(const command_line& options) {
   const QString& out = options.render_output;
   if (!picture_format_of(out)) {
-    throw failure(out.toStdString() +
+    throw failure(file_name_bytes(out) +
                   ": the picture format is not known; name the file .png, .svg or .pdf");
   }
   // The canvas as the window's canvas area holds it: its widget is 4 pixels larger.
@@ -53,10 +54,9 @@ void render(const command_line& options) {
   canvas_widget widget(canvas);
   widget.resize(options.size + QSize(4, 4));
   cl_world world;
-  if (!options.cameras.isEmpty())
-    world.camera_file_path = QFile::encodeName(options.cameras).toStdString();
-  world.current_filename = QFile::encodeName(options.scene).toStdString();
-  refuse_output_over_input(world, QFile::encodeName(out).toStdString());
+  if (!options.cameras.isEmpty()) world.camera_file_path = file_name_bytes(options.cameras);
+  world.current_filename = file_name_bytes(options.scene);
+  refuse_output_over_input(world, file_name_bytes(out));
   world.add_canvas(&canvas);
   if (options.hidden_lines) show_hidden_lines(world, true);
   world.load_file(world.current_filename);

@@ -15,6 +15,7 @@
 #include "widgets_05/kit/bar_row.h"
 #include "widgets_05/kit/busy_work.h"
 #include "widgets_05/kit/dispatcher.h"
+#include "widgets_05/kit/file_names.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ QStringList scene_file_filters() { return {"allfiles (*)", "text files (*.txt)",
 QString dragged_file(const QMimeData* data) {
   if (!data || !data->hasUrls()) return {};
   const QList<QUrl> urls = data->urls();
-  return !urls.isEmpty() && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
+  return !urls.isEmpty() && urls.first().isLocalFile() ? file_name_of_url(urls.first()) : QString();
 }
 
 // What the status line adds when more files were dropped than the one loaded.
@@ -55,7 +56,7 @@ cl_loadfile_frame::cl_loadfile_frame(QWidget* master, cl_world& world, dialog_se
                          "The scene file that Load and Enter read");
   browse_button =
       row.button("Browse", Qt::blue, "Pick a scene file; r and R then reload the file picked");
-  world.current_filename = var_filename->text().toStdString();
+  world.current_filename = file_name_bytes(var_filename->text());
   load_button = row.button("Load", Qt::red, "Read the file named here in place of the scene");
 
   connect_guarded(browse_button, &QPushButton::clicked, this, &cl_loadfile_frame::browse_file);
@@ -90,23 +91,32 @@ bool cl_loadfile_frame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void cl_loadfile_frame::browse_file() {
-  const QString chosen = dialogs_.open_file(master_, scene_file_filters());
-  var_filename->setText(chosen);
-  world.current_filename = var_filename->text().toStdString();
+  show_name(dialogs_.open_file(master_, scene_file_filters()));
+  world.current_filename = entry_name();
 }
 
 void cl_loadfile_frame::open_callback() {
   const QString chosen = dialogs_.open_file(master_, scene_file_filters());
   if (chosen.isEmpty()) return;
-  var_filename->setText(chosen);
-  world.current_filename = var_filename->text().toStdString();
+  show_name(chosen);
+  world.current_filename = entry_name();
   load_callback();
+}
+
+void cl_loadfile_frame::show_name(const QString& name) {
+  named_ = {shown_file_name(name), name};
+  var_filename->setText(named_.shown);
+}
+
+std::string cl_loadfile_frame::entry_name() const {
+  const QString text = var_filename->text();
+  return file_name_bytes(text == named_.shown ? named_.name : text);
 }
 
 void cl_loadfile_frame::load_callback() { load(false); }
 
 void cl_loadfile_frame::load(bool frame, const std::string& more) {
-  const std::string filename = var_filename->text().toStdString();
+  const std::string filename = entry_name();
   const auto said = [this, filename, more] { return loaded_words(false, filename, world) + more; };
   run_command(this, {"Load", "Loading", said}, [&] {
     busy_work busy(loading_note(filename));
@@ -123,11 +133,11 @@ void cl_loadfile_frame::load_named(const QString& name, bool frame, const std::s
   guarded([&] {
     // a drop taken just before a command started: the file bar keeps what it loads
     if (command_running())
-      throw failure("'" + name.toStdString() +
+      throw failure("'" + file_name_bytes(name) +
                     "' was not loaded: another command was running; load it once it has ended" +
                     more);
-    var_filename->setText(name);
-    world.current_filename = name.toStdString();
+    show_name(name);
+    world.current_filename = entry_name();
     try {
       load(frame, more);
     } catch (const failure& f) {

@@ -33,6 +33,8 @@ class cl_loadfile_frame : public QObject {
   void browse_file();
   void load_callback();
   // As if the name were typed and loaded, and also what r and R reload; a failure is reported.
+  // The name is file-name text (file_names.h): the entry shows a byte that is not UTF-8 as
+  // U+FFFD, and Load of that very text, r and R open the file by its own bytes.
   // With `frame`, a load that succeeds is followed by Frame Scene before it tells what it read.
   // While another command runs it is refused, and the file bar stays as it was.
   void load_named_file(const QString& name, bool frame = false);
@@ -49,6 +51,12 @@ class cl_loadfile_frame : public QObject {
   void load(bool frame, const std::string& more = {});
   void load_named(const QString& name, bool frame, const std::string& more);
   bool command_running() const;
+  void show_name(const QString& name);  // into the entry, as a person reads it
+  std::string entry_name() const;       // the file the entry's text names, as bytes
+
+  struct shown_name {
+    QString shown, name;
+  } named_;  // the name last put into the entry, and the text it shows there
 
   QWidget* master_;
   dialog_seam& dialogs_;

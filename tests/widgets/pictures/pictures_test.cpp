@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -231,6 +233,36 @@ TEST_F(pictures, RenderNamesACameraThatDrewNothingForItsZmin) {
   EXPECT_NE(printed.find("zmin is less than or equal to zero.  zmin= -0.0"), std::string::npos);
   EXPECT_NE(printed.find("Error: two sided volume"), std::string::npos);
   EXPECT_TRUE(QFile::exists(out));
+}
+
+// File names are bytes from the command line to the system call, UTF-8 or not; a report shows
+// a byte that is not UTF-8 as \xNN.
+TEST_F(pictures, NamesThatAreNotUtf8StayTheirBytes) {
+  const std::string dir = folder.path().toStdString();
+  const std::string model = dir + "/r\xe9ng.obj", out = dir +
+                                                        "/a\xff"
+                                                        "b.png";
+  std::ofstream(model) << scene;
+  const auto run = [&](std::string scene_name, int& status) {
+    std::string words[] = {"viewer_05", "--cameras", cameras_path.toStdString(),
+                           "--render",  out,         std::move(scene_name)};
+    char* argv[6];
+    for (int i = 0; i < 6; ++i) argv[i] = words[i].data();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    status = render_picture(read_command_line(arguments_of(6, argv)));
+    testing::internal::GetCapturedStdout();
+    return testing::internal::GetCapturedStderr();
+  };
+  int status = -1;
+  EXPECT_EQ(run(model, status), "");
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(std::filesystem::exists(out));
+  const std::string reported = run(dir + "/m\xe9.obj", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(reported.find("/m\\xe9.obj"), std::string::npos) << reported;
+  std::filesystem::remove(model);  // the toolkit's folder cannot remove them
+  std::filesystem::remove(out);
 }
 
 TEST_F(pictures, SavePictureWritesTheCanvasAsShown) {
