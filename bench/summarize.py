@@ -134,6 +134,13 @@ def figures(all_runs):
                         r = b["peak_rss_MB"] / ok[other + name]["peak_rss_MB"]
                         figure(rows, f"{name} / libassimp {what}", f"{r:.2f}x", "<= 0.5x",
                                r <= 0.5)
+            if name.startswith("hidden_lines/stacked/hidden/"):
+                plain = ok.get(name.replace("/hidden/", "/plain/"))
+                if plain:
+                    more = to_ms(b) - to_ms(plain)
+                    figure(rows, f"{name}: CPU beyond the plain step",
+                           f"{more:.0f} ms ({to_ms(b):.0f} against {to_ms(plain):.0f})",
+                           "<= 1000 ms", more <= 1000)
             if name.startswith("load/stl_crafted/"):
                 random = ok.get(name.replace("stl_crafted", "stl_random"))
                 if random:
