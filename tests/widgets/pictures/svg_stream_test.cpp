@@ -78,8 +78,8 @@ TEST(SvgStream, NamesWithControlCharactersStayXml) {
   canvas_widget widget(canvas);
   widget.resize(size + QSize(4, 4));
   cl_world world;
-  world.camera_file_path = folder.write(
-      "cameras.txt", "c\ni Esc\x1b bell\x07 \xef\xbf\xbe end\ns 0.1 0.1 0.9 0.9\n");
+  world.camera_file_path =
+      folder.write("cameras.txt", "c\ni Esc\x1b bell\x07 \xef\xbf\xbe end\ns 0.1 0.1 0.9 0.9\n");
   world.add_canvas(&canvas);
   QBuffer streamed;
   streamed.open(QIODevice::WriteOnly);
