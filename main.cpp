@@ -13,6 +13,7 @@
 #include "widgets_05/app/render_stages.h"
 #include "widgets_05/app/start_up.h"
 #include "widgets_05/kit/dialogs.h"
+#include "widgets_05/kit/file_names.h"
 #include "widgets_05/kit/status_line.h"
 #include "widgets_05/kit/window_title.h"
 
@@ -37,7 +38,7 @@ int main(int argc, char* argv[]) {
   dialog_seam dialogs = standard_dialogs();
   main_window ob_root_window(dialogs);
   cl_world ob_world;
-  if (!options.cameras.isEmpty()) ob_world.camera_file_path = options.cameras.toStdString();
+  if (!options.cameras.isEmpty()) ob_world.camera_file_path = file_name_bytes(options.cameras);
   const std::unique_ptr<cl_widgets> contents =
       start_contents(&ob_root_window, ob_world, dialogs, screen_is_seen());
   if (!contents) return 1;

@@ -4,7 +4,9 @@
 // into scene data (`baseline/`, what loading through it gives the viewer) and its import alone
 // (`import/`). libassimp runs without post-processing, so it does not merge the STL's corners,
 // which the program's reader does. Peak resident memory is measured per reader in a fresh
-// child process.
+// child process. Also the STL reader on a 5 MB file of distinct corners made to pile up in one
+// corner of a vertex table, against random corners, and what such corners cost the table whose
+// hash they were made for, as a fixed hash's table would pay.
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -15,10 +17,12 @@
 #include <cstring>
 #include <filesystem>
 #include <numbers>
+#include <random>
 #include <string>
 
 #include "bench/bench_scenes.h"
 #include "bench/peak_memory.h"
+#include "graphic_05/mesh/mesh_builder.h"
 #include "graphic_05/readers/ply_file.h"
 #include "graphic_05/readers/stl_file.h"
 
@@ -209,6 +213,90 @@ void register_pair(const char* form, const char* native, const std::string& (*fi
   peak(std::string("import/peak_rss/") + form + size, "assimp_import", file);
 }
 
+// ---- corners made to collide ----
+
+constexpr std::uint32_t flood_triangles = 100000;  // a 5 MB binary STL
+
+using corner_key = std::array<float, 3>;
+
+// Distinct corners whose slots in a table of `slots`, hashed as `target` hashes, fall in its
+// first eighth, so that each one probes past those before it; random corners when `target`
+// is null.
+std::vector<corner_key> flood_corners(std::size_t count, const vertex_merger<float>* target,
+                                      std::uint64_t slots) {
+  std::mt19937 random(42);
+  std::uniform_real_distribution<float> coordinate(-100, 100);
+  std::vector<corner_key> keys;
+  while (keys.size() < count) {
+    const corner_key k{coordinate(random), coordinate(random), coordinate(random)};
+    if (!target || (target->corner_at(k[0], k[1], k[2]).hash & (slots - 1)) < slots / 8)
+      keys.push_back(k);
+  }
+  return keys;
+}
+
+// The table a merger made for a hash of seed 1, the one the corners are made against.
+const vertex_merger<float>& attacked_merger() {
+  static const std::string name = "attacked";
+  static mesh_builder mesh(name, budget);
+  static const vertex_merger<float> merger(mesh, 1);
+  return merger;
+}
+
+std::string flood_stl_bytes(bool crafted) {
+  const std::uint64_t corners = 3 * std::uint64_t{flood_triangles};
+  // the reader's table once it holds every corner: twice the vertices, a power of two
+  const std::uint64_t slots = std::bit_ceil(2 * corners + 1);
+  const std::vector<corner_key> keys =
+      flood_corners(corners, crafted ? &attacked_merger() : nullptr, slots);
+  std::string out(80, ' ');
+  put<std::uint32_t>(out, flood_triangles);
+  for (std::uint32_t t = 0; t < flood_triangles; ++t) {
+    for (int n = 0; n < 3; ++n) put<float>(out, 0);
+    for (int c = 0; c < 3; ++c)
+      for (const float v : keys[3 * t + c]) put(out, v);
+    put<std::uint16_t>(out, 0);
+  }
+  return out;
+}
+
+void register_flooding() {
+  static const temp_file random_file("flood_random.stl", flood_stl_bytes(false));
+  static const temp_file crafted_file("flood_crafted.stl", flood_stl_bytes(true));
+  const std::string size = "/" + std::to_string(flood_triangles);
+  for (const auto& [name, file] :
+       {std::pair{"load/stl_random", &random_file}, std::pair{"load/stl_crafted", &crafted_file}}) {
+    benchmark::RegisterBenchmark((name + size).c_str(), [file](benchmark::State& state) {
+      bool whole = true;
+      for (auto _ : state)
+        whole = whole && read_stl_file(file->path(), budget).vertices.size() == 3 * flood_triangles;
+      if (!whole) state.SkipWithError("the reader did not keep every corner");
+    })->Unit(benchmark::kMillisecond);
+  }
+  // the same kind of corners, fewer, in a table of the very hash they were made for
+  constexpr std::size_t known = 20000;
+  for (const bool crafted : {false, true}) {
+    const std::string name = std::string(crafted ? "merge/crafted_known_seed/" : "merge/random/") +
+                             std::to_string(known);
+    benchmark::RegisterBenchmark(name.c_str(), [crafted](benchmark::State& state) {
+      const std::uint64_t slots = std::bit_ceil(known + known / 2);
+      const std::vector<corner_key> keys =
+          flood_corners(known, crafted ? &attacked_merger() : nullptr, slots);
+      std::uint64_t probes = 0;
+      for (auto _ : state) {
+        const std::string file = "keys";
+        mesh_builder mesh(file, budget);
+        vertex_merger<float> merger(mesh, 1);
+        merger.expect(known);
+        for (const corner_key& k : keys)
+          benchmark::DoNotOptimize(merger.number_of(k[0], k[1], k[2]));
+        probes = merger.probes();
+      }
+      state.counters["probes_per_corner"] = static_cast<double>(probes) / known;
+    })->Unit(benchmark::kMillisecond);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +305,7 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   register_pair("ply_binary", "native_ply", ply_file);
   register_pair("stl_binary", "native_stl", stl_file);
+  register_flooding();
   benchmark::RegisterBenchmark(
       "peak_rss/mesh_formats_process_alone",
       [](benchmark::State& state) { peak_rss(state, "none", std::string()); })

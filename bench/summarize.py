@@ -60,7 +60,8 @@ def row_details(b):
     for key, label, unit in (("peak_rss_MB", "peak", " MB"),
                              ("bytes_per_line_estimate", "estimate", " B/line"),
                              ("bytes_per_line_allocated", "allocated", " B/line"),
-                             ("flush_area_share", "flush area", " of canvas")):
+                             ("flush_area_share", "flush area", " of canvas"),
+                             ("probes_per_corner", "probes", " per corner")):
         if key in b:
             notes.append(f"{label} {b[key]:.3g}{unit}")
     return ", ".join(notes)
@@ -170,6 +171,18 @@ def figures(all_runs):
                         r = b["peak_rss_MB"] / ok[other + name]["peak_rss_MB"]
                         figure(rows, f"{name} / libassimp {what}", f"{r:.2f}x", "<= 0.5x",
                                r <= 0.5)
+            if name.startswith("hidden_lines/stacked/hidden/"):
+                plain = ok.get(name.replace("/hidden/", "/plain/"))
+                if plain:
+                    more = to_ms(b) - to_ms(plain)
+                    figure(rows, f"{name}: CPU beyond the plain step",
+                           f"{more:.0f} ms ({to_ms(b):.0f} against {to_ms(plain):.0f})",
+                           "<= 1000 ms", more <= 1000)
+            if name.startswith("load/stl_crafted/"):
+                random = ok.get(name.replace("stl_crafted", "stl_random"))
+                if random:
+                    r = to_ms(b) / to_ms(random)
+                    figure(rows, f"{name} / random corners", f"{r:.2f}x", "<= 2x", r <= 2)
             if name.startswith("picture_peak_rss/"):
                 v = b["peak_rss_MB"]
                 size = name.rsplit("/", 1)[1]

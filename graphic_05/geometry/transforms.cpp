@@ -1,6 +1,8 @@
 #include "graphic_05/geometry/transforms.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 matrix operator*(const matrix& a, const matrix& b) {
@@ -34,6 +36,47 @@ point cross(const point& a, const point& b) {
 }
 
 double degrees_to_radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+namespace {
+
+// The larger magnitude of finite components whose sum of squares overflows, or 0: only
+// then are lengths taken from the components scaled by it first.
+double overflow_scale(std::initializer_list<double> components) {
+  double sum = 0, largest = 0;
+  for (const double v : components) {
+    if (!std::isfinite(v)) return 0;
+    sum += v * v;
+    largest = std::max(largest, std::fabs(v));
+  }
+  return std::isinf(sum) ? largest : 0;
+}
+
+struct turn {
+  double cosine, sine;
+  bool turns;  // false where r is 0: the alignment is I
+};
+
+// c / r and s / r with r = sqrt(c * c + s * s), the plain quotients bit for bit, unless the
+// sum of squares overflows: then from c and s scaled first, so the direction survives.
+turn cosine_and_sine(double c, double s) {
+  if (const double m = overflow_scale({c, s}); m > 0) {
+    const double cm = c / m, sm = s / m;
+    const double r = std::sqrt(cm * cm + sm * sm);
+    return {cm / r, sm / r, true};
+  }
+  const double r = std::sqrt(s * s + c * c);
+  return {c / r, s / r, r != 0.0};
+}
+
+}  // namespace
+
+std::optional<point> unit_vector(const point& v) {
+  point w = v;
+  if (const double m = overflow_scale({v.x, v.y, v.z}); m > 0) w = {v.x / m, v.y / m, v.z / m};
+  const double length = std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
+  if (length == 0) return std::nullopt;
+  return point{w.x / length, w.y / length, w.z / length};
+}
 
 // clang-format off
 matrix identity_matrix() {
@@ -90,9 +133,8 @@ matrix shear_matrix(double shx, double shy) {
 
 // Rx with cos = c/r and sin = b/r: takes (a, b, c) to (a, 0, r).
 matrix align_x_matrix(const point& d) {
-  const double r = std::sqrt(d.y * d.y + d.z * d.z);
-  if (r == 0.0) return identity_matrix();
-  const double c = d.z / r, s = d.y / r;
+  const auto [c, s, turns] = cosine_and_sine(d.z, d.y);
+  if (!turns) return identity_matrix();
   return {{{{1, 0,  0, 0},
             {0, c, -s, 0},
             {0, s,  c, 0},
@@ -101,9 +143,8 @@ matrix align_x_matrix(const point& d) {
 
 // Ry with cos = c'/r and sin = -a'/r: takes (a', 0, c') to (0, 0, r).
 matrix align_y_matrix(const point& d_ax) {
-  const double r = std::sqrt(d_ax.x * d_ax.x + d_ax.z * d_ax.z);
-  if (r == 0.0) return identity_matrix();
-  const double c = d_ax.z / r, s = d_ax.x / r;
+  const auto [c, s, turns] = cosine_and_sine(d_ax.z, d_ax.x);
+  if (!turns) return identity_matrix();
   return {{{{c, 0, -s, 0},
             {0, 1,  0, 0},
             {s, 0,  c, 0},
@@ -112,9 +153,8 @@ matrix align_y_matrix(const point& d_ax) {
 
 // Rz with cos = b''/r and sin = a''/r: takes (a'', b'', c'') to (0, r, c'').
 matrix align_z_matrix(const point& u_axay) {
-  const double r = std::sqrt(u_axay.x * u_axay.x + u_axay.y * u_axay.y);
-  if (r == 0.0) return identity_matrix();
-  const double c = u_axay.y / r, s = u_axay.x / r;
+  const auto [c, s, turns] = cosine_and_sine(u_axay.y, u_axay.x);
+  if (!turns) return identity_matrix();
   return {{{{c, -s, 0, 0},
             {s,  c, 0, 0},
             {0,  0, 1, 0},

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 struct point {
@@ -55,6 +56,12 @@ matrix rotation_x_matrix(double theta);                      // Rx
 matrix rotation_y_matrix(double theta);                      // Ry
 matrix rotation_z_matrix(double theta);                      // Rz
 matrix shear_matrix(double shx, double shy);                 // Sh
+
+// v divided by its length sqrt(x^2 + y^2 + z^2), or nothing when the length is 0. Here and in
+// the alignments, a sum of squares that overflows (huge but finite components) is taken from
+// the components divided by the largest of them first, so the direction survives; any other
+// length is the plain one, bit for bit.
+std::optional<point> unit_vector(const point& v);
 
 // Alignment rotations; each is I when its denominator r computes to exactly 0.
 matrix align_x_matrix(const point& d);       // Ax from direction d, uses d.y and d.z

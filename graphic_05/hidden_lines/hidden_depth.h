@@ -1,7 +1,8 @@
 // The depth buffer behind hidden lines: one cell per pixel keeps the nearest face's depth key at
 // the cell's centre and its change per pixel; a triangle fills the cells whose centres it holds,
-// and a point passes where it is no farther than the face there, within a tolerance. Also the
-// clipping of a triangle to a camera's view volume. Used by hidden_lines.cpp alone.
+// row span by row span, passing by the squares of cells it cannot change, and a point passes
+// where it is no farther than the face there, within a tolerance. Also the clipping of a
+// triangle to a camera's view volume. Used by hidden_lines.cpp alone.
 #pragma once
 
 #include <algorithm>
@@ -34,14 +35,51 @@ struct screen_point {
   double x, y, key;
 };
 
+// A face's depth key over the screen, as a cell works it out: key + dx (x - x0) + dy (y - y0).
+struct face_plane {
+  double x, y, key, dx, dy;
+  bool operator==(const face_plane&) const = default;
+  double at(double px, double py) const { return key + dx * (px - x) + dy * (py - y); }
+};
+
+// What a square of cells holds as a whole, so that a face that cannot change any of them
+// passes it by: the farthest key among them (no_face while one is empty) and, when one face
+// filled every one of them, that face.
+struct tile {
+  static constexpr int side = 8;
+  float least = no_face;
+  bool owned = false;
+  face_plane plane{};
+};
+
+// What a buffer is made of, kept from one rendering to the next so that a step allocates nothing.
+struct depth_store {
+  std::vector<cell> cells;
+  std::vector<tile> tiles;
+  // The triangles filled lately, their corners in order: a triangle filled again changes no
+  // cell, whatever came between, so it is passed by.
+  std::vector<std::array<double, 9>> recent;
+};
+
 class depth_buffer {
  public:
-  depth_buffer(std::vector<cell>& cells, const pixel_rect& area)
-      : cells_(cells), area_(area), width_(area.right - area.left + 1) {}
+  depth_buffer(depth_store& store, const pixel_rect& area)
+      : cells_(store.cells),
+        tiles_(store.tiles),
+        recent_(store.recent),
+        area_(area),
+        width_(area.right - area.left + 1),
+        tiles_across_((width_ + tile::side - 1) / tile::side) {}
+
+  // Every cell and tile empty.
+  void clear() const;
 
   // Cells whose centres lie inside the triangle (edges included) keep its depth where it is
-  // nearer than what they hold.
-  void fill(const screen_point& a, const screen_point& b, const screen_point& c) const {
+  // nearer than what they hold. The work grows with the rows it spans and the cells it can
+  // change, not with its area: a face behind what a tile holds passes the tile by.
+  // Inlined into the loop over faces, as most faces of a dense mesh end at their bounds.
+  __attribute__((always_inline)) void fill(const screen_point& a, const screen_point& b,
+                                           const screen_point& c) const {
     // Most faces of a dense mesh hold no cell centre: their bounds go first, before the slopes.
     const double left = std::max<double>(area_.left, std::ceil(std::min({a.x, b.x, c.x}) - 0.5));
     const double right = std::min<double>(area_.right, std::floor(std::max({a.x, b.x, c.x}) - 0.5));
@@ -49,15 +87,41 @@ class depth_buffer {
     const double bottom =
         std::min<double>(area_.bottom, std::floor(std::max({a.y, b.y, c.y}) - 0.5));
     if (!(left <= right && top <= bottom)) return;
+    // A small face's cells are tested one by one, which costs less than finding its spans; as
+    // a fill only ever brings keys nearer, what the tiles know of their cells stays true.
+    if ((right - left + 1) * (bottom - top + 1) <= small_face_cells)
+      return fill_cell_by_cell(a, b, c, static_cast<int>(left), static_cast<int>(right),
+                               static_cast<int>(top), static_cast<int>(bottom));
+    if (filled_lately(a, b, c)) return;
+    fill_within(a, b, c, static_cast<int>(left), static_cast<int>(right), static_cast<int>(top),
+                static_cast<int>(bottom));
+  }
+
+  const cell* at(std::int64_t i, std::int64_t j) const {
+    if (i < area_.left || i > area_.right || j < area_.top || j > area_.bottom) return nullptr;
+    return &cells_[static_cast<std::size_t>(j - area_.top) * width_ +
+                   static_cast<std::size_t>(i - area_.left)];
+  }
+  // The cells whose key the fills of faces larger than a few cells have worked out so far: the
+  // measure of their work (a small face's cells are not counted).
+  std::uint64_t cells_visited() const { return visited_; }
+
+ private:
+  static constexpr double small_face_cells = 256;
+  struct band;
+  __attribute__((always_inline)) void fill_cell_by_cell(const screen_point& a,
+                                                        const screen_point& b,
+                                                        const screen_point& c, int left, int right,
+                                                        int top, int bottom) const {
     const double area2 = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
     if (!(std::fabs(area2) > 1e-12) || !std::isfinite(area2)) return;  // covers no area
     const double dx = ((b.key - a.key) * (c.y - a.y) - (c.key - a.key) * (b.y - a.y)) / area2;
     const double dy = ((c.key - a.key) * (b.x - a.x) - (b.key - a.key) * (c.x - a.x)) / area2;
     const double sign = area2 > 0 ? 1 : -1;
-    for (int j = static_cast<int>(top); j <= static_cast<int>(bottom); ++j) {
+    for (int j = top; j <= bottom; ++j) {
       const double y = j + 0.5;
       cell* row = cells_.data() + static_cast<std::size_t>(j - area_.top) * width_;
-      for (int i = static_cast<int>(left); i <= static_cast<int>(right); ++i) {
+      for (int i = left; i <= right; ++i) {
         const double x = i + 0.5;
         const double e0 = sign * ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x));
         const double e1 = sign * ((c.x - b.x) * (y - b.y) - (c.y - b.y) * (x - b.x));
@@ -69,17 +133,21 @@ class depth_buffer {
       }
     }
   }
-
-  const cell* at(std::int64_t i, std::int64_t j) const {
-    if (i < area_.left || i > area_.right || j < area_.top || j > area_.bottom) return nullptr;
-    return &cells_[static_cast<std::size_t>(j - area_.top) * width_ +
-                   static_cast<std::size_t>(i - area_.left)];
+  bool filled_lately(const screen_point& a, const screen_point& b, const screen_point& c) const;
+  void fill_within(const screen_point& a, const screen_point& b, const screen_point& c, int left,
+                   int right, int top, int bottom) const;
+  void fill_band(const band& rows, const face_plane& face) const;
+  cell& cell_at(int i, int j) const {
+    return cells_[static_cast<std::size_t>(j - area_.top) * width_ +
+                  static_cast<std::size_t>(i - area_.left)];
   }
 
- private:
   std::vector<cell>& cells_;
+  std::vector<tile>& tiles_;
+  std::vector<std::array<double, 9>>& recent_;
   const pixel_rect& area_;
-  std::size_t width_;
+  std::size_t width_, tiles_across_;
+  mutable std::uint64_t visited_ = 0;
 };
 
 // The nearer face of two buffers, cell by cell over cells [from, to), into the first.

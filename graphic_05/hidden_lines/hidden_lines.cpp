@@ -31,7 +31,7 @@ struct hidden_line_finder::workspace {
   std::vector<vertex_mark> marks;
   std::vector<std::int8_t> seen;          // per vertex: 1 passes, 0 covered, -1 outside the volume
   std::vector<std::size_t> first_vertex;  // per object, into marks
-  std::array<std::vector<cell>, 2> buffers;
+  std::array<depth_store, 2> buffers;
   hidden_line_finder::pieces pieces;
 };
 
@@ -363,7 +363,7 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
                                                static_cast<std::size_t>(area.bottom - area.top + 1);
   const std::array<depth_buffer, 2> buffers{depth_buffer(w.buffers[0], area),
                                             depth_buffer(w.buffers[1], area)};
-  for (std::size_t part = 0; part < parts; ++part) w.buffers[part].assign(cells, {no_face, 0, 0});
+  for (std::size_t part = 0; part < parts; ++part) buffers[part].clear();
   if (cells > 0) {
     in_two_parts(helper, [&](std::size_t part) {
       fill_faces(m, scene, w.marks, buffers[parts == 2 ? part : 0], faces * part / 2,
@@ -371,7 +371,7 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
     });
     if (parts == 2)
       in_two_parts(helper, [&](std::size_t part) {
-        merge(w.buffers[0], w.buffers[1], cells * part / 2, cells * (part + 1) / 2);
+        merge(w.buffers[0].cells, w.buffers[1].cells, cells * part / 2, cells * (part + 1) / 2);
       });
   }
   w.seen.resize(vertices);

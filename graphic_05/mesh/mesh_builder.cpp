@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <type_traits>
 
 #include "graphic_05/support/counts.h"
@@ -102,7 +103,27 @@ scene_data mesh_builder::finish() {
   return std::move(data_);
 }
 
-template <class Real> vertex_merger<Real>::vertex_merger(mesh_builder& mesh) : mesh_(mesh) {
+std::uint64_t fresh_hash_seed() {
+  std::random_device source;
+  return std::uint64_t{source()} << 32 ^ source();
+}
+
+namespace {
+
+// splitmix64: three well-spread keys from one seed
+std::uint64_t split(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
+template <class Real>
+vertex_merger<Real>::vertex_merger(mesh_builder& mesh, std::uint64_t seed) : mesh_(mesh) {
+  for (std::uint64_t& key : seed_) key = split(seed);
+  seed_[2] |= 1;  // the last product never loses the low bits
   expect(0);
 }
 
@@ -127,6 +148,7 @@ template <class Real> std::uint32_t vertex_merger<Real>::number_of(const corner&
   const std::uint32_t tag = tag_of(c);
   std::size_t i = c.hash & mask_;
   for (; table_[i].number != empty; i = (i + 1) & mask_) {
+    ++probes_;
     if (table_[i].tag == tag && is_vertex(table_[i].number, c)) {
       number = table_[i].number;
       recent_[recent_index(c)] = {{c.xyz[0], c.xyz[1], c.xyz[2]}, number};
@@ -160,7 +182,7 @@ template <class Real> void vertex_merger<Real>::rehash(std::size_t slots) {
     const corner c =
         corner_at(static_cast<Real>(p.x), static_cast<Real>(p.y), static_cast<Real>(p.z));
     std::size_t i = c.hash & mask_;
-    while (table_[i].number != empty) i = (i + 1) & mask_;
+    for (; table_[i].number != empty; i = (i + 1) & mask_) ++probes_;
     table_[i] = {tag_of(c), n};
   }
 }

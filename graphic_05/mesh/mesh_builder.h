@@ -3,6 +3,7 @@
 // fails as a `failure`, never as an allocation. Also the merging of bit-identical vertices.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,9 @@ void advise_huge_pages(const void* data, std::size_t bytes);
 template <class T> void advise_huge_pages(const std::vector<T>& array) {
   advise_huge_pages(array.data(), array.capacity() * sizeof(T));
 }
+
+// A seed for vertex_merger's hash, from the system's source of randomness.
+std::uint64_t fresh_hash_seed();
 
 class mesh_builder {
  public:
@@ -70,26 +74,23 @@ class mesh_builder {
 
 // Numbers vertices in order of first appearance, giving every bit-identical (x, y, z) the
 // number it got first, so that a mesh written as separate triangles shares its edges again.
-// Keys are compared as the file gives them: float or double.
+// Keys are compared as the file gives them: float or double. The hash is keyed by a seed drawn
+// afresh for each merger, so no file can be made whose corners all collide: its table's cost
+// stays that of random corners.
 template <class Real> class vertex_merger {
  public:
-  explicit vertex_merger(mesh_builder& mesh);
+  explicit vertex_merger(mesh_builder& mesh, std::uint64_t seed = fresh_hash_seed());
   void expect(std::uint64_t vertices);  // sizes the table for about this many
 
   struct corner {
     Real xyz[3];
     std::uint64_t hash;
   };
-  // Inline, as a reader calls it for every corner. A float widened to a double has 29 zero low
-  // bits: the shift brings the high bits down to the index bits before the last mix.
-  static corner corner_at(Real x, Real y, Real z) {
-    using bits = std::conditional_t<sizeof(Real) == 4, std::uint32_t, std::uint64_t>;
-    std::uint64_t h = std::uint64_t{std::bit_cast<bits>(x)} * 0x9E3779B97F4A7C15ull ^
-                      std::uint64_t{std::bit_cast<bits>(y)} * 0xC2B2AE3D27D4EB4Full ^
-                      std::uint64_t{std::bit_cast<bits>(z)} * 0x165667B19E3779F9ull;
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ull;
-    return {{x, y, z}, h ^ (h >> 29)};
+  // Inline, as a reader calls it for every corner: each product folds its high half onto its
+  // low one, so every bit of the key and of the seed reaches the low bits the table uses.
+  corner corner_at(Real x, Real y, Real z) const {
+    const std::uint64_t xy = fold(key_bits(x) ^ seed_[0], key_bits(y) ^ seed_[1]);
+    return {{x, y, z}, fold(xy ^ key_bits(z), seed_[2])};
   }
   // The number of a corner among those named lately, which a small table holds; false when
   // it is not there. Meshes name a vertex again soon after it first appears.
@@ -105,8 +106,19 @@ template <class Real> class vertex_merger {
   void prefetch(const corner& c) const { __builtin_prefetch(&table_[c.hash & mask_]); }
   std::uint32_t number_of(const corner& c);
   std::uint32_t number_of(Real x, Real y, Real z) { return number_of(corner_at(x, y, z)); }
+  // Slots of the large table looked at so far: the work its lookups did.
+  std::uint64_t probes() const { return probes_; }
 
  private:
+  static std::uint64_t key_bits(Real v) {
+    using bits = std::conditional_t<sizeof(Real) == 4, std::uint32_t, std::uint64_t>;
+    return std::bit_cast<bits>(v);
+  }
+  static std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
+    __extension__ typedef unsigned __int128 wide;  // the compiler's, for the full product
+    const wide product = static_cast<wide>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+  }
   struct slot {
     Real xyz[3];
     std::uint32_t number;  // `empty` where the slot is free
@@ -128,6 +140,8 @@ template <class Real> class vertex_merger {
   void rehash(std::size_t slots);
 
   mesh_builder& mesh_;
+  std::array<std::uint64_t, 3> seed_;
+  std::uint64_t probes_ = 0;
   std::vector<slot> recent_;  // direct-mapped by hash, each slot the latest corner there
   std::vector<tagged> table_;
   std::size_t mask_ = 0;

@@ -93,8 +93,7 @@ void read_batch(const std::string& filename, std::uint32_t first, const char* re
   std::array<bool, 3 * batch> known;
   for (std::uint32_t k = 0; k < 3 * size; ++k) {
     const char* xyz = records + (k / 3) * record_size + 12 * (k % 3 + 1);
-    corners[k] = vertex_merger<float>::corner_at(little_float(xyz), little_float(xyz + 4),
-                                                 little_float(xyz + 8));
+    corners[k] = merger.corner_at(little_float(xyz), little_float(xyz + 4), little_float(xyz + 8));
     if (const auto fault = not_finite(corners[k].xyz))
       throw record_failure(filename, "triangle", first + k / 3,
                            "corner " + std::to_string(k % 3) + ": " + *fault);

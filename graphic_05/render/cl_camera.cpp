@@ -111,10 +111,12 @@ void cl_camera::rebuild_line_pool() {
 
 void cl_camera::edge_phase() {
   if (world && world->new_objects_are_loaded_flag) rebuild_line_pool();
+  blank_zmin.reset();
   if (projection_type.perspective()) {
     const auto [c, zmin] = composite_perspective();
     if (zmin <= 0) {
       say({"zmin is less than or equal to zero.  zmin=", zmin});
+      blank_zmin = zmin;
       return;
     }
     const line_mask* kept = feature_lines_kept();

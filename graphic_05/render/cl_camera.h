@@ -96,6 +96,8 @@ class cl_camera : public camera_values {
   int viewportLeft = 0, viewportTop = 0, viewportRight = 0, viewportBottom = 0;
   int x = 0, y = 0;
   wheel_turn wheel;
+  // The zmin of the last rendering when it was not above 0, so that it drew nothing; else empty.
+  std::optional<double> blank_zmin;
 
  private:
   void viewport_phase();

@@ -1,6 +1,8 @@
 #include "graphic_05/support/safe_save.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include "graphic_05/support/failure.h"
@@ -90,6 +93,29 @@ std::string temporary_name(const std::string& folder) {
   return name;
 }
 
+// A write past the file-size limit (ulimit -f) would end the program with SIGXFSZ. Held off in
+// this thread while a save writes, the write fails with EFBIG instead and is reported as a
+// full disk is; the signal it raised is taken back before the mask is restored.
+class file_size_signal_held {
+ public:
+  file_size_signal_held() {
+    ::sigemptyset(&signal_);
+    ::sigaddset(&signal_, SIGXFSZ);
+    ::pthread_sigmask(SIG_BLOCK, &signal_, &before_);
+  }
+  ~file_size_signal_held() {
+    if (::sigismember(&before_, SIGXFSZ)) return;  // held already, by whoever called
+    const timespec now{0, 0};
+    while (::sigtimedwait(&signal_, nullptr, &now) == SIGXFSZ) {}
+    ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  file_size_signal_held(const file_size_signal_held&) = delete;
+  file_size_signal_held& operator=(const file_size_signal_held&) = delete;
+
+ private:
+  sigset_t signal_{}, before_{};
+};
+
 }  // namespace
 
 save_stream::save_stream(int descriptor)
@@ -132,9 +158,11 @@ class save_job {
     for (int attempt = 0; descriptor_ < 0; ++attempt) {
       temporary_ = temporary_name(folder);
       if (temporary_.empty()) fail_errno(path_, errno);
-      // 0666 lets the umask decide a new file's permissions, as for any new file
+      // 0666 lets the umask decide a new file's permissions, as for any new file; an old
+      // file's own bits (the umask may narrow them) keep a private file private meanwhile
+      const mode_t mode = target_.exists ? target_.old.st_mode & 0777 : 0666;
       descriptor_ =
-          ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+          ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
       if (descriptor_ < 0 && (errno != EEXIST || attempt == 100)) fail_errno(path_, errno);
     }
   }
@@ -179,6 +207,7 @@ class save_job {
 };
 
 void save_file(const std::string& path, const std::function<void(save_stream&)>& fill) {
+  const file_size_signal_held held;
   save_job job(path);
   save_stream stream(job.descriptor());
   fill(stream);

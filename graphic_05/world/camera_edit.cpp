@@ -195,6 +195,41 @@ void edit_camera(cl_camera& camera, camera_field field, const std::string& text)
 
 namespace {
 
+void draw_edited(cl_world& world, cl_camera& camera) {
+  // other cameras' view volumes show this one's too; else only this camera's picture changed
+  if (world.view_volumes)
+    world.take_pictures();
+  else
+    camera.take_picture();
+}
+
+}  // namespace
+
+void edit_and_draw_camera(cl_world& world, std::size_t index, camera_field field,
+                          const std::string& text) {
+  if (index >= world.cameras.size()) throw failure("no camera " + std::to_string(index + 1));
+  cl_camera& camera = *world.cameras[index];
+  const camera_values before = camera.values();
+  const wheel_turn wheel = camera.wheel;
+  edit_camera(camera, field, text);
+  try {
+    draw_edited(world, camera);
+  } catch (const failure& e) {
+    camera.set_values(before);
+    camera.wheel = wheel;
+    try {
+      draw_edited(world, camera);
+    } catch (const failure&) {
+      // the camera could not draw before the edit either; the edit's failure is the news
+    }
+    throw failure(std::string(field_label(field)) + ": camera '" + camera.camera_name +
+                  "' cannot draw the scene with that value (" + e.what() +
+                  "); the camera stays as it was");
+  }
+}
+
+namespace {
+
 std::string free_camera_name(const cl_world& world) {
   const std::vector<std::string> names = world.get_camera_list();
   for (std::size_t n = names.size() + 1;; ++n) {

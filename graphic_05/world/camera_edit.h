@@ -36,6 +36,12 @@ void edit_camera(cl_camera& camera, camera_field field, const std::string& text)
 
 class cl_world;
 
+// Edits camera `index` and redraws it (every camera while the view volumes show). An edit whose
+// drawing fails is refused as a value the camera cannot use: the camera gets its values back,
+// is drawn so again, and the failure thrown names the field and the camera.
+void edit_and_draw_camera(cl_world& world, std::size_t index, camera_field field,
+                          const std::string& text);
+
 // A copy of camera `index`, named "Camera N" (N its number, or the next one not taken), added
 // after the others and drawn with the scene; the view volumes, when shown, include it. Returns
 // the new camera's index. Reset Cameras keeps it as added.

@@ -310,13 +310,12 @@ void cl_world::move_camera_backward(int camera_number_to_fly) {
 void cl_world::move_camera(int camera_number_to_fly, double distance) {
   if (cameras.empty()) return;
   cl_camera& camera = camera_at(camera_number_to_fly);
-  const point n = camera.vpn;
-  const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-  if (length == 0) throw failure("division by zero: the camera's view plane normal is (0, 0, 0)");
-  const point unit{n.x / length, n.y / length, n.z / length};
-  camera.vrp = finite_position({camera.vrp.x + distance * unit.x, camera.vrp.y + distance * unit.y,
-                                camera.vrp.z + distance * unit.z},
-                               distance > 0 ? "Forward" : "Backward");
+  const std::optional<point> unit = unit_vector(camera.vpn);
+  if (!unit) throw failure("division by zero: the camera's view plane normal is (0, 0, 0)");
+  camera.vrp =
+      finite_position({camera.vrp.x + distance * unit->x, camera.vrp.y + distance * unit->y,
+                       camera.vrp.z + distance * unit->z},
+                      distance > 0 ? "Forward" : "Backward");
   take_pictures();
   say({camera.vrp});
 }

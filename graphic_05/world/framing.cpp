@@ -199,6 +199,28 @@ bool draws(const camera_values& v) {
   }
 }
 
+// Whether the framed camera, computing as it draws, takes every point into its view volume
+// and so into its viewport: far from the origin, rounding can leave a camera that draws yet
+// shows the scene off its centre or not at all.
+bool takes_in(const camera_values& v, const fit_points& points) {
+  if (!draws(v)) return false;
+  bool inside = true;
+  if (v.projection_type.perspective()) {
+    const auto [m, zmin] = composite_perspective(v);
+    points.each([&, zmin = zmin, m = m](const point& p) {
+      const hpoint q = m * hpoint{p.x, p.y, p.z, 1};
+      inside = inside && q.z >= zmin && q.z <= 1 && std::abs(q.x) <= q.z && std::abs(q.y) <= q.z;
+    });
+  } else {
+    const matrix m = composite_parallel(v);
+    points.each([&](const point& p) {
+      const hpoint q = m * hpoint{p.x, p.y, p.z, 1};
+      inside = inside && q.x >= 0 && q.x <= 1 && q.y >= 0 && q.y <= 1 && q.z >= 0 && q.z <= 1;
+    });
+  }
+  return inside;
+}
+
 }  // namespace
 
 std::optional<extent_box> scene_extent(const object_list& objects) {
@@ -218,7 +240,10 @@ void frame_camera(cl_camera& camera, const object_list& objects) {
   const camera_values framed = camera.projection_type.perspective()
                                    ? framed_perspective(camera, points)
                                    : framed_parallel(camera, points);
-  if (!draws(framed)) throw cannot_frame(camera, "the scene is too large or too far away");
+  if (!takes_in(framed, points))
+    throw cannot_frame(camera,
+                       "the scene is too large or too far away for its picture to land in the "
+                       "viewport");
   camera.set_values(framed);
 }
 

@@ -215,7 +215,8 @@ inline result run_in_child(const save_case& c, const std::function<result()>& sa
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(ends[0]);
-    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    ::signal(SIGXFSZ, SIG_DFL);  // a write past the limit would end the process: the save
+                                 // holds the signal off itself
     const rlimit size{c.file_size_limit, c.file_size_limit};
     if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(3);
     if (c.unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))

@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <string>
 
 struct file_folder {
   QTemporaryDir folder;
+  // The toolkit cannot remove a file whose name is not UTF-8; the system call can.
+  ~file_folder() { std::filesystem::remove_all(folder.path().toStdString()); }
 
   // Writes `text` to the file `name` in the folder and returns the file's path.
   std::string write(const QString& name, const std::string& text) {

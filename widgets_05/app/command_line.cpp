@@ -7,6 +7,7 @@
 
 #include "graphic_05/support/failure.h"
 #include "graphic_05/world/drawing_modes.h"
+#include "widgets_05/kit/file_names.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ QString usage_text() {
 
 QStringList arguments_of(int argc, char* argv[]) {
   QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  for (int i = 0; i < argc; ++i) arguments << file_name_text(argv[i]);  // names stay bytes
   return arguments;
 }
 

@@ -38,7 +38,8 @@ command_line read_command_line(const QStringList& arguments);
 // The usage text that --help prints, naming every option.
 QString usage_text();
 
-// The program's arguments as text, before any application object exists.
+// The program's arguments as text, before any application object exists; a file name in them
+// is file-name text (file_names.h), which gives back its very bytes.
 QStringList arguments_of(int argc, char* argv[]);
 
 // --help and --version print on standard output (status 0); an argument error prints what was

@@ -116,6 +116,18 @@ void cl_fly_dialog::cameras_changed() {
   if (chosen >= 0) camera_selector->setCurrentIndex(*(camera_number_to_fly = chosen));
 }
 
+void cl_fly_dialog::camera_removed(std::size_t index) {
+  const int removed = static_cast<int>(index);
+  const bool was_chosen = camera_number_to_fly == removed;
+  if (was_chosen)
+    camera_number_to_fly = 0;
+  else if (camera_number_to_fly && *camera_number_to_fly > removed)
+    --*camera_number_to_fly;
+  cameras_changed();
+  if (was_chosen && !world.cameras.empty())
+    fly_1_box->setText(triple_text(world.cameras.front()->vrp));
+}
+
 void cl_fly_dialog::Steps() { say({"Step size ", var_steps(), " is selected!"}); }
 
 void cl_fly_dialog::fly() {

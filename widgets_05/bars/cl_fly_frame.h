@@ -32,6 +32,9 @@ class cl_fly_dialog : public camera_list_window {
   void combo_selected(const QString& name);  // the first camera of that name; shows its VRP
   // The selector lists the world's cameras again, after one was added, removed or renamed.
   void cameras_changed() override;
+  // The chosen camera is followed to its new place; when it was the one removed, the first
+  // camera is chosen and the current-VRP entry shows its VRP.
+  void camera_removed(std::size_t index) override;
   void Steps();
   void fly();  // throws `failure` on unreadable input or without a camera, before any move
 

@@ -17,6 +17,7 @@
 #include "widgets_05/kit/busy_work.h"
 #include "widgets_05/kit/dispatcher.h"
 #include "widgets_05/kit/window_title.h"
+#include "widgets_05/kit/file_names.h"
 
 namespace {
 
@@ -35,7 +36,15 @@ QStringList scene_file_filters() { return {"allfiles (*)", "text files (*.txt)",
 QString dragged_file(const QMimeData* data) {
   if (!data || !data->hasUrls()) return {};
   const QList<QUrl> urls = data->urls();
-  return !urls.isEmpty() && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
+  return !urls.isEmpty() && urls.first().isLocalFile() ? file_name_of_url(urls.first()) : QString();
+}
+
+// What the status line adds when more files were dropped than the one loaded.
+std::string left_out_words(qsizetype others) {
+  if (others <= 0) return {};
+  return others == 1 ? "; the other dropped file was not loaded: one scene loads at a time"
+                     : "; the " + count_words(static_cast<std::uint64_t>(others)) +
+                           " other dropped files were not loaded: one scene loads at a time";
 }
 
 }  // namespace
@@ -49,7 +58,7 @@ cl_loadfile_frame::cl_loadfile_frame(QWidget* master, cl_world& world, dialog_se
                          "The scene file that Load and Enter read");
   browse_button =
       row.button("Browse", Qt::blue, "Pick a scene file; r and R then reload the file picked");
-  world.current_filename = var_filename->text().toStdString();
+  world.current_filename = file_name_bytes(var_filename->text());
   load_button = row.button("Load", Qt::red, "Read the file named here in place of the scene");
 
   connect_guarded(browse_button, &QPushButton::clicked, this, &cl_loadfile_frame::browse_file);
@@ -69,19 +78,23 @@ bool cl_loadfile_frame::eventFilter(QObject* watched, QEvent* event) {
   auto* drag = static_cast<QDropEvent*>(event);
   const QString name = dragged_file(drag->mimeData());
   if (name.isEmpty()) return QObject::eventFilter(watched, event);
+  if (command_running()) {  // refused, as the cursor shows; nothing is kept for later
+    drag->ignore();
+    return true;
+  }
   drag->acceptProposedAction();
   // Loaded once the drop has returned, so the program the file came from is not kept waiting.
   if (type == QEvent::Drop) {
+    const std::string more = left_out_words(drag->mimeData()->urls().size() - 1);
     QMetaObject::invokeMethod(
-        this, [this, name] { open_named_file(name); }, Qt::QueuedConnection);
+        this, [this, name, more] { open_named_file(name, more); }, Qt::QueuedConnection);
   }
   return true;
 }
 
 void cl_loadfile_frame::browse_file() {
-  const QString chosen = dialogs_.open_file(master_, scene_file_filters());
-  var_filename->setText(chosen);
-  world.current_filename = var_filename->text().toStdString();
+  show_name(dialogs_.open_file(master_, scene_file_filters()));
+  world.current_filename = entry_name();
 }
 
 void cl_loadfile_frame::open_callback() {
@@ -90,11 +103,21 @@ void cl_loadfile_frame::open_callback() {
   open_named_file(chosen);
 }
 
+void cl_loadfile_frame::show_name(const QString& name) {
+  named_ = {shown_file_name(name), name};
+  var_filename->setText(named_.shown);
+}
+
+std::string cl_loadfile_frame::entry_name() const {
+  const QString text = var_filename->text();
+  return file_name_bytes(text == named_.shown ? named_.name : text);
+}
+
 void cl_loadfile_frame::load_callback() { load(false); }
 
-bool cl_loadfile_frame::load(bool frame) {
-  const std::string filename = var_filename->text().toStdString();
-  const auto said = [this, filename] { return loaded_words(false, filename, world); };
+bool cl_loadfile_frame::load(bool frame, const std::string& more) {
+  const std::string filename = entry_name();
+  const auto said = [this, filename, more] { return loaded_words(false, filename, world) + more; };
   bool loaded = false;
   run_command(this, {"Load", "Loading", said}, [&] {
     busy_work busy(loading_note(filename));
@@ -106,22 +129,18 @@ bool cl_loadfile_frame::load(bool frame) {
   return loaded;
 }
 
-void cl_loadfile_frame::open_named_file(const QString& name) {
-  var_filename->setText(name);
-  world.current_filename = name.toStdString();
-  guarded([this] {
-    if (load(false)) frame_opened();
-  });
+void cl_loadfile_frame::open_named_file(const QString& name, const std::string& more) {
+  if (load_named(name, false, more)) guarded([this, more] { frame_opened(more); });
 }
 
 // A camera that cannot be framed is named on the status line, not reported as a failure: the
 // person asked for the file, and every other camera shows it.
-void cl_loadfile_frame::frame_opened() {
+void cl_loadfile_frame::frame_opened(const std::string& more) {
   if (!scene_extent(world.objects)) return;
   const std::string filename = world.current_filename;
   std::string refused;
-  const auto said = [this, filename, &refused] {
-    return loaded_words(false, filename, world) + refused;
+  const auto said = [this, filename, &refused, more] {
+    return loaded_words(false, filename, world) + refused + more;
   };
   run_command(this, {"Frame Scene", "Framing the scene", said}, [&] {
     busy_work busy;
@@ -134,7 +153,30 @@ void cl_loadfile_frame::frame_opened() {
 }
 
 void cl_loadfile_frame::load_named_file(const QString& name, bool frame) {
-  var_filename->setText(name);
-  world.current_filename = name.toStdString();
-  guarded([this, frame] { load(frame); });
+  load_named(name, frame, {});
+}
+
+bool cl_loadfile_frame::load_named(const QString& name, bool frame, const std::string& more) {
+  bool loaded = false;
+  guarded([&] {
+    // a drop taken just before a command started: the file bar keeps what it loads
+    if (command_running())
+      throw failure("'" + file_name_bytes(name) +
+                    "' was not loaded: another command was running; load it once it has ended" +
+                    more);
+    show_name(name);
+    world.current_filename = entry_name();
+    try {
+      loaded = load(frame, more);
+    } catch (const failure& f) {
+      if (more.empty()) throw;
+      throw failure(f.what() + more);
+    }
+  });
+  return loaded;
+}
+
+bool cl_loadfile_frame::command_running() const {
+  const command_runner* runner = command_runner::of(this);
+  return runner && runner->running();
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -229,39 +230,77 @@ std::optional<QPoint> canvas_widget::pointer_position() const {
 }
 
 void canvas_widget::mousePressEvent(QMouseEvent* event) {
+  release_lost_buttons(*event);
   if (event->button() == Qt::MiddleButton) {
     const QPoint at = event->position().toPoint();
     const bool shift = event->modifiers() & Qt::ShiftModifier;
-    if (middle_pressed && !(event->buttons() & (Qt::LeftButton | Qt::RightButton)))
+    if (middle_pressed && !(event->buttons() & (Qt::LeftButton | Qt::RightButton))) {
+      held_ |= Qt::MiddleButton;
+      last_at_ = at;
       guarded([&] { middle_pressed(at.x(), at.y(), shift); });
+    }
     return show_pending_changes();
   }
   const auto button = model_button(event->button());
   if (!button) return event->ignore();
   const QPoint at = event->position().toPoint();
+  held_ |= event->button();
+  last_at_ = at;
   guarded([&] { model_.press(*button, at.x(), at.y()); });
   show_pending_changes();
 }
 
 void canvas_widget::mouseMoveEvent(QMouseEvent* event) {
+  release_lost_buttons(*event);
   const Qt::MouseButtons held = event->buttons();
   if (!(held & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton))) return event->ignore();
   const QPoint at = event->position().toPoint();
+  last_at_ = at;
   if (held & Qt::MiddleButton && middle_dragged) guarded([&] { middle_dragged(at.x(), at.y()); });
   if (held & (Qt::LeftButton | Qt::RightButton)) guarded([&] { model_.drag(at.x(), at.y()); });
   show_pending_changes();
 }
 
 void canvas_widget::mouseReleaseEvent(QMouseEvent* event) {
+  release_lost_buttons(*event);
   if (event->button() == Qt::MiddleButton) {
+    held_ &= ~Qt::MiddleButton;
     if (middle_released) guarded([&] { middle_released(); });
     return show_pending_changes();
   }
   const auto button = model_button(event->button());
   if (!button) return event->ignore();
   const QPoint at = event->position().toPoint();
+  held_ &= ~event->button();
+  last_at_ = at;
   guarded([&] { model_.release(*button, at.x(), at.y()); });
   show_pending_changes();
+}
+
+// A modal window takes the pointer: no release can come here until it has gone.
+bool canvas_widget::event(QEvent* event) {
+  if (event->type() == QEvent::WindowBlocked) release_lost(Qt::NoButton);
+  return QWidget::event(event);
+}
+
+void canvas_widget::release_lost_buttons(const QMouseEvent& next) {
+  // the buttons held just before `next`
+  Qt::MouseButtons down = next.buttons();
+  if (next.type() == QEvent::MouseButtonPress || next.type() == QEvent::MouseButtonDblClick)
+    down &= ~next.button();
+  else if (next.type() == QEvent::MouseButtonRelease)
+    down |= next.button();
+  release_lost(down);
+}
+
+void canvas_widget::release_lost(Qt::MouseButtons still_down) {
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    if (!(held_ & button) || (still_down & button)) continue;
+    // seen by the window's event filters as any release, so the drag's undo step ends too
+    QMouseEvent release(QEvent::MouseButtonRelease, last_at_, mapToGlobal(QPointF(last_at_)),
+                        button, held_ & ~button, QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(this, &release);
+  }
 }
 
 void canvas_widget::keyPressEvent(QKeyEvent* event) {

@@ -42,6 +42,12 @@ class canvas_widget : public QWidget {
   // Schedules a repaint of whatever changed outside a flush (e.g. a highlight fill).
   void show_pending_changes();
 
+  // A button held here whose release went elsewhere (a dialog or a menu took the pointer) gets
+  // its release now, where the pointer last was, so that the gesture ends as a release ends it:
+  // at a modal window's opening, or before `next`, a mouse event of this widget that shows the
+  // button up. The widget's event filters call it first, to see those releases in order.
+  void release_lost_buttons(const QMouseEvent& next);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -52,6 +58,7 @@ class canvas_widget : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void paint_item(QPainter& painter, const canvas_model::item_view& item);
@@ -61,7 +68,11 @@ class canvas_widget : public QWidget {
   void paint_focus_border(QPainter& painter);
   QRegion border() const;
 
+  void release_lost(Qt::MouseButtons still_down);
+
   canvas_model& model_;
+  Qt::MouseButtons held_;  // pressed here and not yet released
+  QPoint last_at_;
   QSize size_hint_;
   QVector<QLine> line_buffer_;  // consecutive lines, reused from paint to paint
   // A large run's lines are inked half here, half on a second core.

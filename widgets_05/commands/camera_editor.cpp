@@ -203,17 +203,12 @@ void camera_editor::apply(camera_field field) {
   bool accepted = false;
   run_command(this, {"Edit " + name + " " + label, "Editing " + name, said}, [&] {
     try {
-      edit_camera(camera, field, text);
+      edit_and_draw_camera(world_, static_cast<std::size_t>(chosen_), field, text);
     } catch (const failure&) {
       mark(field, true);
       throw;
     }
     accepted = true;
-    // other cameras' view volumes show this one's too; else only this camera's picture changed
-    if (world_.view_volumes)
-      world_.take_pictures();
-    else
-      camera.take_picture();
   });
   if (!accepted) return;  // another command was running: the field keeps its text
   mark(field, false);
@@ -237,13 +232,17 @@ void camera_editor::add_camera() {
 
 void camera_editor::remove_camera() {
   if (chosen_ < 0) throw failure("no camera to remove");
-  const std::string name = world_.cameras[static_cast<std::size_t>(chosen_)]->camera_name;
+  const auto index = static_cast<std::size_t>(chosen_);
+  const std::string name = world_.cameras[index]->camera_name;
   bool done = false;
-  run_command(this, {"Remove Camera", "Removing " + name, [name] { return "Removed " + name; }},
-              [&] {
-                ::remove_camera(world_, static_cast<std::size_t>(chosen_));
-                done = true;
-              });
+  run_command(
+      this, {"Remove Camera", "Removing " + name, [name] { return "Removed " + name; }}, [&] {
+        ::remove_camera(world_, index);
+        done = true;
+        // before anything lists the cameras again, each fly dialog finds its own
+        for (camera_list_window* dialog : parentWidget()->findChildren<camera_list_window*>())
+          dialog->camera_removed(index);
+      });
   if (!done) return;
   if (command_runner* runner = command_runner::of(this)) runner->forget_history();
   choose(std::min(chosen_, static_cast<int>(world_.cameras.size()) - 1));

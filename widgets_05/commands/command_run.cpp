@@ -12,6 +12,7 @@
 #include "graphic_05/readers/isolated_read.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/world/cl_world.h"
+#include "widgets_05/canvas/canvas_widget.h"
 #include "widgets_05/commands/camera_list_window.h"
 #include "widgets_05/commands/status_words.h"
 #include "widgets_05/kit/status_line.h"
@@ -65,11 +66,22 @@ command_runner* command_runner::of(const QObject* object) {
   return nullptr;
 }
 
+// While it lives, a drag under way has no undo step open: what comes meanwhile is a step of
+// its own, and the drag's motion after it another.
+struct command_runner::drag_step_pause {
+  command_runner& r;
+  explicit drag_step_pause(command_runner& runner) : r(runner) { r.close_drag_step(); }
+  ~drag_step_pause() {
+    if (r.drag_button_ != 0) r.open_drag_step();
+  }
+};
+
 void command_runner::run(const command_words& words, const std::function<void()>& body) {
   if (running_) {
     if (!in_events_) body();  // called by the running command itself
     return;
   }
+  const drag_step_pause pause(*this);
   running_ = true;
   stop_asked_ = false;
   done_ = total_ = 0;
@@ -177,14 +189,19 @@ void command_runner::release_controls() {
   focus_before_ = nullptr;
 }
 
-void command_runner::watch_canvas(QWidget* canvas) {
+void command_runner::watch_canvas(canvas_widget* canvas) {
   canvas_ = canvas;
   canvas->installEventFilter(this);
 }
 
 bool command_runner::eventFilter(QObject* target, QEvent* event) {
   if (running_ && ignored_while_running(target, event)) return true;
-  if (target == canvas_) watch_drag(event);
+  if (target == canvas_ && canvas_) {
+    // a release the canvas missed ends its drag before this event starts or moves one
+    if (const auto* mouse = dynamic_cast<const QMouseEvent*>(event))
+      canvas_->release_lost_buttons(*mouse);
+    watch_drag(event);
+  }
   return false;
 }
 
@@ -236,14 +253,26 @@ void command_runner::watch_drag(QEvent* event) {
   if (drag_button_ != 0) return;  // the other button joins the drag under way
   drag_button_ = button;
   drag_pans_ = button == 3 && mouse->modifiers() & Qt::ShiftModifier;
+  open_drag_step();
+}
+
+void command_runner::end_drag() {
+  close_drag_step();
+  drag_button_ = 0;
+}
+
+void command_runner::open_drag_step() {
+  if (drag_step_open_) return;
+  drag_step_open_ = true;
   drag_start_ = values_of(world_.cameras);
   steps.begin(world_);
 }
 
 // Named after the camera it moved: a left or right drag by what it moved, a middle one by how.
-void command_runner::end_drag() {
+void command_runner::close_drag_step() {
+  if (!drag_step_open_) return;
+  drag_step_open_ = false;
   const int button = drag_button_;
-  drag_button_ = 0;
   std::string what = "Drag", said;
   for (std::size_t i = 0; i < world_.cameras.size() && i < drag_start_.size(); ++i) {
     const cl_camera& camera = *world_.cameras[i];
@@ -289,6 +318,7 @@ void command_runner::show_history() {
 }
 
 void command_runner::forget_history() {
+  const drag_step_pause pause(*this);  // a drag under way starts again from the cameras now
   steps.clear();
   show_history();
 }
@@ -298,7 +328,9 @@ void command_runner::after_each_command(QObject* owner, std::function<void()> re
 }
 
 void command_runner::undo() {
-  if (running_ || steps.recording() || !steps.can_undo()) return;
+  if (running_) return;
+  const drag_step_pause pause(*this);
+  if (steps.recording() || !steps.can_undo()) return;
   const std::string what = steps.undo_name();
   try {
     steps.undo(world_);
@@ -311,7 +343,9 @@ void command_runner::undo() {
 }
 
 void command_runner::redo() {
-  if (running_ || steps.recording() || !steps.can_redo()) return;
+  if (running_) return;
+  const drag_step_pause pause(*this);
+  if (steps.recording() || !steps.can_redo()) return;
   const std::string what = steps.redo_name();
   try {
     steps.redo(world_);

@@ -24,6 +24,7 @@
 #include "graphic_05/world/history.h"
 
 class QToolButton;
+class canvas_widget;
 class cl_world;
 class status_line;
 
@@ -62,7 +63,7 @@ class command_runner : public QObject {
   void add_control(QAction* action) { actions_.push_back(action); }
   // The canvas: its keys and gestures are ignored while a command runs, and a drag in it from
   // press to release is one step of the history.
-  void watch_canvas(QWidget* canvas);
+  void watch_canvas(canvas_widget* canvas);
 
   // Edit > Undo and Redo, which the runner names after the step they would take back or do
   // again, and disables when there is none.
@@ -90,6 +91,11 @@ class command_runner : public QObject {
   bool ignored_while_running(QObject* target, QEvent* event);
   void watch_drag(QEvent* event);
   void end_drag();
+  // A drag's undo step opens at the press and closes at the release, or when another command
+  // starts meanwhile; the rest of the gesture is then a step of its own.
+  void open_drag_step();
+  void close_drag_step();
+  struct drag_step_pause;
   void show_history();
 
   QWidget* root_;
@@ -97,7 +103,7 @@ class command_runner : public QObject {
   QToolButton* stop_button_ = nullptr;
   std::vector<QPointer<QWidget>> controls_;
   std::vector<QPointer<QAction>> actions_;
-  QPointer<QWidget> canvas_;
+  QPointer<canvas_widget> canvas_;
   QPointer<QAction> undo_, redo_;
 
   bool running_ = false;
@@ -114,6 +120,7 @@ class command_runner : public QObject {
 
   int drag_button_ = 0;     // the drag under way: 1 left, 2 right, 3 middle; 0 for none
   bool drag_pans_ = false;  // a middle drag with Shift
+  bool drag_step_open_ = false;
   std::vector<camera_values> drag_start_;  // each camera at the press
   std::vector<std::pair<QPointer<QObject>, std::function<void()>>> refreshes_;
 };

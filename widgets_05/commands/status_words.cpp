@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "graphic_05/support/console.h"
+#include "graphic_05/support/failure.h"
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/world/framing.h"
 
@@ -50,7 +51,7 @@ std::string steps_words(std::uint64_t count) {
 
 std::string loaded_words(bool reload, const std::string& filename, const cl_world& world) {
   const std::string verb = reload ? "Reloaded" : "Loaded";
-  std::string words = verb + " '" + filename + "'";
+  std::string words = verb + " '" + printable(filename) + "'";
   if (reload && world.resolution) words += " at resolution " + std::to_string(*world.resolution);
   return load_summary(world, filename, words);
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "graphic_05/support/console.h"
+#include "graphic_05/support/failure.h"
 
 busy_work::busy_work(const std::string& note, std::function<std::string()> outcome)
     : exceptions_(std::uncaught_exceptions()), outcome_(std::move(outcome)) {
@@ -24,4 +25,6 @@ busy_work::~busy_work() {
   }
 }
 
-std::string loading_note(const std::string& filename) { return "Loading '" + filename + "'..."; }
+std::string loading_note(const std::string& filename) {
+  return "Loading '" + printable(filename) + "'...";
+}

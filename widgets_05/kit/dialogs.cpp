@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include "widgets_05/kit/file_names.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ dialog_seam standard_dialogs() {
                                  QMessageBox::Cancel) == QMessageBox::Ok;
   };
   d.open_file = [](QWidget* parent, const QStringList& filters) {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filters.join(";;"));
+    // the dialog shows a byte of a name that is not UTF-8 as U+FFFD: the file chosen is found
+    return file_name_chosen(
+        QFileDialog::getOpenFileName(parent, QString(), QString(), filters.join(";;")));
   };
   d.save_file = [](QWidget* parent, const QString& title, const QString& proposed,
                    const QStringList& filters) {

@@ -11,7 +11,8 @@ class QWidget;
 struct dialog_seam {
   // OK/Cancel question; true for OK.
   std::function<bool(QWidget* parent, const QString& title, const QString& question)> confirm;
-  // File-open dialog with name filters; the chosen path, or the empty text when cancelled.
+  // File-open dialog with name filters; the chosen path as file-name text (file_names.h), or
+  // the empty text when cancelled.
   std::function<QString(QWidget* parent, const QStringList& filters)> open_file;
   // File-save dialog with a title, a proposed name and name filters such as
   // "PNG picture (*.png)"; a name typed without an extension gets the chosen filter's. The

@@ -13,13 +13,14 @@
 #include "graphic_05/support/safe_save.h"
 #include "widgets_05/canvas/canvas_widget.h"
 #include "widgets_05/kit/dialogs.h"
+#include "widgets_05/kit/file_names.h"
 #include "widgets_05/kit/menu_actions.h"
 #include "widgets_05/pictures/svg_stream.h"
 
 namespace {
 
 [[noreturn]] void fail(const QString& path, const QString& why) {
-  throw failure((path + ": " + why).toStdString());
+  throw failure(file_name_bytes(path) + ": " + why.toStdString());
 }
 
 // The bytes the toolkit writes, handed to the saver's stream. A failed write answers -1, so
@@ -85,7 +86,7 @@ std::optional<picture_format> picture_format_of(const QString& path) {
 void write_picture(QWidget& canvas, QSize size, const QString& path) {
   const auto format = picture_format_of(path);
   if (!format) fail(path, "the picture format is not known; name the file .png, .svg or .pdf");
-  const std::string target = QFile::encodeName(path).toStdString();
+  const std::string target = file_name_bytes(path);
   save_file(target, [&](save_stream& out) {
     save_device device(out);
     bool written = false;

@@ -17,6 +17,27 @@ QPaintEngine::PaintEngineFeatures svg_features() {
       ~QPaintEngine::ConicalGradientFill & ~QPaintEngine::PorterDuff);
 }
 
+// The text as XML character data: markup escaped, and every character that XML cannot hold
+// even escaped (a control character but tab, line feed and carriage return; a lone surrogate;
+// U+FFFE and U+FFFF) replaced by U+FFFD, as a reader shows a character it cannot read.
+QString xml_text(const QString& text) {
+  QString kept;
+  kept.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      kept += c;
+      kept += text[++i];
+      continue;
+    }
+    const char16_t u = c.unicode();
+    const bool allowed = (u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\r') &&
+                         !c.isSurrogate() && u != 0xFFFE && u != 0xFFFF;
+    kept += allowed ? c : QChar(QChar::ReplacementCharacter);
+  }
+  return kept.toHtmlEscaped();
+}
+
 }  // namespace
 
 // Writes through a QTextStream on the output device, which formats numbers as the toolkit's
@@ -77,7 +98,7 @@ void svg_stream_engine::write_header() {
        << " viewBox=\"0 0 " << size_.width() << ' ' << size_.height() << "\"\n"
        << " xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
           " version=\"1.2\" baseProfile=\"tiny\">\n";
-  if (!title_.isEmpty()) out_ << "<title>" << title_.toHtmlEscaped() << "</title>\n";
+  if (!title_.isEmpty()) out_ << "<title>" << xml_text(title_) << "</title>\n";
   out_ << "<desc>Generated with Qt</desc>\n"
        << "<defs>\n</defs>\n"
        << "<g fill=\"none\" stroke=\"black\" stroke-width=\"1\" fill-rule=\"evenodd\" "
@@ -214,7 +235,7 @@ void svg_stream_engine::drawTextItem(const QPointF& at, const QTextItem& item) {
        << "\" stroke=\"none\" xml:space=\"preserve\" x=\"" << at.x() << "\" y=\"" << at.y()
        << "\" ";
   write_font(item.font());
-  out_ << " >" << item.text().toHtmlEscaped() << "</text>\n";
+  out_ << " >" << xml_text(item.text()) << "</text>\n";
 }
 
 void svg_stream_engine::drawImage(const QRectF& r, const QImage& image, const QRectF&,

@@ -180,6 +180,51 @@ TEST(TransformAlignment, FrameInvariantsForRandomVectors) {
   }
 }
 
+// A direction or up vector whose squared length overflows keeps its direction: the
+// alignments and the unit vector are those of the same vector scaled down, where the plain
+// quotients would be zeros (a camera drawing one dot).
+TEST(TransformAlignment, HugeVectorsKeepTheirDirection) {
+  const struct {
+    point big, small;
+  } cases[] = {
+      {{1e200, 1e200, 1e200}, {1, 1, 1}},
+      {{0, 1e300, -1e300}, {0, 1, -1}},
+      {{1e308, -1e308, 5e307}, {1, -1, 0.5}},
+      {{3e200, 4e200, 0}, {3, 4, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.big));
+    expect_near(alignment(c.big, {0, 1, 0}).product(), alignment(c.small, {0, 1, 0}).product(),
+                1e-15);
+    expect_near(alignment({0, 0, 1}, c.big).az, alignment({0, 0, 1}, c.small).az, 1e-15);
+    ASSERT_TRUE(unit_vector(c.big));
+    expect_near(*unit_vector(c.big), *unit_vector(c.small), 1e-15);
+  }
+  // even a vector longer than the largest real has a unit vector
+  expect_near(*unit_vector({1.5e308, -1.5e308, 1e308}), *unit_vector({1.5, -1.5, 1}), 1e-15);
+}
+
+// Every other length is the plain square root of the sum of squares, bit for bit; squares
+// that vanish give I and no unit vector.
+TEST(TransformAlignment, OtherLengthsAreThePlainOnes) {
+  std::mt19937_64 rng(3);
+  std::uniform_real_distribution<double> exponent(-150, 150), sign(-1, 1);
+  for (int i = 0; i < 200; ++i) {
+    const point d{sign(rng) * std::pow(10, exponent(rng)), sign(rng) * std::pow(10, exponent(rng)),
+                  sign(rng) * std::pow(10, exponent(rng))};
+    SCOPED_TRACE(testing::PrintToString(d));
+    const double r = std::sqrt(d.y * d.y + d.z * d.z);
+    EXPECT_EQ(align_x_matrix(d),
+              rows({1, 0, 0, 0}, {0, d.z / r, -(d.y / r), 0}, {0, d.y / r, d.z / r, 0}));
+    const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    EXPECT_EQ(*unit_vector(d), (point{d.x / length, d.y / length, d.z / length}));
+  }
+  const point tiny{5e-324, 5e-324, 5e-324};
+  EXPECT_EQ(alignment(tiny, tiny).product(), identity_matrix());
+  EXPECT_FALSE(unit_vector(tiny));
+  EXPECT_FALSE(unit_vector({0, 0, 0}));
+}
+
 TEST(TransformComposite, KeepsWExactlyOne) {
   std::mt19937_64 rng(11);
   std::uniform_real_distribution<double> any(-100, 100);

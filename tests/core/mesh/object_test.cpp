@@ -75,6 +75,8 @@ TEST(ObjectRotateLine, TurnsAboutTheLineFromAToB) {
       {"pointing down z turns clockwise", 90, {0, 0, 0}, {0, 0, -1}, h(1, 0, 0), h(0, -1, 0)},
       {"the Up key", -4, {0, 0, 0}, {1, 0, 0}, h(0, 1, 0), h(0, 0.99756405026, -0.069756473744)},
       {"a point on the line stays", 77, {1, 2, 3}, {4, -1, 0.5}, h(7, -4, -2), h(7, -4, -2)},
+      // squared lengths beyond the reals: the direction is kept
+      {"a huge diagonal", 120, {0, 0, 0}, {1e200, 1e200, 1e200}, h(1, 0, 0), h(0, 1, 0)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

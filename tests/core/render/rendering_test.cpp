@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "graphic_05/support/failure.h"
 #include "world_fixture.h"
@@ -135,6 +136,21 @@ TEST(EdgeRendering, FailureInTheWalkStopsThatPictureAndKeepsTheFlagForRebuilds) 
   w.world.load_file(w.scene("tri.txt", one_triangle));
   EXPECT_FALSE(w.world.new_objects_are_loaded_flag);
   EXPECT_EQ(w.canvas.item_count(), 3u * 2 + 3u * 2);
+}
+
+// A VPN or VUP whose squared length is beyond the reals draws what the same direction of an
+// ordinary length draws, in a parallel and in a perspective camera.
+TEST(EdgeRendering, HugeViewVectorsDrawAsTheirDirections) {
+  const auto drawn = [](const std::string& vectors) {
+    world_on_canvas w("c\ni A\np 0 0 5\nw -2 2 -2 2 -2 2\ns 0 0 0.5 0.5\n" + vectors +
+                      "c\ni B\nt perspective\np 0 0 5\nw -2 2 -2 2 -2 2\ns 0.5 0.5 1 1\n" +
+                      vectors);
+    w.world.load_file(
+        w.scene("tetra.txt", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 2 4\n"));
+    return lines_of(w.canvas);
+  };
+  EXPECT_EQ(drawn("n 1e200 1e200 1e200\nu 1e300 -1e300 0\n"), drawn("n 1 1 1\nu 1 -1 0\n"));
+  EXPECT_NE(drawn("n 1 1 1\nu 1 -1 0\n"), drawn("n 1 1 1\nu 1 1 0\n"));  // the up vector counts
 }
 
 TEST(EdgeRendering, OneIndexFaceIsAPointAndEmptyFaceDrawsNothing) {

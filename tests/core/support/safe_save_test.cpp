@@ -3,9 +3,11 @@
 #include "graphic_05/support/safe_save.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "graphic_05/readers/camera_file.h"
 #include "graphic_05/support/failure.h"
@@ -62,6 +64,27 @@ TEST(SafeSave, AWriterThatFailsLeavesTheOldFile) {
     for (std::size_t i = 0; i < large.size(); i += 1000) out.write(large.substr(i, 1000));
   });
   EXPECT_EQ(read_text_file(path), large);
+}
+
+// The temporary has the old file's permissions from its creation on, so a private file's new
+// contents are never readable by others while they are written.
+TEST(SafeSave, ThePrivateFilesTemporaryIsPrivateFromTheStart) {
+  temp_folder folder;
+  const std::string path = folder.write("private.txt", "old secret");
+  std::filesystem::permissions(
+      path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::vector<mode_t> temporaries;
+  save_file(path, [&](save_stream& out) {
+    for (const auto& item : std::filesystem::directory_iterator(folder.path(""))) {
+      struct stat status {};
+      if (item.path().filename().string().starts_with(".save-") &&
+          ::stat(item.path().c_str(), &status) == 0)
+        temporaries.push_back(status.st_mode & 0777);
+    }
+    out.write("new secret");
+  });
+  EXPECT_EQ(temporaries, std::vector<mode_t>{0600});
+  EXPECT_EQ(read_text_file(path), "new secret");
 }
 
 TEST(SafeSave, SameExistingFileSeesThroughLinksAndNames) {

@@ -206,3 +206,35 @@ TEST(CameraEdit, AddedAndRemovedCamerasDrawAsTheCameraFile) {
   EXPECT_THROW(remove_camera(edited->world, 0), failure);
   EXPECT_EQ(edited->world.cameras.size(), 1u);
 }
+
+// A value that passes every check but that the camera cannot draw the scene with is refused
+// at its first drawing: the camera, its wheel memory and its picture are as they were.
+TEST(CameraEdit, EditWhoseDrawingFailsPutsTheCameraBack) {
+  const edit_case cases[] = {
+      {0, camera_field::window, "-5e-324 5e-324 -5e-324 5e-324 -3 3", ""},
+      {0, camera_field::prp, "1e308 1e308 5", ""},
+      {1, camera_field::prp, "1e308 1e308 5", ""},
+  };
+  for (const bool volumes : {false, true})
+    for (const edit_case& c : cases) {
+      SCOPED_TRACE(std::string(field_label(c.field)) + " '" + c.text + "'" +
+                   (volumes ? " with view volumes" : ""));
+      world_on_canvas w(base_cameras);
+      w.world.load_file(w.scene("scene.txt", edit_scene));
+      show_view_volumes(w.world, volumes);
+      cl_camera& camera = *w.world.cameras[c.camera];
+      zoom_camera(camera, 120);
+      w.world.take_pictures();
+      const std::string before = format_cameras({camera.values()});
+      const wheel_turn wheel = camera.wheel;
+      const auto lines_before = lines_of(w.canvas);
+      const std::string message = test_support::failure_message(
+          [&] { edit_and_draw_camera(w.world, c.camera, c.field, c.text); });
+      EXPECT_PRED2(test_support::starts_with, message,
+                   std::string(field_label(c.field)) + ": camera '" + camera.camera_name + "'");
+      EXPECT_EQ(format_cameras({camera.values()}), before);
+      EXPECT_EQ(camera.wheel.units, wheel.units);
+      EXPECT_EQ(lines_of(w.canvas), lines_before);
+      EXPECT_NO_THROW(w.world.take_pictures());
+    }
+}

@@ -157,6 +157,37 @@ TEST(FrameScene, ACameraWithoutAShapeIsNamedAndLeftAsItWas) {
   expect_every_vertex_inside(*w.world.cameras[1], w.world.objects[0]->vertices);
 }
 
+// One rule far from the origin, where rounding decides: a camera takes its framing only when
+// the scene, drawn by the framed camera, lands inside its viewport; every other camera stays
+// as it was and is named in the report.
+TEST(FrameScene, FarFromTheOriginACameraTakesAFramingOnlyIfTheSceneLandsInIt) {
+  for (const double x : {1e14, 1e15, 1e16, 1e100, 1e200}) {
+    SCOPED_TRACE(x);
+    framed_world w;
+    std::ostringstream text;
+    text.precision(17);
+    text << "v " << x << " 0 0\nv " << x << " 1 0\nv " << x << " 0 1\nf 1 2 3\n";
+    w.load(text.str());
+    std::vector<camera_values> before;
+    for (const auto& c : w.world.cameras) before.push_back(c->values());
+    const std::string report = test_support::failure_message([&] { w.world.frame_scene(); });
+    int framed = 0;
+    for (std::size_t k = 0; k < w.world.cameras.size(); ++k) {
+      const cl_camera& c = *w.world.cameras[k];
+      SCOPED_TRACE(c.camera_name);
+      if (test_support::contains(report, "camera '" + c.camera_name + "' cannot be framed")) {
+        EXPECT_EQ(c.values(), before[k]);
+        continue;
+      }
+      ++framed;
+      expect_every_vertex_inside(c, w.world.objects[0]->vertices);
+      EXPECT_TRUE(every_line_shown(c));
+    }
+    if (x <= 1e14) EXPECT_EQ(framed, 4) << report;
+    if (framed == 4) EXPECT_EQ(report, "no failure");
+  }
+}
+
 // A scene too large for doubles never leaves a non-finite value in a camera.
 TEST(FrameScene, NonFiniteResultsNeverReachACamera) {
   for (const double far : {1e300, 1.5e308}) {

@@ -133,6 +133,8 @@ TEST(WorldCommands, MovingTheCameraUsesTheUnitViewPlaneNormal) {
   const std::pair<const char*, const char*> cases[] = {
       {"c\ni A\nn 0 0 2\n", "[0.0, 0.0, 0.5]\n[0.0, 0.0, 0.0]\n"},
       {"c\ni A\nn 3 4 0\nu 0 0 1\n", "[0.3, 0.4, 0.0]\n[0.0, 0.0, 0.0]\n"},
+      // a VPN whose squared length is beyond the reals still points somewhere
+      {"c\ni A\nn 3e200 4e200 0\nu 0 0 1\n", "[0.3, 0.4, 0.0]\n[0.0, 0.0, 0.0]\n"},
   };
   for (auto [cameras, printed] : cases) {
     SCOPED_TRACE(cameras);

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,6 +230,33 @@ TEST_F(FileBar, AFileDroppedOnTheEntryLoadsAndABrokenOneIsReportedKeepingTheScen
   EXPECT_EQ(world.objects[0].get(), loaded);
   EXPECT_EQ(world.number_of_vertices, 4u);
   EXPECT_EQ(world.current_filename, broken);
+}
+
+// A file whose name is not UTF-8, dropped (its URL percent-encodes the bytes): it loads, the
+// entry shows the bad byte as U+FFFD, and Load of that text and r open the file by its bytes;
+// a report shows the byte as \xNN.
+TEST_F(FileBar, ANameThatIsNotUtf8LoadsByItsBytes) {
+  const std::string folder_bytes = folder.path().toStdString();
+  const std::string model = folder_bytes + "/r\xe9ng.obj";
+  std::ofstream(model) << square;
+  const QByteArray encoded = QUrl::fromLocalFile(folder.path()).toEncoded() + "/r%E9ng.obj";
+  std::unique_ptr<QMimeData> data(carrying({QUrl::fromEncoded(encoded)}));
+  EXPECT_EQ(drag_and_drop(&window, *data), std::make_pair(true, true));
+  EXPECT_EQ(world.number_of_vertices, 4u);
+  EXPECT_EQ(world.current_filename, model);
+  EXPECT_TRUE(bar->var_filename->text().endsWith(QString::fromUtf8("/r\xef\xbf\xbdng.obj")))
+      << bar->var_filename->text().toStdString();
+
+  world.del_objects();
+  world.number_of_vertices = 0;
+  click(bar->load_button);  // the entry's very text
+  EXPECT_EQ(world.number_of_vertices, 4u);
+
+  std::filesystem::remove(model);
+  ::testing::internal::CaptureStderr();
+  click(bar->load_button);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("/r\\xe9ng.obj"), std::string::npos) << errors;
 }
 
 }  // namespace

@@ -159,6 +159,33 @@ TEST_F(CameraEditor, RefusedValueMarksTheFieldAndLeavesTheCamera) {
   EXPECT_EQ(editor->entries[camera_field::vpn]->text(), "[0.0, 0.0, 2.0]");
 }
 
+// A value that reads but that the camera cannot draw the scene with is refused at its first
+// drawing as any other: framed red, named with the camera, no undo step, nothing saved of it.
+TEST_F(CameraEditor, ValueTheCameraCannotDrawIsRefused) {
+  camera_editor* editor = open_editor();
+  const std::string cameras_before = format_cameras(values_of(world.cameras));
+  const auto lines_before = lines_of(canvas());
+  const struct {
+    camera_field field;
+    QString text;
+  } cases[] = {{camera_field::window, "-5e-324 5e-324 -5e-324 5e-324 -3 3"},
+               {camera_field::prp, "1e308 1e308 5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    type(editor->entries[c.field], c.text);
+    EXPECT_TRUE(editor->refused(c.field));
+    EXPECT_TRUE(status().contains(QString(field_label(c.field)) + ": camera 'Front'"))
+        << status().toStdString();
+    EXPECT_EQ(format_cameras(values_of(world.cameras)), cameras_before);
+    EXPECT_EQ(lines_of(canvas()), lines_before);
+    EXPECT_EQ(undo_text(), "Undo Load");
+    EXPECT_EQ(editor->entries[c.field]->text(), c.text);  // kept for mending
+  }
+  contents->ob_canvas_frame->widget->setFocus();
+  capture([&] { QTest::keyClick(canvas_widget(), 'f'); });
+  EXPECT_EQ(undo_text(), "Undo Move Front Forward");  // later commands draw and are kept
+}
+
 // A drag, the f key and the projection combo: the fields show the camera as it is now.
 TEST_F(CameraEditor, FieldsFollowTheCameraMovedByOtherMeans) {
   camera_editor* editor = open_editor();
@@ -270,6 +297,29 @@ TEST_F(CameraEditor, AddAndRemoveKeepTheFlyDialogAndVolumesInStep) {
   capture([&] { editor->remove_button->click(); });
   EXPECT_EQ(world.cameras.size(), 1u);
   EXPECT_TRUE(status().contains("last camera")) << status().toStdString();
+}
+
+// Remove Camera: an open fly dialog keeps to the camera it had chosen; when that camera is the
+// one removed, it takes the first and shows that camera's VRP.
+TEST_F(CameraEditor, AFlyDialogFollowsItsCameraThroughARemoval) {
+  camera_editor* editor = open_editor();
+  capture([&] { editor->add_button->click(); });  // Front, Side, Camera 3
+  world.cameras[2]->vrp = {0.5, 0.25, 0};
+  contents->ob_fly_frame->fly_window();
+  cl_fly_dialog* fly = contents->ob_fly_frame->top;
+  fly->camera_selector->setCurrentIndex(1);
+  fly->combo_selected("Side");
+  editor->chooser->activated(0);
+  capture([&] { editor->remove_button->click(); });  // Front goes
+  EXPECT_EQ(fly->camera_number_to_fly, 0);
+  EXPECT_EQ(fly->camera_var(), "Side");
+
+  fly->fly_1_box->setText("[9,9,9]");
+  editor->chooser->activated(0);
+  capture([&] { editor->remove_button->click(); });  // Side goes: the first is Camera 3
+  EXPECT_EQ(fly->camera_number_to_fly, 0);
+  EXPECT_EQ(fly->camera_var(), "Camera 3");
+  EXPECT_EQ(fly->fly_1_box->text(), "[0.5,0.25,0.0]");
 }
 
 // A field being typed in keeps its text when a command elsewhere refreshes the others.

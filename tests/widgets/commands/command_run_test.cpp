@@ -3,13 +3,16 @@
 // kind of command is one step that Edit > Undo and Redo take back and do again exactly.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QUrl>
 #include <functional>
 #include <optional>
 #include <string>
@@ -433,6 +436,141 @@ TEST_F(CommandRun, AFlyDialogStaysUntilItsFlightEnds) {
   EXPECT_TRUE(same_point(world.cameras.front()->vrp, {1, 1, 1}));
   EXPECT_EQ(dialog->fly_1_box->text(), "1,1,1");  // the way back is ready
   EXPECT_TRUE(dialog->close());
+}
+
+}  // namespace
+
+namespace {
+
+// A drag under way when another command starts, or whose release never reaches the canvas, is
+// one step up to there; the history goes on recording and undoing afterwards.
+struct drag_fixture : command_fixture {
+  QPoint centre() { return canvas_widget()->rect().center(); }
+  const cl_camera& front() { return *world.cameras.front(); }
+  std::string fill() { return *canvas().view(*front().viewport).fill; }
+  std::string gesture_text() { return *canvas().view(*front().temp_text).text; }
+  void undo_all_but_the_load() {
+    while (undo_text() != "Undo Load") capture([&] { trigger_edit(0); });
+  }
+};
+
+using DragSteps = drag_fixture;
+
+TEST_F(DragSteps, ACommandDuringADragIsAStepOfItsOwnAndTheGestureGoesOn) {
+  load_file(write("corner.txt", corner));
+  const snapshot start = take();
+  QTest::mousePress(canvas_widget(), Qt::LeftButton, {}, centre());
+  QTest::mouseMove(canvas_widget(), centre() + QPoint(30, -20));
+  capture([&] { QTest::keyClick(canvas_widget(), 'f'); });
+  EXPECT_EQ(undo_text(), "Undo Move front Forward");
+  EXPECT_EQ(fill(), "#0f0");
+  EXPECT_EQ(gesture_text(), "Move VRP");
+  const point after_f = front().vrp;
+  QTest::mouseMove(canvas_widget(), centre() + QPoint(40, -20));
+  EXPECT_FALSE(same_point(front().vrp, after_f));  // the drag still moves the camera
+  capture([&] {
+    QTest::mouseRelease(canvas_widget(), Qt::LeftButton, {}, centre() + QPoint(40, -20));
+  });
+  EXPECT_EQ(fill(), "white");
+  EXPECT_EQ(undo_text(), "Undo Drag front");
+  capture([&] { trigger_edit(0); });
+  EXPECT_TRUE(same_point(front().vrp, after_f));
+  EXPECT_EQ(undo_text(), "Undo Move front Forward");
+  capture([&] { trigger_edit(0); });
+  EXPECT_EQ(undo_text(), "Undo Drag front");
+  capture([&] { trigger_edit(0); });
+  EXPECT_EQ(undo_text(), "Undo Load");
+  expect_same(take(), start);
+}
+
+// A modal dialog opened mid-drag takes the pointer, so its release goes to the dialog; a
+// second press of the held button means its release went elsewhere too. Either ends the
+// gesture as its release would.
+TEST_F(DragSteps, ALostReleaseEndsTheGestureAndItsStep) {
+  dialogs.save_file = [](QWidget* parent, const QString&, const QString&, const QStringList&) {
+    QDialog dialog(parent);
+    dialog.setModal(true);
+    dialog.show();
+    QCoreApplication::processEvents();
+    return QString();  // cancelled
+  };
+  load_file(write("corner.txt", corner));
+  const snapshot start = take();
+  QTest::mousePress(canvas_widget(), Qt::LeftButton, {}, centre());
+  QTest::mouseMove(canvas_widget(), centre() + QPoint(30, -20));
+  const point dragged = front().vrp;
+  capture([&] { QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier); });
+  EXPECT_EQ(fill(), "white");
+  EXPECT_EQ(gesture_text(), "");
+  EXPECT_EQ(undo_text(), "Undo Drag front");
+  capture([&] { QTest::keyClick(canvas_widget(), 'f'); });
+  EXPECT_EQ(undo_text(), "Undo Move front Forward");
+  capture([&] { trigger_edit(0); });
+  EXPECT_TRUE(same_point(front().vrp, dragged));
+
+  // no release at all, then a new press: two drags, two steps
+  QTest::mousePress(canvas_widget(), Qt::RightButton, {}, centre());
+  QTest::mouseMove(canvas_widget(), centre() + QPoint(0, -20));
+  const point prp_dragged = front().prp;
+  QTest::mousePress(canvas_widget(), Qt::RightButton, {}, centre());
+  QTest::mouseMove(canvas_widget(), centre() + QPoint(0, -10));
+  capture([&] {
+    QTest::mouseRelease(canvas_widget(), Qt::RightButton, {}, centre() + QPoint(0, -10));
+  });
+  EXPECT_EQ(fill(), "white");
+  capture([&] { trigger_edit(0); });
+  EXPECT_TRUE(same_point(front().prp, prp_dragged));
+  EXPECT_EQ(undo_text(), "Undo Drag front");
+  undo_all_but_the_load();
+  expect_same(take(), start);
+}
+
+}  // namespace
+
+namespace {
+
+// A file dropped while a command runs is refused as the drag enters, and neither loads later
+// nor changes the file bar; a load asked for meanwhile by name is refused the same way.
+TEST_F(CommandRun, ADropWhileACommandRunsIsRefused) {
+  const std::string scene = write("corner.txt", corner);
+  load_file(scene);
+  const std::string dropped = write("dropped.txt", "v 0 0 0\nv 1 1 0\nv 0 1 1\nf 1 2 3\n");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
+  const QString bar_before = contents->ob_loadfile_frame->var_filename->text();
+  bool enter_accepted = true, drop_accepted = true;
+  std::string said;
+  rotate_about_y("30", "20");
+  with_steps(
+      [&](int step) {
+        if (step != 2) return;
+        // input that comes between two steps, as a person's drop does
+        QMetaObject::invokeMethod(
+            &window,
+            [&] {
+              QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+              QCoreApplication::sendEvent(&window, &enter);
+              QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+              QCoreApplication::sendEvent(&window, &drop);
+              enter_accepted = enter.isAccepted();
+              drop_accepted = drop.isAccepted();
+              contents->ob_loadfile_frame->load_named_file(QString::fromStdString(dropped));
+              said = status_text();
+            },
+            Qt::QueuedConnection);
+      },
+      [&] { contents->ob_rotate_frame->button_rotate->click(); });
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(enter_accepted);
+  EXPECT_FALSE(drop_accepted);
+  EXPECT_EQ(contents->ob_loadfile_frame->var_filename->text().toStdString(),
+            bar_before.toStdString());
+  EXPECT_EQ(world.current_filename, scene);
+  EXPECT_EQ(world.number_of_vertices, 4u);  // the corner, not the dropped triangle
+  EXPECT_EQ(undo_text(), "Undo Rotate");
+  EXPECT_NE(said.find("'" + dropped + "' was not loaded: another command was running"),
+            std::string::npos)
+      << said;
 }
 
 }  // namespace

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "assembled_window.h"
 #include "bar_test_support.h"
+#include "failure_message.h"
 #include "widgets_05/bars/cl_fly_frame.h"
 #include "widgets_05/bars/cl_rotate_frame.h"
 #include "widgets_05/bars/cl_scale_frame.h"
@@ -156,6 +161,82 @@ TEST_F(StatusLine, ALongReportChangesNeitherTheWindowNorTheCanvas) {
   EXPECT_EQ(contents->ob_canvas_frame->widget->size(), canvas_before);
   EXPECT_EQ(status().size(), status_before);
   EXPECT_FALSE(status().text().contains('\n'));
+}
+
+// Counts the paints of a widget.
+struct paint_counter : QObject {
+  int paints = 0;
+  explicit paint_counter(QWidget* watched) { watched->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// A scene of many resolution records prints every line, in order, while the status line paints
+// only a few times a second and is left with what the load read.
+TEST_F(StatusLine, ARunOfPrintedLinesPaintsAFewTimesASecond) {
+  constexpr int records = 20000;
+  std::string text;
+  for (int k = 0; k < records; ++k) text += "n " + std::to_string(k % 7 + 1) + "\n";
+  const std::string scene = write("many_records.txt", text + triangle);
+  QLabel* label = status().findChild<QLabel*>();
+  const auto paints_of = [&](const std::string& file, console_output& out, double& seconds) {
+    const paint_counter counter(label);
+    QElapsedTimer clock;
+    clock.start();
+    out = capture([&] { load(file); });
+    seconds = clock.elapsed() / 1000.0;
+    return counter.paints;
+  };
+  console_output out;
+  double seconds = 0;
+  const int plain = paints_of(write("triangle.txt", triangle), out, seconds);
+  const int paints = paints_of(scene, out, seconds);
+  std::size_t printed = 0, at = 0;
+  for (int k = 0; k < records; ++k, ++printed) {
+    const std::string line = "Resolution =  " + std::to_string(k % 7 + 1) + "\n";
+    if (out.out.compare(at, line.size(), line) != 0) break;
+    at += line.size();
+  }
+  EXPECT_EQ(printed, std::size_t{records});
+  // what a load of one face paints, and five a second more
+  EXPECT_LE(paints, plain + 1 + 5 * seconds) << paints << " paints in " << seconds << " s";
+  EXPECT_PRED2(test_support::starts_with, status().text().toStdString(), "Loaded '" + scene + "'");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(label->text(), status().text());
+}
+
+// Of many files dropped at once the first loads; the status line says the rest did not, after
+// what the load read or after its failure.
+TEST_F(StatusLine, ManyDroppedFilesSayTheOthersWereNotLoaded) {
+  const auto drop = [&](const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    capture([&] {
+      QCoreApplication::sendEvent(&window, &enter);
+      QCoreApplication::sendEvent(&window, &event);
+      QCoreApplication::sendPostedEvents();
+    });
+  };
+  const QString mesh = QString::fromStdString(write("triangle.txt", triangle));
+  QList<QUrl> urls{QUrl::fromLocalFile(mesh)};
+  for (int k = 0; k < 502; ++k) urls << QUrl::fromLocalFile(folder.filePath(QString::number(k)));
+  drop(urls);
+  EXPECT_EQ(status().text().toStdString(),
+            "Loaded '" + mesh.toStdString() +
+                "': 3 vertices, 1 face, 3 edges; 1 x 1 x 0; the 502 other dropped files were not "
+                "loaded: one scene loads at a time");
+  const QString broken = QString::fromStdString(write("broken.txt", "f 1\n"));
+  drop({QUrl::fromLocalFile(broken), QUrl::fromLocalFile(mesh)});
+  EXPECT_TRUE(status().shows_failure());
+  EXPECT_TRUE(status().text().endsWith(
+      "; the other dropped file was not loaded: one scene loads at a time"))
+      << status().text().toStdString();
+  drop({QUrl::fromLocalFile(mesh)});
+  EXPECT_FALSE(status().text().contains("dropped")) << status().text().toStdString();
 }
 
 }  // namespace

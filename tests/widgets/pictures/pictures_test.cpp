@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -208,6 +210,59 @@ TEST_F(pictures, FailuresReportWhatAndLeaveNoPicture) {
             1);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(contents_of(out), "an older picture");
+}
+
+// A picture still comes, with status 0, when a camera draws nothing for its zmin; standard
+// error says which camera and why. A two-sided camera draws (with I) and says nothing more.
+TEST_F(pictures, RenderNamesACameraThatDrewNothingForItsZmin) {
+  const QString cams = write("zmin.txt",
+                             "c\ni Flat\nt perspective\np 0 0 1\ns 0 0 0.5 0.5\n"
+                             "c\ni Two sided\nt perspective\np 0 0 0.5\ns 0.5 0 1 0.5\n"
+                             "c\ni Fine\nt perspective\np 0 0 4\ns 0 0.5 0.5 1\n");
+  const QString out = folder.filePath("zmin.png");
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(render_picture(
+                read_command_line({"viewer_05", "--cameras", cams, "--render", out, scene_path})),
+            0);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(errors,
+            "Warning: camera 'Flat' drew nothing: its zmin is -0.0, not above 0, as its PRP lies "
+            "on the front plane of its window (n = 1.0)\n");
+  EXPECT_NE(printed.find("zmin is less than or equal to zero.  zmin= -0.0"), std::string::npos);
+  EXPECT_NE(printed.find("Error: two sided volume"), std::string::npos);
+  EXPECT_TRUE(QFile::exists(out));
+}
+
+// File names are bytes from the command line to the system call, UTF-8 or not; a report shows
+// a byte that is not UTF-8 as \xNN.
+TEST_F(pictures, NamesThatAreNotUtf8StayTheirBytes) {
+  const std::string dir = folder.path().toStdString();
+  const std::string model = dir + "/r\xe9ng.obj", out = dir +
+                                                        "/a\xff"
+                                                        "b.png";
+  std::ofstream(model) << scene;
+  const auto run = [&](std::string scene_name, int& status) {
+    std::string words[] = {"viewer_05", "--cameras", cameras_path.toStdString(),
+                           "--render",  out,         std::move(scene_name)};
+    char* argv[6];
+    for (int i = 0; i < 6; ++i) argv[i] = words[i].data();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    status = render_picture(read_command_line(arguments_of(6, argv)));
+    testing::internal::GetCapturedStdout();
+    return testing::internal::GetCapturedStderr();
+  };
+  int status = -1;
+  EXPECT_EQ(run(model, status), "");
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(std::filesystem::exists(out));
+  const std::string reported = run(dir + "/m\xe9.obj", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(reported.find("/m\\xe9.obj"), std::string::npos) << reported;
+  std::filesystem::remove(model);  // the toolkit's folder cannot remove them
+  std::filesystem::remove(out);
 }
 
 TEST_F(pictures, SavePictureWritesTheCanvasAsShown) {

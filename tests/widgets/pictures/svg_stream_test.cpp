@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <QXmlStreamReader>
 #include <fstream>
 #include <string>
 
@@ -66,6 +67,38 @@ TEST(SvgStream, WritesWhatTheToolkitsGeneratorWrites) {
   EXPECT_TRUE(expected.contains("Front &amp; &lt;back&gt;"));
   EXPECT_GT(expected.count("stroke=\"#"), expected.count("stroke=\"#000000\""));  // volumes
   EXPECT_EQ(streamed.data().toStdString(), expected.toStdString());
+}
+
+// A camera name may hold any character the camera file gives; in the SVG, those XML cannot
+// hold become U+FFFD and the drawing stays XML, while the camera keeps its name.
+TEST(SvgStream, NamesWithControlCharactersStayXml) {
+  temp_folder folder;
+  const QSize size(300, 300);
+  canvas_model canvas(size.width(), size.height());
+  canvas_widget widget(canvas);
+  widget.resize(size + QSize(4, 4));
+  cl_world world;
+  world.camera_file_path =
+      folder.write("cameras.txt", "c\ni Esc\x1b bell\x07 \xef\xbf\xbe end\ns 0.1 0.1 0.9 0.9\n");
+  world.add_canvas(&canvas);
+  QBuffer streamed;
+  streamed.open(QIODevice::WriteOnly);
+  {
+    svg_stream svg(streamed, size, "Title\x01");
+    QPainter painter(&svg);
+    widget.render(&painter, QPoint(), QRegion(QRect(QPoint(), size)));
+    ASSERT_TRUE(painter.end());
+  }
+  QXmlStreamReader xml(streamed.data());
+  QStringList texts;
+  while (!xml.atEnd())
+    if (xml.readNext() == QXmlStreamReader::StartElement &&
+        (xml.name() == u"text" || xml.name() == u"title"))
+      texts << xml.readElementText();
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_EQ(texts, QStringList({QString::fromUtf8("Title\uFFFD"),
+                                QString::fromUtf8("Esc\uFFFD bell\uFFFD \uFFFD end")}));
+  EXPECT_EQ(world.cameras[0]->camera_name, "Esc\x1b bell\x07 \xef\xbf\xbe end");
 }
 
 // A device that takes `room` bytes and fails every write after them, as a full disk does.

@@ -1,0 +1,108 @@
+#include "widgets_05/kit/file_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QUrl>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+constexpr char16_t escape_base = 0xDC00;  // + a byte from 0x80 to 0xFF
+
+// The length of the well-formed UTF-8 character at the start of `text`, or 0.
+std::size_t utf8_length(std::string_view text) {
+  const auto c = static_cast<unsigned char>(text[0]);
+  if (c < 0x80) return 1;
+  std::size_t length = 0;
+  std::uint32_t code = 0;
+  if ((c & 0xE0) == 0xC0)
+    length = 2, code = c & 0x1F;
+  else if ((c & 0xF0) == 0xE0)
+    length = 3, code = c & 0x0F;
+  else if ((c & 0xF8) == 0xF0)
+    length = 4, code = c & 0x07;
+  else
+    return 0;
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3F);
+  }
+  static constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+bool escaped_byte(const QString& text, qsizetype i) {
+  const char16_t u = text[i].unicode();
+  return u >= escape_base + 0x80 && u <= escape_base + 0xFF &&
+         !(i > 0 && text[i - 1].isHighSurrogate());
+}
+
+std::string folder_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+QString file_name_text(std::string_view bytes) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  while (!bytes.empty()) {
+    std::size_t run = 0;
+    for (std::size_t length; run < bytes.size() && (length = utf8_length(bytes.substr(run))) > 0;)
+      run += length;
+    text += QString::fromUtf8(bytes.data(), static_cast<qsizetype>(run));
+    bytes.remove_prefix(run);
+    if (bytes.empty()) break;
+    text += QChar(char16_t(escape_base + static_cast<unsigned char>(bytes[0])));
+    bytes.remove_prefix(1);
+  }
+  return text;
+}
+
+std::string file_name_bytes(const QString& text) {
+  std::string bytes;
+  qsizetype run = 0;  // the start of the characters not yet converted
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !escaped_byte(text, i)) continue;
+    bytes += text.mid(run, i - run).toStdString();
+    if (i < text.size()) bytes += static_cast<char>(text[i].unicode() - escape_base);
+    run = i + 1;
+  }
+  return bytes;
+}
+
+QString shown_file_name(const QString& text) { return QString::fromUtf8(file_name_bytes(text)); }
+
+QString file_name_of_url(const QUrl& url) {
+  return file_name_text(
+      QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+}
+
+QString file_name_chosen(const QString& answer) {
+  const std::string written = file_name_bytes(answer);
+  struct stat status {};
+  if (answer.isEmpty() || !answer.contains(QChar::ReplacementCharacter) ||
+      ::lstat(written.c_str(), &status) == 0)
+    return answer;
+  const std::string folder = folder_of(written);
+  const QString wanted = answer.mid(answer.lastIndexOf('/') + 1);
+  const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(folder.c_str()), ::closedir);
+  if (!entries) return answer;
+  std::string found;
+  int matches = 0;
+  while (const dirent* entry = ::readdir(entries.get())) {
+    if (QString::fromUtf8(entry->d_name) != wanted) continue;
+    found = entry->d_name;
+    ++matches;
+  }
+  if (matches != 1) return answer;  // none, or several that look alike: the name as written
+  const std::string prefix = written.substr(0, written.size() - wanted.toStdString().size());
+  return file_name_text(prefix + found);
+}
