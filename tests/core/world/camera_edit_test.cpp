@@ -223,7 +223,8 @@ TEST(CameraEdit, EditWhoseDrawingFailsPutsTheCameraBack) {
       w.world.load_file(w.scene("scene.txt", edit_scene));
       show_view_volumes(w.world, volumes);
       cl_camera& camera = *w.world.cameras[c.camera];
-      zoom_camera(camera, 120);
+      zoom_camera(camera, 120, (camera.viewportLeft + camera.viewportRight) / 2,
+                  (camera.viewportTop + camera.viewportBottom) / 2);
       w.world.take_pictures();
       const std::string before = format_cameras({camera.values()});
       const wheel_turn wheel = camera.wheel;
