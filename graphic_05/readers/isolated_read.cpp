@@ -85,7 +85,10 @@ constexpr bool under_asan = false;
 #endif
 
 // The child may grow by the budget, so that a file that asks for more memory than the machine
-// has fails the load with "out of memory" instead of waking the kernel's out-of-memory killer.
+// has fails the load with "out of memory" instead of waking the kernel's out-of-memory killer;
+// and by room for the reader's own buffers beside the scene, which a small budget (a scene of
+// a few bytes) would otherwise leave to whatever the heap happened to hold at the fork.
+constexpr rlim_t reader_working_room = rlim_t{64} << 20;
 void limit_growth(std::size_t memory_budget) {
   long pages = 0;
   if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -94,7 +97,10 @@ void limit_growth(std::size_t memory_budget) {
   }
   if (pages <= 0 || under_asan) return;
   const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGE_SIZE));
-  const rlim_t cap = now > RLIM_INFINITY - memory_budget ? RLIM_INFINITY : now + memory_budget;
+  const rlim_t room = memory_budget > RLIM_INFINITY - reader_working_room
+                          ? RLIM_INFINITY
+                          : memory_budget + reader_working_room;
+  const rlim_t cap = now > RLIM_INFINITY - room ? RLIM_INFINITY : now + room;
   const rlimit growth{cap, cap};
   ::setrlimit(RLIMIT_AS, &growth);
 }
