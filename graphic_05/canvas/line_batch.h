@@ -154,6 +154,7 @@ class line_batch {
     at_.narrow_ = lines.narrow;
     at_.wide_ = lines.wide;
     at_.states_ = lines.states;
+    all_live_ = lines.all_live;
   }
   line_batch(canvas_model& canvas, line_range pool, pixel_rect& extent)
       : line_batch(canvas, pool, 0, pool.size(), extent) {}
@@ -222,13 +223,14 @@ class line_batch {
   }
   // Whether a line of the range was deleted, so that visiting it would fail.
   bool any_gone() const {
-    return std::find(at_.states_, at_.states_ + at_.count_, line_pool::line_state::gone) !=
-           at_.states_ + at_.count_;
+    return !all_live_ && std::find(at_.states_, at_.states_ + at_.count_,
+                                   line_pool::line_state::gone) != at_.states_ + at_.count_;
   }
 
  private:
   canvas_model& canvas_;
   pixel_rect& extent_;
   const bool by_vertex_;
+  bool all_live_ = true;  // no line of the run is deleted, so none of the range is
   cursor at_;
 };

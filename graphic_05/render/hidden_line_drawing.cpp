@@ -67,7 +67,7 @@ void hide_pool(canvas_model& canvas, line_range pool) {
 void draw_hidden_lines(drawn_scene& scene, canvas_model& canvas, line_range pool,
                        hidden_line_pieces& own, const hidden_line_view& view) {
   const hidden_line_finder::pieces& pieces =
-      scene.hidden_lines->find(view, scene.objects, pool.size(), &scene.edge_walk.helper);
+      scene.hidden_lines->find(view, scene.objects, pool.size(), &scene.hidden_lines_helper);
   make_room(canvas, own, pool, pieces[0].size() + pieces[1].size());
   write_pieces(canvas, own, pieces);
   hide_pool(canvas, pool);

@@ -107,6 +107,7 @@ cl_world::cl_world(std::vector<std::unique_ptr<cl_object_3D>> objects,
 void cl_world::add_canvas(canvas_model* canvas) {
   canvases.push_back(canvas);
   canvas->world = this;
+  canvas->workers = workers;
   load_cameras_file();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "graphic_05/support/failure.h"
+#include "graphic_05/support/worker_pool.h"
 
 namespace {
 
@@ -25,6 +26,10 @@ struct option_set {
   QCommandLineOption hidden_lines{"hidden-lines",
                                   "Draw only the parts of edges that no face covers, as View > "
                                   "Hide Hidden Lines does (in the picture with --render)."};
+  QCommandLineOption threads{"threads",
+                             "Share the work of each command among <n> threads, from 1 to 64 "
+                             "(default: one per processor the viewer may use, at most 16).",
+                             "n"};
 };
 
 void describe(QCommandLineParser& parser, const option_set& o) {
@@ -37,8 +42,16 @@ void describe(QCommandLineParser& parser, const option_set& o) {
   parser.addOption(o.size);
   parser.addOption(o.frame);
   parser.addOption(o.hidden_lines);
+  parser.addOption(o.threads);
   parser.addPositionalArgument(
       "scene", "A scene file to load at start (needed with --render and --frame).", "[scene]");
+}
+
+bool read_threads(const QString& text, std::size_t& threads) {
+  static const QRegularExpression form("^[0-9]{1,2}$");
+  if (!form.match(text).hasMatch()) return false;
+  threads = text.toUInt();
+  return threads >= 1 && threads <= worker_pool::most_threads;
 }
 
 bool read_size(const QString& text, QSize& size) {
@@ -149,6 +162,10 @@ command_line read_command_line(const QStringList& given) {
   line.frame = parser.isSet(o.frame);
   if (line.frame && line.scene.isEmpty()) return refused("--frame needs a scene file.");
   line.hidden_lines = parser.isSet(o.hidden_lines);
+  if (parser.isSet(o.threads) && !read_threads(parser.value(o.threads), line.threads)) {
+    return refused("--threads '" + parser.value(o.threads) + "' is not a whole number from 1 to " +
+                   QString::number(worker_pool::most_threads) + ".");
+  }
   if (parser.isSet(o.render)) {
     line.what = command_line::action::render;
     line.render_output = parser.value(o.render);

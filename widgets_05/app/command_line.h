@@ -1,5 +1,6 @@
 // The command line: an optional scene to load, --cameras FILE, --render OUT with --size WxH,
-// --frame, --hidden-lines, --help and --version, read with QCommandLineParser; and the toolkit's
+// --frame, --hidden-lines, --threads N, --help and --version, read with QCommandLineParser; and
+// the toolkit's
 // own window options
 // (-platform, -style, ...), taken for the window only. Every argument is read before any
 // application object exists, so a mistake is answered without a display; the usage text needs
@@ -9,6 +10,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <optional>
 
 struct command_line {
@@ -20,6 +22,7 @@ struct command_line {
   QSize size{640, 640};       // the canvas's nominal size for --render
   bool frame = false;         // Frame Scene once the scene is loaded
   bool hidden_lines = false;  // View > Hide Hidden Lines from the start
+  std::size_t threads = 0;    // the threads a command's work is shared among; 0: the machine's
   QString error;              // with action::error: what was wrong, for a person
   // The toolkit's own options given ("-style fusion", "--reverse"): the application object
   // takes them out of the arguments itself.

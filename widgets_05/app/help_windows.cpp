@@ -65,7 +65,10 @@ QString keys_and_gestures_text() {
       "covers as it sees them (faces are opaque from both sides); pictures too, and "
       "--hidden-lines does it from the command line\n"
       "File > Save Cameras...: write every camera as it is now to a camera file; started with "
-      "it as cameras_05.txt, the viewer shows the same views");
+      "it as cameras_05.txt, the viewer shows the same views\n"
+      "--threads N (1 to 64) on the command line: share the work of each command and each "
+      "repaint among N threads (by default one per processor the viewer may use, at most 16); "
+      "what it shows is the same for every N");
 }
 
 void show_keys_and_gestures(QWidget* root) {

@@ -38,6 +38,7 @@ void render(const command_line& options) {
   canvas_widget widget(canvas);
   widget.resize(options.size + QSize(4, 4));
   cl_world world;
+  if (options.threads > 0) world.workers = std::make_shared<worker_pool>(options.threads);
   if (!options.cameras.isEmpty())
     world.camera_file_path = QFile::encodeName(options.cameras).toStdString();
   world.current_filename = QFile::encodeName(options.scene).toStdString();

@@ -93,6 +93,12 @@ TEST(CommandLine, MistakesAreArgumentErrorsThatSayWhat) {
       {"size far too large", {"--render", "o.png", "--size", "99999999999x1", "s"}, "not WxH"},
       {"size with blanks", {"--render", "o.png", "--size", "10 x 10", "s"}, "not WxH"},
       {"frame without a scene", {"--frame"}, "--frame needs a scene file"},
+      {"threads without a number", {"--threads"}, "--threads"},
+      {"no threads", {"--threads", "0"}, "'0' is not a whole number from 1 to 64"},
+      {"too many threads", {"--threads", "65"}, "'65' is not a whole number from 1 to 64"},
+      {"threads far too many", {"--threads=99999999999999999999"}, "from 1 to 64"},
+      {"threads not whole", {"--threads", "2.5"}, "'2.5' is not a whole number"},
+      {"threads signed", {"--threads", "+4"}, "'+4' is not a whole number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,6 +125,26 @@ TEST(CommandLine, FrameGoesWithAWindowsSceneOrAPicture) {
     const command_line line = read_command_line(QStringList{"viewer_05"} + c.arguments);
     EXPECT_EQ(line.what, c.what) << line.error.toStdString();
     EXPECT_EQ(line.frame, c.frame);
+  }
+}
+
+TEST(CommandLine, ThreadsFromOneToSixtyFourForTheWindowAndPictures) {
+  const struct {
+    const char* name;
+    QStringList arguments;
+    action what;
+    std::size_t threads;
+  } cases[] = {
+      {"the machine's", {"s.txt"}, action::window, 0},
+      {"one", {"--threads", "1", "s.txt"}, action::window, 1},
+      {"the most", {"--threads=64"}, action::window, 64},
+      {"a picture", {"s.txt", "--render", "o.png", "--threads", "3"}, action::render, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const command_line line = read_command_line(QStringList{"viewer_05"} + c.arguments);
+    EXPECT_EQ(line.what, c.what) << line.error.toStdString();
+    EXPECT_EQ(line.threads, c.threads);
   }
 }
 
@@ -182,8 +208,9 @@ TEST(CommandLine, TheToolkitsOptionsAreTakenForTheWindowOnly) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
   const QString usage = usage_text();
-  for (const char* option : {"--help", "--version", "--cameras <file>", "--render <out>",
-                             "--size <WxH>", "--frame", "[scene]", ".png", ".svg", ".pdf"}) {
+  for (const char* option :
+       {"--help", "--version", "--cameras <file>", "--render <out>", "--size <WxH>", "--frame",
+        "--threads <n>", "[scene]", ".png", ".svg", ".pdf"}) {
     EXPECT_TRUE(usage.contains(option)) << option;
   }
 }

@@ -121,6 +121,7 @@ TEST(KeysAndGestures, NamesEveryKeyAndDrag) {
       {"Wheel over a viewport:", "window"},
       {"View > Reset Cameras:", "start-up"},
       {"View > Edit Cameras...:", "one step of Undo"},
+      {"--threads N (1 to 64)", "the same for every N"},
   };
   for (const auto& [starts, says] : expected) {
     SCOPED_TRACE(starts.toStdString());
