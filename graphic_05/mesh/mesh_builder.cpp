@@ -48,6 +48,26 @@ void mesh_builder::expect_indices(std::uint64_t indices) {
   advise_huge_pages(data_.faces.index);
 }
 
+hpoint* mesh_builder::append_vertices(std::uint64_t count) {
+  std::vector<hpoint>& columns = data_.vertices.columns;
+  while (columns.capacity() - columns.size() < count) grow(columns);
+  const std::size_t first = columns.size();
+  columns.resize(first + count);
+  return columns.data() + first;
+}
+
+mesh_builder::appended_faces mesh_builder::append_faces(std::uint64_t count,
+                                                        std::uint64_t indices) {
+  std::vector<std::uint64_t>& offset = data_.faces.offset;
+  std::vector<std::uint32_t>& index = data_.faces.index;
+  while (offset.capacity() - offset.size() < count) grow(offset);
+  while (index.capacity() - index.size() < indices) grow(index);
+  const std::size_t first_face = offset.size(), first_index = index.size();
+  offset.resize(first_face + count);
+  index.resize(first_index + indices);
+  return {offset.data() + first_face, index.data() + first_index, first_index};
+}
+
 std::uint64_t mesh_builder::bytes_held() const {
   return saturating_add(scene_bytes(data_.vertices.columns.capacity(),
                                     data_.faces.offset.capacity(), data_.faces.index.capacity()),

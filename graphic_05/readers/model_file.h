@@ -10,6 +10,8 @@
 
 #include "graphic_05/mesh/scene_data.h"
 
+class worker_pool;
+
 enum class model_format { scene_text, ply, stl, mesh_library };
 
 model_format model_format_of(std::string_view path);
@@ -20,5 +22,7 @@ std::vector<std::string> model_extensions();
 
 // Throws `failure` naming the file and the place; the resolution fields change only for scene
 // text, whose n records write them.
+// The binary PLY and STL readers share their work among the `workers`, when there are any.
 scene_data load_model_file(const std::string& path, resolution_fields& resolution,
-                           std::size_t memory_budget, const drawing_cost& drawing = {});
+                           std::size_t memory_budget, const drawing_cost& drawing = {},
+                           worker_pool* workers = nullptr);

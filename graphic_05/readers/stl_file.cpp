@@ -15,6 +15,7 @@
 #include "graphic_05/support/file_stream.h"
 #include "graphic_05/support/numbers.h"
 #include "graphic_05/support/text_file.h"
+#include "graphic_05/support/worker_pool.h"
 
 namespace {
 
@@ -56,12 +57,66 @@ template <class Real> std::optional<std::string> not_finite(const Real (&xyz)[3]
 // ---- binary ----
 
 constexpr std::uint32_t batch = 128;  // triangles hashed ahead of their lookups
+// Triangles whose corners are decoded, checked and hashed at once, in parts on the workers,
+// before they are numbered here one batch after another.
+constexpr std::uint32_t decoded_at_once = 64 * 1024;
+constexpr std::uint32_t decoded_per_part = 4 * 1024;
 
-void read_batch(const std::string& filename, std::uint32_t first, const char* records,
-                std::uint32_t size, vertex_merger<float>& merger, mesh_builder& mesh);
+using corner = vertex_merger<float>::corner;
+
+// Where the first corner that cannot be drawn lies, and why.
+struct corner_fault {
+  std::uint32_t corner = ~0u;  // among those decoded at once; ~0u: none
+  std::string why;
+};
+
+// Corners [from, to) of the triangles at `records` into `corners`, hashed; stops at the first
+// that cannot be drawn.
+corner_fault decode_corners(const char* records, std::uint32_t from, std::uint32_t to,
+                            corner* corners) {
+  for (std::uint32_t k = from; k < to; ++k) {
+    const char* xyz = records + (k / 3) * record_size + 12 * (k % 3 + 1);
+    corners[k] = vertex_merger<float>::corner_at(little_float(xyz), little_float(xyz + 4),
+                                                 little_float(xyz + 8));
+    if (const auto fault = not_finite(corners[k].xyz))
+      return {k, "corner " + std::to_string(k % 3) + ": " + *fault};
+  }
+  return {};
+}
+
+void number_batch(const corner* corners, std::uint32_t size, vertex_merger<float>& merger,
+                  mesh_builder& mesh);
+
+// The corners of `count` triangles from `records`, on the workers, then numbered here: what
+// one thread decoding and numbering batch by batch gives, up to the batch that holds the first
+// corner that cannot be drawn, whose failure it then throws.
+void read_triangles(const std::string& filename, std::uint32_t first, const char* records,
+                    std::uint32_t count, std::vector<corner>& corners,
+                    std::vector<corner_fault>& faults, vertex_merger<float>& merger,
+                    mesh_builder& mesh, worker_pool* workers) {
+  const std::uint32_t parts = (count + decoded_per_part - 1) / decoded_per_part;
+  const auto part = [&](std::uint64_t p) {
+    const std::uint32_t from = static_cast<std::uint32_t>(p) * decoded_per_part;
+    const std::uint32_t to = std::min(count, from + decoded_per_part);
+    faults[p] = decode_corners(records, 3 * from, 3 * to, corners.data());
+  };
+  if (workers) {
+    workers->run(parts, part);
+  } else {
+    for (std::uint32_t p = 0; p < parts; ++p) part(p);
+  }
+  std::uint32_t end = count;  // the triangles before the first fault's batch are numbered
+  const corner_fault* fault = nullptr;
+  for (std::uint32_t p = 0; p < parts && !fault; ++p)
+    if (faults[p].corner != ~0u) fault = &faults[p];
+  if (fault) end = fault->corner / 3 / batch * batch;
+  for (std::uint32_t at = 0; at < end; at += batch)
+    number_batch(corners.data() + 3 * at, std::min(batch, end - at), merger, mesh);
+  if (fault) throw record_failure(filename, "triangle", first + fault->corner / 3, fault->why);
+}
 
 void read_binary(file_stream& file, const std::string& filename, std::uint32_t count,
-                 mesh_builder& mesh) {
+                 mesh_builder& mesh, worker_pool* workers) {
   const std::uint64_t room = (file.size() - header_size) / record_size;
   if (count > room) {
     throw record_failure(filename, "triangle", room,
@@ -73,33 +128,26 @@ void read_binary(file_stream& file, const std::string& filename, std::uint32_t c
   mesh.reserve(vertices, count, 3 * std::uint64_t{count}, std::to_string(count) + " triangles");
   vertex_merger<float> merger(mesh);
   merger.expect(vertices);
+  const std::uint32_t at_once = std::min(count, decoded_at_once);
+  std::vector<corner> corners(3 * std::size_t{at_once});
+  std::vector<corner_fault> faults((at_once + decoded_per_part - 1) / decoded_per_part);
   file.seek(header_size);
-  for (std::uint32_t first = 0; first < count; first += batch) {
-    const std::uint32_t size = std::min(batch, count - first);
+  for (std::uint32_t first = 0; first < count; first += decoded_at_once) {
+    const std::uint32_t size = std::min(decoded_at_once, count - first);
     const char* records = file.take(std::size_t{size} * record_size);
     if (!records)
       throw record_failure(filename, "triangle", first, "the file ends before this record's end");
-    read_batch(filename, first, records, size, merger, mesh);
+    read_triangles(filename, first, records, size, corners, faults, merger, mesh, workers);
   }
 }
 
-// The corners of a batch of triangles are all hashed first, then looked up among the recent
-// ones, then numbered, each step starting the memory loads of the next, so that their waits
-// overlap.
-void read_batch(const std::string& filename, std::uint32_t first, const char* records,
-                std::uint32_t size, vertex_merger<float>& merger, mesh_builder& mesh) {
-  std::array<vertex_merger<float>::corner, 3 * batch> corners;
+// A batch's corners, hashed, are looked up among the recent ones, then numbered, each step
+// starting the memory loads of the next, so that their waits overlap.
+void number_batch(const corner* corners, std::uint32_t size, vertex_merger<float>& merger,
+                  mesh_builder& mesh) {
   std::array<std::uint32_t, 3 * batch> numbers;
   std::array<bool, 3 * batch> known;
-  for (std::uint32_t k = 0; k < 3 * size; ++k) {
-    const char* xyz = records + (k / 3) * record_size + 12 * (k % 3 + 1);
-    corners[k] = vertex_merger<float>::corner_at(little_float(xyz), little_float(xyz + 4),
-                                                 little_float(xyz + 8));
-    if (const auto fault = not_finite(corners[k].xyz))
-      throw record_failure(filename, "triangle", first + k / 3,
-                           "corner " + std::to_string(k % 3) + ": " + *fault);
-    merger.prefetch_recent(corners[k]);
-  }
+  for (std::uint32_t k = 0; k < 3 * size; ++k) merger.prefetch_recent(corners[k]);
   for (std::uint32_t k = 0; k < 3 * size; ++k) {
     known[k] = merger.recall(corners[k], numbers[k]);
     if (!known[k]) merger.prefetch(corners[k]);
@@ -211,7 +259,7 @@ void ascii_reader::end_loop() {
 
 // Binary when the size is exactly what the count says; otherwise ASCII when the file begins
 // with "solid", as an ASCII file must (and some binary files' headers do too).
-scene_data read_stl_file(const std::string& path, std::size_t memory_budget) {
+scene_data read_stl_file(const std::string& path, std::size_t memory_budget, worker_pool* workers) {
   file_stream file(path);
   const std::size_t head_size = static_cast<std::size_t>(std::min(file.size(), header_size));
   const std::string_view head(file.take(head_size), head_size);
@@ -220,7 +268,7 @@ scene_data read_stl_file(const std::string& path, std::size_t memory_budget) {
   if (head.size() == header_size) {
     const std::uint32_t count = little_u32(head.data() + 80);
     if (!solid || file.size() == header_size + record_size * count) {
-      read_binary(file, path, count, mesh);
+      read_binary(file, path, count, mesh, workers);
       return mesh.finish();
     }
   }

@@ -163,7 +163,7 @@ void cl_world::read_and_show(const std::string& filename) {
   try {
     const std::size_t budget = static_cast<std::size_t>(
         std::min<std::uint64_t>(scene_memory_budget, address_space_for_a_load()));
-    scene = load_model_file(filename, fields, budget, cost_of_drawing());
+    scene = load_model_file(filename, fields, budget, cost_of_drawing(), workers.get());
   } catch (...) {
     // resolution records read before the failing line keep their effect
     resolution_increment = fields.resolution_increment;
@@ -368,13 +368,13 @@ void cl_world::move_camera(int camera_number_to_fly, double distance) {
 }
 
 void cl_world::frame_scene() {
-  if (!scene_extent(objects))
+  if (!scene_extent(objects, workers.get()))
     throw failure("Frame Scene: there is nothing to frame; load a scene with vertices first");
   std::string refused;
   int refusals = 0;
   for (const auto& camera : cameras) {
     try {
-      frame_camera(*camera, objects);
+      frame_camera(*camera, objects, workers.get());
     } catch (const failure& f) {
       refused += (refusals++ ? "; " : "") + std::string(f.what());
     }
