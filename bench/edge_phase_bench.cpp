@@ -401,8 +401,9 @@ int main(int argc, char** argv) {
       }
     }
   }
-  for (const bool perspective : {false, true}) {
-    const edge_case c{perspective, placement::inside, 1'000'000u};
+  for (const edge_case c : {edge_case{false, placement::inside, 1'000'000u},
+                            edge_case{true, placement::inside, 1'000'000u},
+                            edge_case{false, placement::inside, 10'000'000u}}) {
     for (const std::size_t threads : {1, 2, 4, 8}) {
       benchmark::RegisterBenchmark(
           ("edge_phase_threads/" + c.name() + "/threads:" + std::to_string(threads)).c_str(),

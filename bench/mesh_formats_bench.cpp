@@ -199,9 +199,13 @@ void peak_rss(benchmark::State& state, const std::string& reader, const std::str
 void register_pair(const char* form, const char* native, const std::string& (*file)()) {
   const std::string size = "/" + std::to_string(vertices);
   const auto load = [](const std::string& name, std::string reader, const std::string& (*f)()) {
+    // the viewer's readers decode on every thread: the wall clock, and every thread's CPU
     benchmark::RegisterBenchmark(name.c_str(), [reader, f](benchmark::State& state) {
       timed_load(state, reader, f);
-    })->Unit(benchmark::kMillisecond);
+    })
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
   };
   const auto peak = [](const std::string& name, std::string reader, const std::string& (*f)()) {
     benchmark::RegisterBenchmark(

@@ -47,11 +47,19 @@ canvas_scene& scene_for(std::uint64_t edges) {
   return *s;
 }
 
-void focus_out_and_in(benchmark::State& state, std::uint64_t edges) {
-  canvas_scene& s = scene_for(edges);
+// The scene's window made the active one and the keys given to its canvas.
+bool give_keys(canvas_scene& s) {
+  s.widget.activateWindow();
+  s.widget.windowHandle()->requestActivate();
+  QApplication::processEvents();
   s.widget.setFocus();
   QApplication::processEvents();
-  if (!s.widget.hasFocus()) return state.SkipWithError("the canvas cannot take the keys here");
+  return s.widget.hasFocus();
+}
+
+void focus_out_and_in(benchmark::State& state, std::uint64_t edges) {
+  canvas_scene& s = scene_for(edges);
+  if (!give_keys(s)) return state.SkipWithError("the canvas cannot take the keys here");
   for (auto _ : state) {
     s.widget.clearFocus();
     QApplication::processEvents();  // the repaint the focus change asked for
@@ -63,9 +71,7 @@ void focus_out_and_in(benchmark::State& state, std::uint64_t edges) {
 
 void menu_opened_and_closed(benchmark::State& state, std::uint64_t edges) {
   canvas_scene& s = scene_for(edges);
-  s.widget.setFocus();
-  QApplication::processEvents();
-  if (!s.widget.hasFocus()) return state.SkipWithError("the canvas cannot take the keys here");
+  if (!give_keys(s)) return state.SkipWithError("the canvas cannot take the keys here");
   for (auto _ : state) {
     s.menu.popup(s.widget.mapToGlobal(s.widget.rect().center()));
     QApplication::processEvents();

@@ -221,6 +221,8 @@ class line_batch {
   void hide_edge(std::uint32_t a, std::uint32_t b) {
     if (!at_.hide_edge(a, b)) at_.refuse();
   }
+  // Whether no line of the run was deleted: any_gone() then reads nothing.
+  bool all_live() const { return all_live_; }
   // Whether a line of the range was deleted, so that visiting it would fail.
   bool any_gone() const {
     return !all_live_ && std::find(at_.states_, at_.states_ + at_.count_,

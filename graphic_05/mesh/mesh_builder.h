@@ -13,6 +13,8 @@
 
 #include "graphic_05/mesh/scene_data.h"
 
+class worker_pool;
+
 // Asks the system to back a large array, not yet touched, with huge pages: a mesh's arrays
 // are written once from end to end, and the merger's table is read at random, so fewer page
 // faults and fewer TLB misses both count.
@@ -30,6 +32,11 @@ class mesh_builder {
   // 2^32 vertices.
   void reserve(std::uint64_t vertices, std::uint64_t faces, std::uint64_t indices,
                const std::string& what);
+
+  // Has the system back the room reserve made with memory now, in parts on the `workers` (none:
+  // on this thread), so that the first writes into large arrays fault no pages one by one on one
+  // thread. For a reader that reserved what it will fill.
+  void populate(worker_pool* workers);
 
   // Room for about this many indices when the budget has it; nothing otherwise, as the
   // indices then grow only as far as the file really goes.

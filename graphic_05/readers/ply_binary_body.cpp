@@ -53,7 +53,12 @@ class binary_body {
   void lay_out();
   void lay_out(std::size_t e);
   std::uint64_t list_count(const ply_element& element, std::uint64_t index,
-                           const ply_property& list);
+                           const ply_property& list, std::uint64_t count_bytes);
+  std::uint64_t list_count(const ply_element& element, std::uint64_t index,
+                           const ply_property& list) {
+    return list_count(element, index, list, size_of(*list.count_type));
+  }
+  bool pass(std::uint64_t bytes);
   void skip_list(const ply_element& element, std::uint64_t index, const ply_property& list,
                  std::uint64_t count);
   void read_vertices(mesh_builder& mesh);
@@ -93,6 +98,7 @@ void binary_body::read(mesh_builder& mesh) {
       header_.face == ply_header::npos ? 0 : header_.elements[header_.face].count;
   mesh.reserve(vertices, faces, face_indices_,
                std::to_string(vertices) + " vertices and " + std::to_string(faces) + " faces");
+  mesh.populate(workers_);
   if (header_.vertex != ply_header::npos) read_vertices(mesh);
   if (header_.face != ply_header::npos) read_face_records(mesh);
 }
@@ -125,29 +131,43 @@ void binary_body::lay_out(std::size_t e) {
     if (!file_.skip(saturating_mul(element.count, size))) cut_short(element, file_.left() / size);
     return;
   }
+  // each property's bytes, looked up once: a scalar's, or a list's count and each item
+  struct bytes_of {
+    std::uint64_t scalar, count, item;
+  };
+  std::vector<bytes_of> bytes;
+  for (const ply_property& p : element.properties)
+    bytes.push_back(p.is_list() ? bytes_of{0, size_of(*p.count_type), size_of(p.type)}
+                                : bytes_of{size_of(p.type), 0, 0});
   const bool faces = e == header_.face;
   for (std::uint64_t i = 0; i < element.count; ++i) {
     if (faces && i % faces_per_block == 0)
       face_blocks_.push_back({file_.position(), face_indices_});
     for (std::size_t p = 0; p < element.properties.size(); ++p) {
-      const ply_property& property = element.properties[p];
-      if (!property.is_list()) {
-        if (!file_.skip(size_of(property.type))) cut_short(element, i);
+      const bytes_of& b = bytes[p];
+      if (b.count == 0) {
+        if (!pass(b.scalar)) cut_short(element, i);
         continue;
       }
-      const std::uint64_t count = list_count(element, i, property);
+      const std::uint64_t count = list_count(element, i, element.properties[p], b.count);
       if (faces && p == header_.vertex_indices) face_indices_ += count;
-      skip_list(element, i, property, count);
+      if (!pass(saturating_mul(count, b.item))) cut_short(element, i);
     }
   }
   if (faces) face_blocks_.push_back({file_.position(), face_indices_});
 }
 
+// Past `bytes` of the file; a few bytes as a take, which stays inline while the buffer has them.
+bool binary_body::pass(std::uint64_t bytes) {
+  if (bytes > 256) return file_.skip(bytes);
+  return bytes == 0 || file_.take(static_cast<std::size_t>(bytes)) != nullptr;
+}
+
 std::uint64_t binary_body::list_count(const ply_element& element, std::uint64_t index,
-                                      const ply_property& list) {
+                                      const ply_property& list, std::uint64_t count_bytes) {
   const ply_scalar type = *list.count_type;
   std::int64_t count = 0;
-  const bool whole = whole_at(take(element, index, size_of(type)), type, big_endian_, count);
+  const bool whole = whole_at(take(element, index, count_bytes), type, big_endian_, count);
   if (!whole || count < 0) {
     throw record_failure(filename_, element.name, index,
                          "the list " + quoted(list.name) + " has a count that is " +

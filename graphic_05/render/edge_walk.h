@@ -24,7 +24,7 @@ constexpr std::uint8_t outside_bits = 63;  // the outcode's own bits
 // vertices are marked in chunks of this many: chunks are what the worker threads share out.
 // The chunks depend on the pool alone, never on the number of threads.
 constexpr std::size_t walk_chunk_lines = 16384;
-constexpr std::size_t mark_chunk_vertices = 32768;
+constexpr std::size_t mark_chunk_vertices = 8192;
 
 // What marking found of a range of vertices.
 struct vertex_marks {

@@ -148,10 +148,16 @@ void walk_pool(worker_pool& workers, const edge_walker<perspective>& walker,
   }
   std::vector<chunk_walk>& walks = room.chunks;
   walks.resize(chunks);
-  workers.run(chunks, [&](std::size_t c) {
+  const auto may_stop = [&](std::size_t c) {
     walks[c].may_stop = batches[c].any_gone() ||
                         !maps_every_edge(walker, found, chunk_begin(c), chunk_end(c, pool_size));
-  });
+  };
+  // Known at once when marking settled every edge and no line is gone; else clipped to see.
+  if (batches[0].all_live() && (found.inside || (!perspective && found.moderate))) {
+    for (std::size_t c = 0; c < chunks; ++c) may_stop(c);
+  } else {
+    workers.run(chunks, may_stop);
+  }
   for (std::size_t from = 0; from < chunks;) {
     std::size_t last = from;
     while (last + 1 < chunks && !walks[last].may_stop) ++last;

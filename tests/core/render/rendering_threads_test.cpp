@@ -1,9 +1,13 @@
 // Sharing a rendering among threads changes nothing anyone can observe: for 1, 2, 3 and 8
 // threads, the same session gives the same lines, the same messages in the same order, the same
 // flushes with the same changed areas, the same failures, and the same lines left behind by a
-// camera that fails and by the cameras after it.
+// camera that fails and by the cameras after it; and a command stopped mid-way leaves nothing
+// running.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -112,6 +116,35 @@ TEST(RenderingThreads, EveryThreadCountShowsWhatOneThreadShows) {
       EXPECT_TRUE(many[s].lines == one[s].lines);  // millions of numbers: no printout
     }
   }
+}
+
+std::chrono::nanoseconds own_cpu_time() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// A rotation stopped after its second of ten steps, on a scene its cameras walk on eight
+// threads, leaves the workers asleep: while this thread spends 100 ms of processor time, they
+// spend none.
+TEST(RenderingThreads, ACommandStoppedMidWayLeavesNothingRunning) {
+  world_on_canvas w(every_kind_of_camera, 8);
+  w.world.load_file(w.scene("segments.txt", random_segments(3 * walk_chunk_lines)));
+  std::uint64_t steps = 0;
+  w.world.between_steps = [&](std::uint64_t done, std::uint64_t) {
+    steps = done;
+    return done < 2;
+  };
+  testing::internal::CaptureStdout();
+  w.world.rotate_around_axis(30, 10, "y");
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(steps, 2u);
+  ASSERT_EQ(w.world.workers->workers_started(), 7u);
+  const std::chrono::nanoseconds workers_before = w.world.workers->workers_cpu_time();
+  const std::chrono::nanoseconds mine = own_cpu_time();
+  volatile double burn = 0;
+  while (own_cpu_time() - mine < std::chrono::milliseconds(100)) burn = burn + 1;
+  EXPECT_LT(w.world.workers->workers_cpu_time() - workers_before, std::chrono::milliseconds(1));
 }
 
 }  // namespace
