@@ -89,12 +89,12 @@ def figures(all_runs):
                 figure(rows, f"{name} / minimal loop, separate runs", f"{r:.2f}x", "<= 2x",
                        r <= 2)
             if name.startswith("paint/") and "baseline/" + name in ok:
-                # wall clock: the widget inks on two cores, the plain loop on one
+                # wall clock: the widget inks on every thread, the plain loop on one
                 base = ok["baseline/" + name]
                 r = to_ms(b, "real_time") / to_ms(base, "real_time")
                 work = to_ms(b) / to_ms(base)
                 figure(rows, f"{name} / plain Bresenham loop, wall clock",
-                       f"{r:.2f}x (CPU of both cores {work:.2f}x)", "<= 1.5x", r <= 1.5)
+                       f"{r:.2f}x (CPU of every thread {work:.2f}x)", "<= 1.5x", r <= 1.5)
                 if "draw_lines/" + name in ok:
                     r = to_ms(ok["draw_lines/" + name], "real_time") / to_ms(b, "real_time")
                     figure(rows, f"one drawLines / {name}", f"{r:.2f}x", "", True)

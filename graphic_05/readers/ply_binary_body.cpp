@@ -20,10 +20,10 @@ using namespace ply_binary;
 
 std::string quoted(std::string_view text) { return quoted_field(text); }
 
-// Records are decoded in batches of at most this many bytes (so that the file's buffer stays
-// small), each batch in parts of these many records, which the worker threads share.
-constexpr std::uint64_t batch_bytes = std::uint64_t{4} << 20;
-constexpr std::uint64_t vertices_per_part = 16384;
+// Records are decoded in batches of at most this many bytes (so that the file's buffer keeps
+// its size), each batch in parts of these many records, which the worker threads share.
+constexpr std::uint64_t batch_bytes = std::uint64_t{1} << 20;
+constexpr std::uint64_t vertices_per_part = 4096;
 constexpr std::uint64_t faces_per_block = 4096;
 
 // part(i) for parts 0 .. count - 1, on the workers when there are any.

@@ -59,7 +59,7 @@ template <class Real> std::optional<std::string> not_finite(const Real (&xyz)[3]
 constexpr std::uint32_t batch = 128;  // triangles hashed ahead of their lookups
 // Triangles whose corners are decoded, checked and hashed at once, in parts on the workers,
 // before they are numbered here one batch after another.
-constexpr std::uint32_t decoded_at_once = 64 * 1024;
+constexpr std::uint32_t decoded_at_once = 16 * 1024;  // 800 KB of records, the file's chunk
 constexpr std::uint32_t decoded_per_part = 4 * 1024;
 
 using corner = vertex_merger<float>::corner;
