@@ -38,6 +38,7 @@ int main(int argc, char* argv[]) {
   dialog_seam dialogs = standard_dialogs();
   main_window ob_root_window(dialogs);
   cl_world ob_world;
+  if (options.threads > 0) ob_world.workers = std::make_shared<worker_pool>(options.threads);
   if (!options.cameras.isEmpty()) ob_world.camera_file_path = file_name_bytes(options.cameras);
   const std::unique_ptr<cl_widgets> contents =
       start_contents(&ob_root_window, ob_world, dialogs, screen_is_seen());

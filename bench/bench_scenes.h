@@ -39,6 +39,7 @@ struct bench_world {
   bench_world() {
     world.canvases.push_back(&canvas);
     canvas.world = &world;
+    canvas.workers = world.workers;
   }
 };
 

@@ -2,8 +2,9 @@
 // store four ints per edge instead of moving canvas lines: a plain loop (each vertex transformed
 // once, the same clip functions and pixel map for every edge) and a minimal loop (each vertex
 // transformed once with one outcode and, inside the volume, its pixel; edges accepted and
-// rejected inline from two outcodes, only crossing edges clipped; on two threads wherever the
-// camera walks on two). The camera moves a little every iteration, so lines really move.
+// rejected inline from two outcodes, only crossing edges clipped; in the camera's chunks on the
+// camera's threads). The camera moves a little every iteration, so lines really move. The
+// camera also runs on 1, 2, 4 and 8 threads, on the wall clock, for the speed-up.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -19,6 +20,7 @@
 #include "graphic_05/geometry/clipping.h"
 #include "graphic_05/render/edge_walk.h"
 #include "graphic_05/support/failure.h"
+#include "graphic_05/support/worker_pool.h"
 
 namespace {
 
@@ -149,22 +151,23 @@ void minimal_edges(const face_list& faces, double zmin, const viewport_box& vp, 
   }
 }
 
-// On two threads for as many edges as the camera walks on two, so that both pay for sharing
-// the memory bus and both threads' CPU time counts.
+// In chunks of the camera's sizes, on the camera's threads, so that both pay for sharing the
+// memory bus and every thread's CPU time counts.
 template <bool perspective>
 void minimal_edge_phase(const std::vector<hpoint>& vertices, const face_list& faces,
                         const matrix& c, double zmin, const viewport_box& vp, minimal_output& out,
-                        helper_thread& helper) {
+                        worker_pool& workers) {
   const std::size_t n = vertices.size(), f = faces.size();
-  if (faces.offset[f] < two_thread_pool_lines) {
-    minimal_marks<perspective>(vertices, c, zmin, vp, out, 0, n);
-    minimal_edges<perspective>(faces, zmin, vp, out, 0, f);
-    return;
-  }
-  helper.run_beside([&] { minimal_marks<perspective>(vertices, c, zmin, vp, out, n / 2, n); },
-                    [&] { minimal_marks<perspective>(vertices, c, zmin, vp, out, 0, n / 2); });
-  helper.run_beside([&] { minimal_edges<perspective>(faces, zmin, vp, out, f / 2, f); },
-                    [&] { minimal_edges<perspective>(faces, zmin, vp, out, 0, f / 2); });
+  const std::size_t vertex_parts = (n + mark_chunk_vertices - 1) / mark_chunk_vertices;
+  workers.run(vertex_parts, [&](std::size_t p) {
+    minimal_marks<perspective>(vertices, c, zmin, vp, out, p * mark_chunk_vertices,
+                               std::min(n, (p + 1) * mark_chunk_vertices));
+  });
+  const std::size_t faces_per_part = walk_chunk_lines / 3;  // the grid's faces are triangles
+  workers.run((f + faces_per_part - 1) / faces_per_part, [&](std::size_t p) {
+    minimal_edges<perspective>(faces, zmin, vp, out, p * faces_per_part,
+                               std::min(f, (p + 1) * faces_per_part));
+  });
 }
 
 // One world with one full-canvas camera, and the same scene as plain arrays for the baseline.
@@ -180,7 +183,6 @@ struct edge_scene {
   viewport_box viewport{};
   plain_output out;
   minimal_output minimal;
-  helper_thread minimal_helper{"minimal loop"};
 
   explicit edge_scene(const edge_case& c) : perspective(c.perspective) {
     grid_scene grid = make_grid(c.edges, c.where);
@@ -218,10 +220,10 @@ struct edge_scene {
   void minimal_loop(int k) {
     if (perspective)
       minimal_edge_phase<true>(vertices, faces, composites[k], zmin, viewport, minimal,
-                               minimal_helper);
+                               *w.world.workers);
     else
       minimal_edge_phase<false>(vertices, faces, composites[k], zmin, viewport, minimal,
-                                minimal_helper);
+                                *w.world.workers);
   }
 
   void camera_picture(int k) {
@@ -273,6 +275,30 @@ void camera_edge_phase(benchmark::State& state, edge_case c) {
   set_counters(state, s);
 }
 
+// A pool of each size, shared by every case.
+const std::shared_ptr<worker_pool>& pool_of(std::size_t threads) {
+  static std::map<std::size_t, std::shared_ptr<worker_pool>> pools;
+  std::shared_ptr<worker_pool>& pool = pools[threads];
+  if (!pool) pool = std::make_shared<worker_pool>(threads);
+  return pool;
+}
+
+// The camera's edge phase with its world's work shared among `threads` threads, on the wall
+// clock: the speed-up a person sees is this over the one-thread run.
+void camera_edge_phase_on_threads(benchmark::State& state, edge_case c, std::size_t threads) {
+  edge_scene& s = scene_for(c);
+  const std::shared_ptr<worker_pool> machine = s.w.world.workers;
+  s.w.world.workers = pool_of(threads);
+  int k = 0;
+  for (auto _ : state) {
+    s.camera_picture(k);
+    k ^= 1;
+  }
+  s.w.world.workers = machine;
+  set_counters(state, s);
+  state.counters["threads"] = static_cast<double>(threads);
+}
+
 void run_baseline(edge_scene& s, int k) {
   s.baseline(k);
   benchmark::DoNotOptimize(s.out.lines.data());
@@ -296,8 +322,8 @@ template <void (*run_loop)(edge_scene&, int)> void time_loop(benchmark::State& s
   set_counters(state, s);
 }
 
-// The process's CPU clock: the camera may walk part of its pool on a second thread, whose time
-// counts as much as the first's.
+// The process's CPU clock: the camera walks its pool on the worker threads, whose time counts
+// as much as the caller's.
 double cpu_seconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -357,14 +383,14 @@ int main(int argc, char** argv) {
       for (const std::uint64_t edges : {10'000u, 100'000u, 1'000'000u}) {
         const edge_case c{perspective, where, edges};
         benchmark::RegisterBenchmark(("edge_phase/" + c.name()).c_str(), camera_edge_phase, c)
-            ->MeasureProcessCPUTime()  // the camera may walk half its pool on a second thread
+            ->MeasureProcessCPUTime()  // the camera walks chunks of its pool on every thread
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("baseline/edge_phase/" + c.name()).c_str(),
                                      time_loop<run_baseline>, c)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("minimal/edge_phase/" + c.name()).c_str(),
                                      time_loop<run_minimal_loop>, c)
-            ->MeasureProcessCPUTime()  // on two threads where the camera uses two
+            ->MeasureProcessCPUTime()  // on the camera's threads
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("edge_phase_paired/" + c.name()).c_str(),
                                      camera_against_plain_loop, c)
@@ -373,6 +399,17 @@ int main(int argc, char** argv) {
                                      camera_against_minimal_loop, c)
             ->Unit(benchmark::kMillisecond);
       }
+    }
+  }
+  for (const edge_case c : {edge_case{false, placement::inside, 1'000'000u},
+                            edge_case{true, placement::inside, 1'000'000u},
+                            edge_case{false, placement::inside, 10'000'000u}}) {
+    for (const std::size_t threads : {1, 2, 4, 8}) {
+      benchmark::RegisterBenchmark(
+          ("edge_phase_threads/" + c.name() + "/threads:" + std::to_string(threads)).c_str(),
+          camera_edge_phase_on_threads, c, threads)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
     }
   }
   benchmark::Initialize(&argc, argv);

@@ -25,6 +25,7 @@
 #include "graphic_05/mesh/mesh_builder.h"
 #include "graphic_05/readers/ply_file.h"
 #include "graphic_05/readers/stl_file.h"
+#include "graphic_05/support/worker_pool.h"
 
 namespace {
 
@@ -111,12 +112,18 @@ const std::string& stl_file() {
 }
 
 // Each reader loads the file and says whether it got the whole mesh.
-bool load_native_ply(const std::string& path) {
-  const scene_data scene = read_ply_file(path, budget);
+// The viewer's readers on the machine's threads, as the world gives them theirs; or on one.
+worker_pool& machine_threads() {
+  static worker_pool pool;
+  return pool;
+}
+
+bool load_native_ply(const std::string& path, worker_pool* workers) {
+  const scene_data scene = read_ply_file(path, budget, workers);
   return scene.vertices.size() == vertices && scene.faces.size() == faces;
 }
 
-bool load_native_stl(const std::string& path) {
+bool load_native_stl(const std::string& path, worker_pool* workers) {
   const scene_data scene = read_stl_file(path, budget);
   return scene.vertices.size() == vertices && scene.faces.size() == faces;
 }
@@ -166,8 +173,10 @@ bool load_with_assimp(const std::string& path, bool into_scene) {
 }
 
 bool run_reader(const std::string& reader, const std::string& path) {
-  if (reader == "native_ply") return load_native_ply(path);
-  if (reader == "native_stl") return load_native_stl(path);
+  if (reader == "native_ply") return load_native_ply(path, &machine_threads());
+  if (reader == "native_stl") return load_native_stl(path, &machine_threads());
+  if (reader == "native_ply_one_thread") return load_native_ply(path, nullptr);
+  if (reader == "native_stl_one_thread") return load_native_stl(path, nullptr);
   if (reader == "assimp_scene") return load_with_assimp(path, true);
   if (reader == "assimp_import") return load_with_assimp(path, false);
   return reader == "none";
@@ -194,9 +203,13 @@ void peak_rss(benchmark::State& state, const std::string& reader, const std::str
 void register_pair(const char* form, const char* native, const std::string& (*file)()) {
   const std::string size = "/" + std::to_string(vertices);
   const auto load = [](const std::string& name, std::string reader, const std::string& (*f)()) {
+    // the viewer's readers decode on every thread: the wall clock, and every thread's CPU
     benchmark::RegisterBenchmark(name.c_str(), [reader, f](benchmark::State& state) {
       timed_load(state, reader, f);
-    })->Unit(benchmark::kMillisecond);
+    })
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
   };
   const auto peak = [](const std::string& name, std::string reader, const std::string& (*f)()) {
     benchmark::RegisterBenchmark(
@@ -206,6 +219,7 @@ void register_pair(const char* form, const char* native, const std::string& (*fi
         ->Unit(benchmark::kMillisecond);
   };
   load(std::string("load/") + form + size, native, file);
+  load(std::string("one_thread/load/") + form + size, native + std::string("_one_thread"), file);
   load(std::string("baseline/load/") + form + size, "assimp_scene", file);
   load(std::string("import/load/") + form + size, "assimp_import", file);
   peak(std::string("peak_rss/") + form + size, native, file);

@@ -35,6 +35,7 @@ struct paint_scene {
   std::vector<std::array<int, 4>> ends;
 
   explicit paint_scene(std::size_t count) {
+    model.workers = std::make_shared<worker_pool>();  // as the world gives its canvas
     const auto generated = short_lines(count, side, side);
     ends = generated;
     lines.reserve(static_cast<qsizetype>(generated.size()));
@@ -80,7 +81,7 @@ struct paint_scene {
 
 // The widget must draw exactly the lines drawLines draws, or the ratio means nothing. A million
 // lines blacken the whole image, so the check paints a sparser sample, still large enough for
-// the widget to ink it on two cores.
+// the widget to ink it in parts on the worker threads.
 bool widget_paints_like_draw_lines() {
   paint_scene sample(100000);
   QImage from_widget = blank_image(), expected = blank_image();
@@ -115,6 +116,16 @@ void canvas_widget_paint(benchmark::State& state) {
   time_painting(state, &paint_scene::paint_widget);
 }
 
+// The widget's paint with the canvas's work shared among `threads` threads, on the wall clock.
+void canvas_widget_paint_on_threads(benchmark::State& state, std::size_t threads) {
+  paint_scene& s = scene();
+  const std::shared_ptr<worker_pool> machine = s.model.workers;
+  s.model.workers = std::make_shared<worker_pool>(threads);
+  time_painting(state, &paint_scene::paint_widget);
+  s.model.workers = machine;
+  state.counters["threads"] = static_cast<double>(threads);
+}
+
 void plain_loop(benchmark::State& state) { time_painting(state, &paint_scene::plain_loop); }
 
 void one_draw_lines(benchmark::State& state) { time_painting(state, &paint_scene::draw_lines); }
@@ -125,8 +136,8 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const std::string name = "paint/" + std::to_string(line_count);
-  // The widget inks a large run on two cores: its wall-clock time is what a person waits for,
-  // the process's CPU time what both cores spent.
+  // The widget inks a large run on every core: its wall-clock time is what a person waits for,
+  // the process's CPU time what all the cores spent.
   benchmark::RegisterBenchmark(name.c_str(), canvas_widget_paint)
       ->Unit(benchmark::kMillisecond)
       ->MeasureProcessCPUTime()
@@ -135,6 +146,14 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("draw_lines/" + name).c_str(), one_draw_lines)
       ->Unit(benchmark::kMillisecond);
+  for (const std::size_t threads : {1, 2, 4, 8}) {
+    benchmark::RegisterBenchmark(
+        ("paint_threads/" + std::to_string(line_count) + "/threads:" + std::to_string(threads))
+            .c_str(),
+        canvas_widget_paint_on_threads, threads)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   held.reset();

@@ -3,9 +3,11 @@
 
 Every ratio is taken between medians of the same file, that is of one run of one binary, so
 that the benchmark and its baseline saw the same machine load. Times are CPU times, as the
-machine is shared and waiting for a core should not count; painting, which uses both cores, is
-given in wall-clock time with the CPU time of both beside it, and the edge walk's figures
-count the CPU time of both its threads against the one-thread loops.
+machine is shared and waiting for a core should not count, except where the work is shared
+among the worker threads: painting and the binary readers are given in wall-clock time (with
+the CPU time of every thread beside it), the speed-ups at 1, 2, 4 and 8 threads are wall-clock
+ratios, and the edge walk's paired figures count the CPU time of every thread against loops
+that use the same threads.
 """
 import json
 import re
@@ -90,12 +92,12 @@ def figures(all_runs):
                 figure(rows, f"{name} / minimal loop, separate runs", f"{r:.2f}x", "<= 2x",
                        r <= 2)
             if name.startswith("paint/") and "baseline/" + name in ok:
-                # wall clock: the widget inks on two cores, the plain loop on one
+                # wall clock: the widget inks on every thread, the plain loop on one
                 base = ok["baseline/" + name]
                 r = to_ms(b, "real_time") / to_ms(base, "real_time")
                 work = to_ms(b) / to_ms(base)
                 figure(rows, f"{name} / plain Bresenham loop, wall clock",
-                       f"{r:.2f}x (CPU of both cores {work:.2f}x)", "<= 1.5x", r <= 1.5)
+                       f"{r:.2f}x (CPU of every thread {work:.2f}x)", "<= 1.5x", r <= 1.5)
                 if "draw_lines/" + name in ok:
                     r = to_ms(ok["draw_lines/" + name], "real_time") / to_ms(b, "real_time")
                     figure(rows, f"one drawLines / {name}", f"{r:.2f}x", "", True)
@@ -159,12 +161,32 @@ def figures(all_runs):
                 figure(rows, f"{name} / tinyobjloader's", f"{r:.2f}x", "<= 0.5x", r <= 0.5)
             # the PLY and STL readers against libassimp into scene data (the target) and
             # against its import alone
+            # wall clock: the readers decode on every thread, libassimp on one
             if name.startswith(("load/ply_binary/", "load/stl_binary/")):
                 for other, what in (("baseline/", "into scene data"), ("import/", "import alone")):
                     if other + name in ok:
-                        r = to_ms(ok[other + name]) / to_ms(b)
-                        figure(rows, f"{name} / libassimp {what}", f"{r:.2f}x faster", ">= 3x",
-                               r >= 3)
+                        r = to_ms(ok[other + name], "real_time") / to_ms(b, "real_time")
+                        figure(rows, f"{name} / libassimp {what}, wall clock", f"{r:.2f}x faster",
+                               ">= 3x", r >= 3)
+                if "one_thread/" + name in ok:
+                    r = to_ms(ok["one_thread/" + name], "real_time") / to_ms(b, "real_time")
+                    figure(rows, f"{name}: one thread / every thread, wall clock", f"{r:.2f}x",
+                           "", True)
+            # the speed-up at n threads over one, on the wall clock
+            if name.startswith(("edge_phase_threads/", "paint_threads/")) and "/threads:" in name:
+                head, _, n = name.rpartition("/threads:")
+                one = ok.get(head + "/threads:1")
+                if one and n != "1":
+                    r = to_ms(one, "real_time") / to_ms(b, "real_time")
+                    target = ">= 5x" if n == "8" else ""
+                    figure(rows, f"{head}: speed-up at {n} threads over 1", f"{r:.2f}x", target,
+                           r >= 5 or n != "8")
+            if name.startswith(("focus_out_and_in/", "menu_over_canvas/")):
+                size = name.rsplit("/", 1)[1]
+                full = ok.get("baseline/full_repaint/" + size)
+                v = to_ms(b, "real_time")
+                extra = f" (one full repaint {to_ms(full, 'real_time'):.1f} ms)" if full else ""
+                figure(rows, f"{name}, wall clock", f"{v:.2f} ms{extra}", "<= 20 ms", v <= 20)
             if name.startswith(("peak_rss/ply_binary/", "peak_rss/stl_binary/")):
                 for other, what in (("baseline/", "into scene data"), ("import/", "import alone")):
                     if other + name in ok:

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 
 #include "graphic_05/canvas/canvas_types.h"
 #include "graphic_05/canvas/line_pool.h"
+#include "graphic_05/support/worker_pool.h"
 
 class cl_world;
 
@@ -30,6 +32,8 @@ class canvas_model {
   ~canvas_model();
 
   cl_world* world = nullptr;  // back-reference set by the world's add_canvas
+  // The threads a painter may share its work among, set by the world's add_canvas; none: one.
+  std::shared_ptr<worker_pool> workers;
 
   // The nominal size read by the cameras.
   int width() const { return width_; }

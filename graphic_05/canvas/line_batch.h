@@ -154,6 +154,7 @@ class line_batch {
     at_.narrow_ = lines.narrow;
     at_.wide_ = lines.wide;
     at_.states_ = lines.states;
+    all_live_ = lines.all_live;
   }
   line_batch(canvas_model& canvas, line_range pool, pixel_rect& extent)
       : line_batch(canvas, pool, 0, pool.size(), extent) {}
@@ -220,15 +221,18 @@ class line_batch {
   void hide_edge(std::uint32_t a, std::uint32_t b) {
     if (!at_.hide_edge(a, b)) at_.refuse();
   }
+  // Whether no line of the run was deleted: any_gone() then reads nothing.
+  bool all_live() const { return all_live_; }
   // Whether a line of the range was deleted, so that visiting it would fail.
   bool any_gone() const {
-    return std::find(at_.states_, at_.states_ + at_.count_, line_pool::line_state::gone) !=
-           at_.states_ + at_.count_;
+    return !all_live_ && std::find(at_.states_, at_.states_ + at_.count_,
+                                   line_pool::line_state::gone) != at_.states_ + at_.count_;
   }
 
  private:
   canvas_model& canvas_;
   pixel_rect& extent_;
   const bool by_vertex_;
+  bool all_live_ = true;  // no line of the run is deleted, so none of the range is
   cursor at_;
 };

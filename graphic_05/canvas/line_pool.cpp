@@ -99,8 +99,10 @@ line_pool::writable_lines line_pool::open(item_handle first, std::size_t count) 
   for (std::size_t c = offset / chunk_size; c * chunk_size < offset + count; ++c)
     lines.chunks.forget(c);
   const vertex_pixel16* const pixels = lines.by_vertex ? lines.by_vertex->pixels.data() : nullptr;
-  if (lines.wide) return {nullptr, lines.wide.get() + offset, lines.states.get() + offset, nullptr};
-  return {lines.narrow.get() + offset, nullptr, lines.states.get() + offset, pixels};
+  const bool all_live = lines.live == lines.count;
+  if (lines.wide)
+    return {nullptr, lines.wide.get() + offset, lines.states.get() + offset, nullptr, all_live};
+  return {lines.narrow.get() + offset, nullptr, lines.states.get() + offset, pixels, all_live};
 }
 
 line_pool::run& line_pool::run_of(item_handle first) {

@@ -72,6 +72,7 @@ class line_pool {
     line_ends* wide;
     line_state* states;
     const vertex_pixel16* pixels;  // the run's vertex pixels, when it draws lines by vertex
+    bool all_live;                 // no line of the run is deleted
   };
 
   // A run of `count` lines from (0, 0) to (0, 0), with the handles from take_handles(), which
@@ -219,6 +220,11 @@ class line_pool::shown_run {
   // may be walked at once on different threads; each part's walk touches only its own stretch.
   template <class Line> void walk(std::size_t part, std::size_t parts, Line&& line) const {
     pool_.walk(stretch_, area_, line, part, parts);
+  }
+  // The same over another area: lines wholly outside it may be left out.
+  template <class Line>
+  void walk(const pixel_rect& area, std::size_t part, std::size_t parts, Line&& line) const {
+    pool_.walk(stretch_, area, line, part, parts);
   }
 
  private:

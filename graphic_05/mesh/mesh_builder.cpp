@@ -12,6 +12,7 @@
 
 #include "graphic_05/support/counts.h"
 #include "graphic_05/support/failure.h"
+#include "graphic_05/support/worker_pool.h"
 
 void advise_huge_pages(const void* data, std::size_t bytes) {
   constexpr std::size_t worth_it = std::size_t{4} << 20;
@@ -50,6 +51,37 @@ void mesh_builder::add_point_faces() {
   }
 }
 
+namespace {
+
+// The unused room of an array, whole pages of it, populated in parts of 2 MB.
+template <class T> void populate_room(const std::vector<T>& array, worker_pool* workers) {
+  constexpr std::uintptr_t part = std::uintptr_t{2} << 20;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin =
+      (reinterpret_cast<std::uintptr_t>(array.data() + array.size()) + page - 1) & ~(page - 1);
+  const auto end = reinterpret_cast<std::uintptr_t>(array.data() + array.capacity()) & ~(page - 1);
+  if (end <= begin) return;
+  const std::size_t parts = (end - begin + part - 1) / part;
+  const auto populate = [&](std::size_t p) {
+    const std::uintptr_t from = begin + p * part, to = std::min(end, from + part);
+    // nothing happens on a kernel without it: the pages then come at the first writes
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  };
+  if (workers) {
+    workers->run(parts, populate);
+  } else {
+    for (std::size_t p = 0; p < parts; ++p) populate(p);
+  }
+}
+
+}  // namespace
+
+void mesh_builder::populate(worker_pool* workers) {
+  populate_room(data_.vertices.columns, workers);
+  populate_room(data_.faces.offset, workers);
+  populate_room(data_.faces.index, workers);
+}
+
 void mesh_builder::expect_indices(std::uint64_t indices) {
   const std::uint64_t held = data_.faces.index.capacity();
   if (indices <= held) return;
@@ -57,6 +89,26 @@ void mesh_builder::expect_indices(std::uint64_t indices) {
     return;
   data_.faces.index.reserve(indices);
   advise_huge_pages(data_.faces.index);
+}
+
+hpoint* mesh_builder::append_vertices(std::uint64_t count) {
+  std::vector<hpoint>& columns = data_.vertices.columns;
+  while (columns.capacity() - columns.size() < count) grow(columns);
+  const std::size_t first = columns.size();
+  columns.resize(first + count);
+  return columns.data() + first;
+}
+
+mesh_builder::appended_faces mesh_builder::append_faces(std::uint64_t count,
+                                                        std::uint64_t indices) {
+  std::vector<std::uint64_t>& offset = data_.faces.offset;
+  std::vector<std::uint32_t>& index = data_.faces.index;
+  while (offset.capacity() - offset.size() < count) grow(offset);
+  while (index.capacity() - index.size() < indices) grow(index);
+  const std::size_t first_face = offset.size(), first_index = index.size();
+  offset.resize(first_face + count);
+  index.resize(first_index + indices);
+  return {offset.data() + first_face, index.data() + first_index, first_index};
 }
 
 std::uint64_t mesh_builder::bytes_held() const {

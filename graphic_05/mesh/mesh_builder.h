@@ -14,6 +14,8 @@
 
 #include "graphic_05/mesh/scene_data.h"
 
+class worker_pool;
+
 // Asks the system to back a large array, not yet touched, with huge pages: a mesh's arrays
 // are written once from end to end, and the merger's table is read at random, so fewer page
 // faults and fewer TLB misses both count.
@@ -34,6 +36,11 @@ class mesh_builder {
   // 2^32 vertices.
   void reserve(std::uint64_t vertices, std::uint64_t faces, std::uint64_t indices,
                const std::string& what);
+
+  // Has the system back the room reserve made with memory now, in parts on the `workers` (none:
+  // on this thread), so that the first writes into large arrays fault no pages one by one on one
+  // thread. For a reader that reserved what it will fill.
+  void populate(worker_pool* workers);
 
   // Room for about this many indices when the budget has it; nothing otherwise, as the
   // indices then grow only as far as the file really goes.
@@ -56,6 +63,17 @@ class mesh_builder {
     if (data_.faces.offset.size() == data_.faces.offset.capacity()) grow(data_.faces.offset);
     data_.faces.offset.push_back(data_.faces.index.size());
   }
+  // Room for `count` more vertices, or faces with `indices` more indices, added at once for
+  // the caller to fill in place, from several threads at a time if it likes: the new vertex
+  // columns (each (0, 0, 0, 1) until written), and the new faces' end offsets, which the caller
+  // sets as end_face would, and their indices. Grows the arrays as add_vertex and add_index do.
+  hpoint* append_vertices(std::uint64_t count);
+  struct appended_faces {
+    std::uint64_t* ends;        // one per face
+    std::uint32_t* indices;     // the faces' indices, in order
+    std::uint64_t first_index;  // the number of indices before them
+  };
+  appended_faces append_faces(std::uint64_t count, std::uint64_t indices);
   // Counts `bytes` of working memory beside the arrays (replacing what was counted before)
   // against the budget; throws `failure` when they do not fit.
   void count_working_memory(std::uint64_t bytes);

@@ -45,10 +45,10 @@ std::vector<std::string> model_extensions() {
 
 scene_data load_model_file(const std::string& path, resolution_fields& resolution,
                            std::size_t memory_budget, const drawing_cost& drawing,
-                           const reader_process& library) {
+                           const reader_process& library, worker_pool* workers) {
   switch (model_format_of(path)) {
     case model_format::ply:
-      return read_ply_file(path, memory_budget);
+      return read_ply_file(path, memory_budget, workers);
     case model_format::stl:
       return read_stl_file(path, memory_budget);
     case model_format::mesh_library:

@@ -11,6 +11,8 @@
 #include "graphic_05/readers/isolated_read.h"
 #include "graphic_05/readers/scene_file.h"
 
+class worker_pool;
+
 enum class model_format { scene_text, ply, stl, mesh_library };
 
 model_format model_format_of(std::string_view path);
@@ -21,7 +23,8 @@ std::vector<std::string> model_extensions();
 
 // Throws `failure` naming the file and the place; the resolution fields change only for scene
 // text, whose n records write them. A format of the mesh library's is read by `library`'s
-// program in a child process, and throws read_stopped when its go_on stops it.
+// program in a child process, and throws read_stopped when its go_on stops it. The binary PLY
+// reader shares its work among the `workers`, when there are any.
 scene_data load_model_file(const std::string& path, resolution_fields& resolution,
                            std::size_t memory_budget, const drawing_cost& drawing = {},
-                           const reader_process& library = {});
+                           const reader_process& library = {}, worker_pool* workers = nullptr);

@@ -104,9 +104,8 @@ void cl_camera::rebuild_line_pool() {
   line_handles = {};
   line_handles =
       canvas->create_lines(world->number_of_edges, item_state::disabled, gesture_handlers());
-  // all at (0, 0), in the part that holds them
-  lines_extent_[0] = line_handles.size() / 2 > 0 ? pixel_rect{0, 0, 0, 0} : pixel_rect{};
-  lines_extent_[1] = line_handles.empty() ? pixel_rect{} : pixel_rect{0, 0, 0, 0};
+  // all at (0, 0)
+  lines_extent_.assign(edge_walk_schedule::chunks_of(line_handles.size()), pixel_rect{0, 0, 0, 0});
 }
 
 void cl_camera::edge_phase() {
@@ -135,7 +134,7 @@ const line_mask* cl_camera::feature_lines_kept() {
   if (!world || !world->feature_lines || line_handles.empty()) return nullptr;
   return &world->feature_lines->lines_kept(world->objects, world->feature_angle,
                                            viewpoint_of(values()), line_handles.size(),
-                                           &world->edge_walk.helper);
+                                           &world->hidden_lines_helper);
 }
 
 // Drawn plainly, the pool's lines stand in for pieces left from the mode.
@@ -148,19 +147,20 @@ void cl_camera::draw_hidden_lines(const matrix& c, double zmin, const line_mask*
   ::draw_hidden_lines(*world, *canvas, line_handles, hidden_pieces, view, kept);
 }
 
-// The pool is walked in two parts, each with a batch of its own made here and destroyed here;
-// the schedule (edge_walk_schedule.h) decides on which threads.
+// The pool is walked in chunks, each with a batch of its own made here and destroyed here;
+// the schedule (edge_walk_schedule.h) shares them out among the worker threads. The lines
+// `kept` does not keep, when given, are hidden.
 template <bool perspective>
 void cl_camera::walk_edges(const matrix& c, double zmin, const line_mask* kept) {
   if (!world) return;
   edge_walk_workspace& workspace = world->edge_walk;
+  worker_pool& workers = *world->workers;
   const std::size_t pool_size = line_handles.size();
   const std::vector<object_span> spans = spans_of(world->objects, pool_size);
   const std::size_t vertex_count = vertices_before(spans);
   workspace.codes.resize(vertex_count);
   workspace.pixels.resize(vertex_count);
   const viewport_pixels vp = pixel_viewport();
-  const std::size_t middle = pool_size / 2;
   // A refused edge is mapped by the camera's own maps, which report why.
   const auto slow = [this](const clipped_segment& s, std::size_t line) {
     try {
@@ -175,19 +175,19 @@ void cl_camera::walk_edges(const matrix& c, double zmin, const line_mask* kept) 
     // Made before the batches, so that it goes after them: the lines they leave drawn by
     // vertex take the pixels this walk marked, and no line they did not reach does. Armed
     // once the batches are there, just before the walk marks every vertex.
-    vertex_pixels_keeper keeper{*this, workspace};
-    line_batch first(*canvas, line_handles, 0, middle, lines_extent_[0], made);
-    line_batch second(*canvas, line_handles, middle, pool_size, lines_extent_[1], made);
-    // (the second part is empty only when the whole pool is)
+    vertex_pixels_keeper keeper{*this, workspace, workers};
+    edge_walk_schedule::chunk_batches batches(workspace.batches);
+    batches.make(*canvas, line_handles, lines_extent_, made);
     using kind = typename edge_walker<perspective>::pool_kind;
-    const kind pool = second.by_vertex() ? kind::by_vertex
-                      : second.narrow()  ? kind::narrow
-                                         : kind::wide;
+    const kind pool = batches.size() == 0      ? kind::wide
+                      : batches[0].by_vertex() ? kind::by_vertex
+                      : batches[0].narrow()    ? kind::narrow
+                                               : kind::wide;
     const edge_walker<perspective> walker{
         c, zmin, vp, spans, workspace.codes.data(), workspace.pixels.data(), pool, kept};
     keeper.armed = true;
-    edge_walk_schedule::walk_pool(workspace.helper, walker, vertex_count, first, second, middle,
-                                  pool_size, slow);
+    edge_walk_schedule::walk_pool(workers, walker, vertex_count, batches, workspace, pool_size,
+                                  slow);
   };
   // The walk stopped before a line that the pool's 16-bit ends cannot hold: nothing was printed
   // and every line written so far is written again the same, now in 32 bits.
@@ -227,9 +227,12 @@ cl_camera::vertex_pixels_keeper::~vertex_pixels_keeper() {
   // empty when the pool draws no line by vertex
   const std::span<vertex_pixel16> table = camera.canvas->line_vertex_pixels(camera.line_handles);
   const std::size_t n = std::min(table.size(), workspace.pixels.size());
-  for (std::size_t j = 0; j < n; ++j)
-    table[j] = {static_cast<std::int16_t>(workspace.pixels[j].x),
-                static_cast<std::int16_t>(workspace.pixels[j].y)};
+  const std::size_t chunk = mark_chunk_vertices;
+  workers.run((n + chunk - 1) / chunk, [&](std::size_t part) {
+    for (std::size_t j = part * chunk; j < std::min(n, (part + 1) * chunk); ++j)
+      table[j] = {static_cast<std::int16_t>(workspace.pixels[j].x),
+                  static_cast<std::int16_t>(workspace.pixels[j].y)};
+  });
 }
 
 void cl_camera::left_mouse_click_callback(const pointer_event& e) {

@@ -20,6 +20,7 @@
 #include "graphic_05/render/edge_walk.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/line_mask.h"
+#include "graphic_05/support/worker_pool.h"
 
 struct object_span;
 struct drawn_scene;
@@ -118,6 +119,7 @@ class cl_camera : public camera_values {
   struct vertex_pixels_keeper {
     cl_camera& camera;
     const edge_walk_workspace& workspace;
+    worker_pool& workers;
     bool armed = false;
     ~vertex_pixels_keeper();
   };
@@ -127,8 +129,8 @@ class cl_camera : public camera_values {
     std::vector<edge_span> edges;
     std::vector<std::shared_ptr<const void>> keep;
   } vertex_source_;  // room for the pool's edges, kept so that a rendering allocates nothing
-  // Where the pool's lines are drawn, its first half and the rest; only walk_edges moves them.
-  std::array<pixel_rect, 2> lines_extent_;
+  // Where the pool's lines are drawn, chunk by chunk of the walk; only walk_edges moves them.
+  std::vector<pixel_rect> lines_extent_;
 };
 
 // Each camera's values, in order: what Save Cameras writes.

@@ -12,6 +12,8 @@
 #include "graphic_05/mesh/cl_object_3D.h"
 #include "graphic_05/render/edge_walk.h"
 #include "graphic_05/render/feature_lines.h"
+#include "graphic_05/support/helper_thread.h"
+#include "graphic_05/support/worker_pool.h"
 
 class cl_camera;
 
@@ -33,6 +35,10 @@ struct drawn_scene {
   bool new_objects_are_loaded_flag = false;
   // Shared by the cameras, which render one at a time.
   edge_walk_workspace edge_walk;
+  // The threads a command's work is shared out among (worker_pool.h); the world gives them to
+  // its canvases, whose painters use them too.
+  std::shared_ptr<worker_pool> workers = std::make_shared<worker_pool>();
+  helper_thread hidden_lines_helper{"hidden lines"};  // the finder's second thread
   // While set, every camera draws only what no face covers (see hidden_lines.h); not saved.
   std::unique_ptr<hidden_line_finder> hidden_lines;
   // While set, every camera draws only the feature lines (see feature_lines.h), with hidden

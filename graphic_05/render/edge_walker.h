@@ -1,7 +1,7 @@
 // One camera's edge walk over the pool of lines its world's objects draw: which pool lines
 // each object's edges draw, and a walker that marks every vertex once (outcode and pixel) and
 // then moves any range of the pool's lines through a line batch. How a rendering schedules
-// it on one or two threads is in edge_walk_schedule.h.
+// it over the worker threads is in edge_walk_schedule.h.
 //
 // Hot-path contract: walk's loop calls nothing, so that the batch's cursor stays in registers;
 // an edge that crosses the volume leaves the loop to be clipped (edge_phase_bench's
@@ -107,17 +107,7 @@ template <bool perspective> struct edge_walker {
     return true;  // the casts truncate toward zero, as the camera's maps do
   }
 
-  // What marking found of its vertices.
-  struct marked {
-    bool inside = true;    // all inside the volume, on pixels the maps take
-    bool moderate = true;  // every coordinate finite and within +-max_moderate
-    pixel_rect pixels;     // the box of the pixels of the vertices inside
-    void add(const marked& other) {
-      inside = inside && other.inside;
-      moderate = moderate && other.moderate;
-      pixels.unite(other.pixels);
-    }
-  };
+  using marked = vertex_marks;  // what marking found of its vertices
   static constexpr double max_moderate = 1e6;
 
   // Vertices `from` up to `to` of the workspace's arrays, which hold every object's in turn.

@@ -78,7 +78,7 @@ void draw_hidden_lines(drawn_scene& scene, canvas_model& canvas, line_range pool
                        hidden_line_pieces& own, const hidden_line_view& view,
                        const line_mask* kept) {
   const hidden_line_finder::pieces& pieces =
-      scene.hidden_lines->find(view, scene.objects, pool.size(), &scene.edge_walk.helper, kept);
+      scene.hidden_lines->find(view, scene.objects, pool.size(), &scene.hidden_lines_helper, kept);
   make_room(canvas, own, pool, pieces[0].size() + pieces[1].size());
   write_pieces(canvas, own, pieces);
   hide_pool(canvas, pool);

@@ -58,6 +58,7 @@ cl_world::cl_world(std::vector<std::unique_ptr<cl_object_3D>> objects,
 void cl_world::add_canvas(canvas_model* canvas) {
   canvases.push_back(canvas);
   canvas->world = this;
+  canvas->workers = workers;
   load_cameras_file();
 }
 
@@ -115,7 +116,8 @@ void cl_world::read_and_show(const std::string& filename) {
     const std::size_t budget = static_cast<std::size_t>(
         std::min<std::uint64_t>(scene_memory_budget, address_space_for_a_load()));
     scene = load_model_file(filename, fields, budget, cost_of_drawing(),
-                            {.time_limit = reader_time_limit, .go_on = while_reading});
+                            {.time_limit = reader_time_limit, .go_on = while_reading},
+                            workers.get());
   } catch (...) {
     // resolution records read before the failing line keep their effect
     resolution_increment = fields.resolution_increment;
@@ -321,13 +323,13 @@ void cl_world::move_camera(int camera_number_to_fly, double distance) {
 }
 
 void cl_world::frame_scene() {
-  if (!scene_extent(objects))
+  if (!scene_extent(objects, workers.get()))
     throw failure("Frame Scene: there is nothing to frame; load a scene with vertices first");
   std::string refused;
   int refusals = 0;
   for (const auto& camera : cameras) {
     try {
-      frame_camera(*camera, objects);
+      frame_camera(*camera, objects, workers.get());
     } catch (const failure& f) {
       refused += (refusals++ ? "; " : "") + std::string(f.what());
     }

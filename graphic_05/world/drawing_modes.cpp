@@ -57,7 +57,7 @@ void show_feature_lines(cl_world& world, bool on) {
   if (on) {
     try {
       auto finder = std::make_unique<feature_line_finder>();
-      finder->prepare(world.objects, world.feature_angle, &world.edge_walk.helper);
+      finder->prepare(world.objects, world.feature_angle, &world.hidden_lines_helper);
       world.feature_lines = std::move(finder);
     } catch (const std::bad_alloc&) {
       throw failure("not enough memory to find the feature lines of " +

@@ -9,6 +9,7 @@
 #include "graphic_05/mesh/cl_object_3D.h"
 #include "graphic_05/render/cl_camera.h"
 #include "graphic_05/support/failure.h"
+#include "graphic_05/support/worker_pool.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ point operator+(const point& a, const point& b) { return {a.x + b.x, a.y + b.y, 
 point operator-(const point& a, const point& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 point operator*(double k, const point& p) { return {k * p.x, k * p.y, k * p.z}; }
 
+// std::min and std::max keep the first of equal values (0.0 before -0.0), so ranges of
+// consecutive parts joined in order are the range of them all, bit for bit.
 struct range {
   double low = std::numeric_limits<double>::infinity();
   double high = -std::numeric_limits<double>::infinity();
@@ -39,9 +42,48 @@ struct range {
     low = std::min(low, v);
     high = std::max(high, v);
   }
+  void add(const range& later) {
+    low = std::min(low, later.low);
+    high = std::max(high, later.high);
+  }
   double size() const { return high - low; }
   double mid() const { return low / 2 + high / 2; }  // halves first: no overflow
 };
+
+// Ranges of several values taken together.
+template <std::size_t n> struct ranges {
+  std::array<range, n> of;
+  void add(const ranges& later) {
+    for (std::size_t k = 0; k < n; ++k) of[k].add(later.of[k]);
+  }
+};
+
+// Vertices a part of a pass takes: enough that waking a worker pays.
+constexpr std::size_t part_vertices = 65536;
+
+// add(sum, vertex) over every finite vertex of the objects, in parts of consecutive vertices
+// (on the workers, when there are any) whose sums are joined in order.
+template <class Sum, class Add>
+Sum sum_over_vertices(const object_list& objects, worker_pool* workers, Add add) {
+  Sum total;
+  for (const auto& object : objects) {
+    const std::vector<hpoint>& v = object->vertices.columns;
+    const std::size_t parts = (v.size() + part_vertices - 1) / part_vertices;
+    std::vector<Sum> sums(parts);
+    const auto part = [&](std::size_t p) {
+      const std::size_t end = std::min(v.size(), (p + 1) * part_vertices);
+      for (std::size_t j = p * part_vertices; j < end; ++j)
+        if (finite(v[j])) add(sums[p], v[j]);
+    };
+    if (workers) {
+      workers->run(parts, part);
+    } else {
+      for (std::size_t p = 0; p < parts; ++p) part(p);
+    }
+    for (const Sum& s : sums) total.add(s);
+  }
+  return total;
+}
 
 point turned(const matrix& r, const point& d) {
   const hpoint p = r * hpoint{d.x, d.y, d.z, 0};
@@ -63,8 +105,9 @@ shear_factors shear_of(const camera_values& c) {
 // a small cube about that point.
 class fit_points {
  public:
-  explicit fit_points(const object_list& objects) : objects_(objects) {
-    const std::optional<extent_box> box = scene_extent(objects);
+  fit_points(const object_list& objects, worker_pool* workers)
+      : objects_(objects), workers_(workers) {
+    const std::optional<extent_box> box = scene_extent(objects, workers);
     if (!box) throw failure("there is nothing to frame: the scene has no vertices");
     const point s = box->size();
     diagonal_ = std::hypot(s.x, s.y, s.z);
@@ -80,19 +123,22 @@ class fit_points {
     diagonal_ = 2 * half * std::sqrt(3.0);
   }
 
-  template <class F> void each(F f) const {
+  // add(sum, p) over every point, joined as sum_over_vertices joins them.
+  template <class Sum, class Add> Sum sum(Add add) const {
     if (!cube_.empty()) {
-      for (const point& p : cube_) f(p);
-      return;
+      Sum total;
+      for (const point& p : cube_) add(total, p);
+      return total;
     }
-    for (const auto& object : objects_)
-      for (const hpoint& v : object->vertices.columns)
-        if (finite(v)) f(point{v.x, v.y, v.z});
+    return sum_over_vertices<Sum>(objects_, workers_, [&](Sum& s, const hpoint& v) {
+      add(s, point{v.x, v.y, v.z});
+    });
   }
   double diagonal() const { return diagonal_; }
 
  private:
   const object_list& objects_;
+  worker_pool* workers_;
   std::vector<point> cube_;
   double diagonal_ = 0;
 };
@@ -104,13 +150,15 @@ failure cannot_frame(const camera_values& c, const std::string& why) {
 camera_values framed_parallel(const camera_values& c, const fit_points& points) {
   const matrix r = view_rotation(c);
   const shear_factors sh = shear_of(c);
-  range a, b, n;  // the sheared view coordinates, in which the volume is a box
-  points.each([&](const point& p) {
-    const point q = turned(r, p - c.vrp);
-    a.add(q.x + sh.u * q.z);
-    b.add(q.y + sh.v * q.z);
-    n.add(q.z);
-  });
+  // the sheared view coordinates, in which the volume is a box
+  const auto [a, b, n] = points
+                             .sum<ranges<3>>([&](ranges<3>& s, const point& p) {
+                               const point q = turned(r, p - c.vrp);
+                               s.of[0].add(q.x + sh.u * q.z);
+                               s.of[1].add(q.y + sh.v * q.z);
+                               s.of[2].add(q.z);
+                             })
+                             .of;
   const double least = points.diagonal() * least_part;
   const double k = margin * std::max(std::max(a.size(), least) / std::abs(c.umax() - c.umin()),
                                      std::max(b.size(), least) / std::abs(c.vmax() - c.vmin()));
@@ -142,15 +190,18 @@ camera_values framed_perspective(const camera_values& c, const fit_points& point
   const double beta = std::abs(c.vmax() - c.vmin()) / (2 * std::abs(pn)) / margin;
   const matrix r = view_rotation(c);
   const shear_factors sh = shear_of(c);
-  range lx, rx, ly, ry, depth;  // lx.low and rx.high bound the centre's x, and so on
-  points.each([&](const point& p) {
-    const point q = turned(r, p - c.vrp);
-    const double z = q.z - pn, w = sigma * z;
-    const double x = (q.x - c.prp.x) + sh.u * z, y = (q.y - c.prp.y) + sh.v * z;
-    lx.add(x + alpha * w), rx.add(x - alpha * w);
-    ly.add(y + beta * w), ry.add(y - beta * w);
-    depth.add(w);
-  });
+  // lx.low and rx.high bound the centre's x, and so on
+  const auto [lx, rx, ly, ry, depth] = points
+                                           .sum<ranges<5>>([&](ranges<5>& s, const point& p) {
+                                             const point q = turned(r, p - c.vrp);
+                                             const double z = q.z - pn, w = sigma * z;
+                                             const double x = (q.x - c.prp.x) + sh.u * z,
+                                                          y = (q.y - c.prp.y) + sh.v * z;
+                                             s.of[0].add(x + alpha * w), s.of[1].add(x - alpha * w);
+                                             s.of[2].add(y + beta * w), s.of[3].add(y - beta * w);
+                                             s.of[4].add(w);
+                                           })
+                                           .of;
   // how far the centre moves along the depth, and across it
   const double dw = std::min({(lx.low - rx.high) / (2 * alpha), (ly.low - ry.high) / (2 * beta),
                               depth.low - points.diagonal() * least_part});
@@ -202,38 +253,46 @@ bool draws(const camera_values& v) {
 // Whether the framed camera, computing as it draws, takes every point into its view volume
 // and so into its viewport: far from the origin, rounding can leave a camera that draws yet
 // shows the scene off its centre or not at all.
+// Whether every point of a part of the pass lies inside, joined over the parts.
+struct all_inside {
+  bool inside = true;
+  void add(const all_inside& later) { inside = inside && later.inside; }
+};
+
 bool takes_in(const camera_values& v, const fit_points& points) {
   if (!draws(v)) return false;
-  bool inside = true;
   if (v.projection_type.perspective()) {
     const auto [m, zmin] = composite_perspective(v);
-    points.each([&, zmin = zmin, m = m](const point& p) {
-      const hpoint q = m * hpoint{p.x, p.y, p.z, 1};
-      inside = inside && q.z >= zmin && q.z <= 1 && std::abs(q.x) <= q.z && std::abs(q.y) <= q.z;
-    });
-  } else {
-    const matrix m = composite_parallel(v);
-    points.each([&](const point& p) {
-      const hpoint q = m * hpoint{p.x, p.y, p.z, 1};
-      inside = inside && q.x >= 0 && q.x <= 1 && q.y >= 0 && q.y <= 1 && q.z >= 0 && q.z <= 1;
-    });
+    return points
+        .sum<all_inside>([m = m, zmin = zmin](all_inside& s, const point& p) {
+          const hpoint q = m * hpoint{p.x, p.y, p.z, 1};
+          s.inside =
+              s.inside && q.z >= zmin && q.z <= 1 && std::abs(q.x) <= q.z && std::abs(q.y) <= q.z;
+        })
+        .inside;
   }
-  return inside;
+  const matrix m = composite_parallel(v);
+  return points
+      .sum<all_inside>([&m](all_inside& s, const point& p) {
+        const hpoint q = m * hpoint{p.x, p.y, p.z, 1};
+        s.inside = s.inside && q.x >= 0 && q.x <= 1 && q.y >= 0 && q.y <= 1 && q.z >= 0 && q.z <= 1;
+      })
+      .inside;
 }
 
 }  // namespace
 
-std::optional<extent_box> scene_extent(const object_list& objects) {
-  range x, y, z;
-  for (const auto& object : objects)
-    for (const hpoint& v : object->vertices.columns)
-      if (finite(v)) x.add(v.x), y.add(v.y), z.add(v.z);
+std::optional<extent_box> scene_extent(const object_list& objects, worker_pool* workers) {
+  const auto [x, y, z] =
+      sum_over_vertices<ranges<3>>(objects, workers, [](ranges<3>& s, const hpoint& v) {
+        s.of[0].add(v.x), s.of[1].add(v.y), s.of[2].add(v.z);
+      }).of;
   if (!(x.low <= x.high)) return std::nullopt;
   return extent_box{{x.low, y.low, z.low}, {x.high, y.high, z.high}};
 }
 
-void frame_camera(cl_camera& camera, const object_list& objects) {
-  const fit_points points(objects);
+void frame_camera(cl_camera& camera, const object_list& objects, worker_pool* workers) {
+  const fit_points points(objects, workers);
   if (camera.umax() == camera.umin() || camera.vmax() == camera.vmin() ||
       camera.nmax() == camera.nmin())
     throw cannot_frame(camera, "its window has no extent on some axis");

@@ -14,14 +14,18 @@
 
 class cl_camera;
 class cl_object_3D;
+class worker_pool;
 
 struct extent_box {
   point low, high;  // low <= high on every axis
   point size() const { return {high.x - low.x, high.y - low.y, high.z - low.z}; }
 };
 
-// The axis-aligned box of every finite vertex of the objects; empty when there is none.
-std::optional<extent_box> scene_extent(const std::vector<std::unique_ptr<cl_object_3D>>& objects);
+// The axis-aligned box of every finite vertex of the objects; empty when there is none. The
+// passes over the vertices here and in frame_camera share their parts among the `workers`, when
+// there are any, with the very result one thread gives.
+std::optional<extent_box> scene_extent(const std::vector<std::unique_ptr<cl_object_3D>>& objects,
+                                       worker_pool* workers = nullptr);
 
 // Moves the camera's VRP and scales its window and PRP about the VRP by one factor, so that
 // every finite vertex lies inside its view volume, centred, and the scene fills the viewport
@@ -30,7 +34,8 @@ std::optional<extent_box> scene_extent(const std::vector<std::unique_ptr<cl_obje
 // (perspective). A scene of one point frames a small cube around it. Throws `failure`, with the
 // camera unchanged, when the objects have no finite vertex or the camera's volume has no shape
 // to keep (a zero window extent; a perspective PRP in the view plane or between the planes).
-void frame_camera(cl_camera& camera, const std::vector<std::unique_ptr<cl_object_3D>>& objects);
+void frame_camera(cl_camera& camera, const std::vector<std::unique_ptr<cl_object_3D>>& objects,
+                  worker_pool* workers = nullptr);
 
 // The topmost camera whose viewport rectangle holds the canvas pixel (x, y), as a press
 // would find it; null over no viewport.

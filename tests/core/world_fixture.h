@@ -56,7 +56,9 @@ struct world_on_canvas {
   canvas_model canvas;
   cl_world world;
 
-  explicit world_on_canvas(const std::string& cameras = two_cameras) {
+  // With `threads`, the world shares its work among that many threads; else the machine's.
+  explicit world_on_canvas(const std::string& cameras = two_cameras, std::size_t threads = 0) {
+    if (threads > 0) world.workers = std::make_shared<worker_pool>(threads);
     world.camera_file_path = folder.write("cameras_05.txt", cameras);
     world.add_canvas(&canvas);
   }

@@ -8,6 +8,7 @@
 #include "graphic_05/support/failure.h"
 #include "graphic_05/world/drawing_modes.h"
 #include "widgets_05/kit/file_names.h"
+#include "graphic_05/support/worker_pool.h"
 
 namespace {
 
@@ -48,6 +49,10 @@ struct option_set {
       "An edge is sharp when its faces' normals differ by at least <degrees>, from 0 to 180 "
       "(default 30), as View > Feature Angle... sets it.",
       "degrees"};
+  QCommandLineOption threads{"threads",
+                             "Share the work of each command among <n> threads, from 1 to 64 "
+                             "(default: one per processor the viewer may use, at most 16).",
+                             "n"};
 };
 
 void describe(QCommandLineParser& parser, const option_set& o) {
@@ -63,8 +68,16 @@ void describe(QCommandLineParser& parser, const option_set& o) {
   parser.addOption(o.hidden_lines);
   parser.addOption(o.feature_lines);
   parser.addOption(o.feature_angle);
+  parser.addOption(o.threads);
   parser.addPositionalArgument("scene", "A scene file to load at start (needed with --render).",
                                "[scene]");
+}
+
+bool read_threads(const QString& text, std::size_t& threads) {
+  static const QRegularExpression form("^[0-9]{1,2}$");
+  if (!form.match(text).hasMatch()) return false;
+  threads = text.toUInt();
+  return threads >= 1 && threads <= worker_pool::most_threads;
 }
 
 bool read_size(const QString& text, QSize& size) {
@@ -184,6 +197,10 @@ command_line read_command_line(const QStringList& given) {
     line.feature_angle = feature_angle_of(text.toStdString());
     if (!line.feature_angle)
       return refused("--feature-angle '" + text + "' is not a number of degrees from 0 to 180.");
+  }
+  if (parser.isSet(o.threads) && !read_threads(parser.value(o.threads), line.threads)) {
+    return refused("--threads '" + parser.value(o.threads) + "' is not a whole number from 1 to " +
+                   QString::number(worker_pool::most_threads) + ".");
   }
   if (parser.isSet(o.render)) {
     line.what = command_line::action::render;

@@ -1,6 +1,7 @@
 // The command line: an optional scene to load, --cameras FILE, --render OUT or --render-stages
-// OUT with --size WxH, --frame, --hidden-lines, --feature-lines, --feature-angle DEGREES, --help
-// and --version, read with QCommandLineParser; and the toolkit's own window options
+// OUT with --size WxH, --frame, --hidden-lines, --feature-lines, --feature-angle DEGREES,
+// --threads N, --help and --version, read with QCommandLineParser; and the toolkit's own window
+// options
 // (-platform, -style, ...), taken for the window only. Every argument is read before any
 // application object exists, so a mistake is answered without a display; the usage text needs
 // the application object.
@@ -9,6 +10,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <optional>
 
 struct command_line {
@@ -23,6 +25,7 @@ struct command_line {
   bool hidden_lines = false;            // View > Hide Hidden Lines from the start
   bool feature_lines = false;           // View > Feature Lines from the start
   std::optional<double> feature_angle;  // the angle View > Feature Angle... sets, 0 to 180
+  std::size_t threads = 0;              // the threads a command shares its work among; 0: the machine's
   QString error;                        // with action::error: what was wrong, for a person
   // The toolkit's own options given ("-style fusion", "--reverse"): the application object
   // takes them out of the arguments itself.

@@ -141,6 +141,10 @@ help_section running_commands() {
               {"Escape or Stop (at the foot of the window)",
                "end the command after its current step, and the steps done stay; or stop the "
                "load, and the scene that was there stays"},
+              {"--threads N (1 to 64) on the command line",
+               "share the work of each command and each repaint among N threads (by default one "
+               "per processor the viewer may use, at most 16); what it shows is the same for every "
+               "N"},
           }};
 }
 

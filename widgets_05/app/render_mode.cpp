@@ -54,6 +54,7 @@ void render(const command_line& options) {
   canvas_widget widget(canvas);
   widget.resize(options.size + QSize(4, 4));
   cl_world world;
+  if (options.threads > 0) world.workers = std::make_shared<worker_pool>(options.threads);
   if (!options.cameras.isEmpty()) world.camera_file_path = file_name_bytes(options.cameras);
   world.current_filename = file_name_bytes(options.scene);
   refuse_output_over_input(world, file_name_bytes(out));

@@ -123,17 +123,13 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
   const QRect reach = area.adjusted(-1, -1, 1, 1);
   QPainter painter(this);
   painter.fillRect(area, QColor("yellow"));
-  // Inking outside a many-rectangle region would show lines through items painted over them.
-  std::optional<raster_target> raster;
-  if (event->region().rectCount() == 1) raster = raster_target_of(painter, area);
+  const std::vector<ink_area> areas = ink_areas(painter, event->region());
   line_buffer_.clear();
-  // Inks a line, or keeps it for QPainter in `buffer`.
-  const auto line_into = [&](QVector<QLine>& buffer) {
-    return [&raster, &reach, kept = &buffer ](int x1, int y1, int x2, int y2)
-        __attribute__((always_inline)) {
-      if (raster && ink_line(*raster, x1, y1, x2, y2)) return;
-      if (line_meets(x1, y1, x2, y2, reach)) kept->append(QLine(x1, y1, x2, y2));
-    };
+  // A line not in a run: inked into every area, or kept for QPainter when it cannot be.
+  const auto single_line = [&](int x1, int y1, int x2, int y2) {
+    bool inked = !areas.empty();
+    for (const ink_area& a : areas) inked = ink_line(a.raster, x1, y1, x2, y2) && inked;
+    if (!inked && line_meets(x1, y1, x2, y2, reach)) line_buffer_.append(QLine(x1, y1, x2, y2));
   };
   // Without an image to ink (a vector picture), a run's lines go to the painter in batches,
   // so that millions of them are never all held at once.
@@ -146,21 +142,10 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
     model_.for_each_shown(
         {reach.left(), reach.top(), reach.right(), reach.bottom()},
         [&](const canvas_model::shown_run& run) {
-          if (!raster) {
-            run.walk(0, 1, batched_line);
-            return;
-          }
-          if (run.size() < lines_worth_a_second_core) {
-            run.walk(0, 1, skipping_repeats(line_into(line_buffer_)));
-            return;
-          }
-          second_buffer_.clear();
-          second_core_.run_beside(
-              [&] { run.walk(1, 2, skipping_repeats(line_into(second_buffer_))); },
-              [&] { run.walk(0, 2, skipping_repeats(line_into(line_buffer_))); });
-          line_buffer_.append(second_buffer_);
+          if (areas.empty()) return run.walk(0, 1, batched_line);
+          paint_run(run, areas);
         },
-        line_into(line_buffer_),
+        single_line,
         [&](const canvas_model::item_view& item) {
           flush_lines(painter);  // keeps the stacking order between lines and other items
           paint_item(painter, item);
@@ -168,6 +153,50 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
     flush_lines(painter);
   });
   if (hasFocus()) paint_focus_border(painter);
+}
+
+// Inking is clipped to each rectangle of the region by itself, so it never reaches pixels
+// outside the region, where items painted over the lines would not be painted again.
+std::vector<canvas_widget::ink_area> canvas_widget::ink_areas(QPainter& painter,
+                                                              const QRegion& region) const {
+  std::vector<ink_area> areas;
+  if (region.rectCount() > most_ink_areas) return areas;
+  for (const QRect& r : region) {
+    const std::optional<raster_target> raster = raster_target_of(painter, r);
+    if (!raster) return {};
+    const QRect reach = r.adjusted(-1, -1, 1, 1);
+    areas.push_back({reach, {reach.left(), reach.top(), reach.right(), reach.bottom()}, *raster});
+  }
+  return areas;
+}
+
+void canvas_widget::paint_run(const canvas_model::shown_run& run,
+                              const std::vector<ink_area>& areas) {
+  worker_pool* const workers = model_.workers.get();
+  const std::size_t threads = workers ? workers->threads() : 1;
+  const std::size_t parts = threads == 1 || run.size() < lines_worth_sharing
+                                ? 1
+                                : std::min(threads * parts_per_thread, run.size() / lines_per_part);
+  if (part_buffers_.size() < parts) part_buffers_.resize(parts);
+  // Each part keeps the lines it cannot ink in a buffer of its own.
+  const auto walk_part = [&](std::size_t part) {
+    QVector<QLine>& kept = part_buffers_[part];
+    kept.clear();
+    for (const ink_area& a : areas) {
+      run.walk(a.box, part, parts,
+               skipping_repeats([&a, &kept ](int x1, int y1, int x2, int y2)
+                                    __attribute__((always_inline)) {
+                                      if (ink_line(a.raster, x1, y1, x2, y2)) return;
+                                      if (line_meets(x1, y1, x2, y2, a.reach))
+                                        kept.append(QLine(x1, y1, x2, y2));
+                                    }));
+    }
+  };
+  if (parts == 1)
+    walk_part(0);
+  else
+    workers->run(parts, walk_part);
+  for (std::size_t part = 0; part < parts; ++part) line_buffer_.append(part_buffers_[part]);
 }
 
 QRegion canvas_widget::border() const {
@@ -179,9 +208,15 @@ void canvas_widget::paint_focus_border(QPainter& painter) {
   painter.fillRect(rect(), palette().color(QPalette::Highlight));
 }
 
-void canvas_widget::focusInEvent(QFocusEvent*) { update(border()); }
+void canvas_widget::focusInEvent(QFocusEvent*) { show_focus_change(); }
 
-void canvas_widget::focusOutEvent(QFocusEvent*) { update(border()); }
+void canvas_widget::focusOutEvent(QFocusEvent*) { show_focus_change(); }
+
+void canvas_widget::show_focus_change() {
+  if (hasFocus() == border_lit_) return;
+  border_lit_ = hasFocus();
+  update(border());
+}
 
 // Lines are all black, so the order among the lines of one run does not show.
 void canvas_widget::flush_lines(QPainter& painter) {

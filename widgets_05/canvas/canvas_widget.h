@@ -1,6 +1,7 @@
 // The canvas on screen: paints a canvas_model (yellow background, items in stacking order) and
 // forwards pointer, key and size events to it. Items, hit-testing and the grab live in the model.
-// Its border shows whether it has the keyboard focus.
+// Its border shows whether it has the keyboard focus. A large run of lines is inked on the
+// model's worker threads.
 #pragma once
 
 #include <QLine>
@@ -8,9 +9,10 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "graphic_05/canvas/canvas_model.h"
-#include "graphic_05/support/helper_thread.h"
+#include "widgets_05/canvas/line_raster.h"
 
 class canvas_widget : public QWidget {
  public:
@@ -61,12 +63,26 @@ class canvas_widget : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  // A rectangle of the region being painted whose lines are inked straight into the image.
+  struct ink_area {
+    QRect reach;     // the rectangle and a pixel around it: the lines that may show there
+    pixel_rect box;  // the same, for the model's walks
+    raster_target raster;
+  };
+  // One area per rectangle of the region, when the painter's image takes direct inking and
+  // the region has few pieces; none when every line goes to QPainter.
+  std::vector<ink_area> ink_areas(QPainter& painter, const QRegion& region) const;
+  // A run's lines inked into every area, in parts on the worker threads for a large run.
+  void paint_run(const canvas_model::shown_run& run, const std::vector<ink_area>& areas);
   void paint_item(QPainter& painter, const canvas_model::item_view& item);
   void flush_lines(QPainter& painter);
   // The 2-pixel border, beyond the nominal size, in the focus colour while the canvas has the
   // keys; without them nothing is drawn there but the canvas itself.
   void paint_focus_border(QPainter& painter);
   QRegion border() const;
+  // A focus change repaints the border, and only when its colour changes: a menu that takes
+  // the keys for a moment leaves the canvas the focus widget.
+  void show_focus_change();
 
   void release_lost(Qt::MouseButtons still_down);
 
@@ -74,10 +90,14 @@ class canvas_widget : public QWidget {
   Qt::MouseButtons held_;  // pressed here and not yet released
   QPoint last_at_;
   QSize size_hint_;
-  QVector<QLine> line_buffer_;  // consecutive lines, reused from paint to paint
-  // A large run's lines are inked half here, half on a second core.
-  static constexpr std::size_t lines_worth_a_second_core = 1 << 16;
+  QVector<QLine> line_buffer_;  // lines for QPainter, reused from paint to paint
+  static constexpr int most_ink_areas = 8;
+  // A run of this many lines or more is inked in parts of at least lines_per_part lines, several
+  // to a worker thread so that parts with little to ink even out.
+  static constexpr std::size_t lines_worth_sharing = 1 << 16;
+  static constexpr std::size_t lines_per_part = 1 << 14;
+  static constexpr std::size_t parts_per_thread = 4;
   static constexpr qsizetype lines_per_batch = 1 << 16;  // for a painter without an image
-  helper_thread second_core_{"canvas paint"};
-  QVector<QLine> second_buffer_;  // the second core's lines for QPainter
+  std::vector<QVector<QLine>> part_buffers_;             // each part's lines for QPainter
+  bool border_lit_ = false;  // the focus colour last asked of the border
 };

@@ -87,7 +87,7 @@ std::string load_summary(const cl_world& world, const std::string& filename,
   std::string text = loaded + ": " + counted_words(world.number_of_vertices, "vertex", "vertices") +
                      ", " + counted_words(world.number_of_faces, "face", "faces") + ", " +
                      counted_words(world.number_of_edges, "edge", "edges");
-  const std::optional<extent_box> box = scene_extent(world.objects);
+  const std::optional<extent_box> box = scene_extent(world.objects, world.workers.get());
   if (!box) return text;
   const point size = box->size();
   text += "; " + three_digits(size.x) + " x " + three_digits(size.y) + " x " + three_digits(size.z);

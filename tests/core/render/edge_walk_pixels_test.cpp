@@ -3,8 +3,6 @@
 // refuse must fail the rendering with their report.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -19,10 +17,12 @@ namespace {
 
 using test_support::failure_message;
 
-// Segments enough for a pool walked in two halves at once: each segment is drawn both ways, so
-// the pool holds twice as many lines, a little over the threshold.
-constexpr int two_thread_segments =
-    static_cast<int>(two_thread_pool_lines / 2 + two_thread_pool_lines / 32);
+// Segments enough for a pool walked in several chunks at once: each segment is drawn both ways,
+// so the pool holds twice as many lines, nine chunks, the last one short.
+constexpr int chunked_segments = static_cast<int>(4 * walk_chunk_lines + walk_chunk_lines / 3);
+
+// The thread counts every rendering's result must be the same for.
+constexpr std::size_t thread_counts[] = {1, 2, 3, 8};
 
 // Edges between random points in a box somewhat larger than the view volumes, so that edges
 // fall inside, outside and across every plane.
@@ -45,25 +45,14 @@ std::optional<std::array<int, 4>> expected_line(const cl_camera& camera, const h
   return camera.pipeline().value().mapped(from, to);
 }
 
-// How many of this process's threads are edge-walk helpers now.
-int edge_walk_helpers() {
-  int helpers = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::string name;
-    std::getline(std::ifstream(task.path() / "comm"), name);
-    helpers += name == "edge walk";
-  }
-  return helpers;
-}
-
-// Every line of every camera lands where the pipeline puts it: on one thread for a small pool,
-// and for a pool large enough to be walked in two halves at once.
+// Every line of every camera lands where the pipeline puts it: for a pool of one chunk, and for
+// one of several chunks walked at once by eight threads.
 TEST(EdgeWalkPixels, EveryLineLandsWhereThePipelinePutsIt) {
   struct size_case {
     int edges;    // segments, each drawn both ways
-    bool helper;  // whether a second thread walks half of each pool
+    bool shared;  // whether the workers walk chunks of each pool
   };
-  for (const size_case size : {size_case{3000, false}, size_case{two_thread_segments, true}}) {
+  for (const size_case size : {size_case{3000, false}, size_case{chunked_segments, true}}) {
     SCOPED_TRACE(size.edges);
     // Viewports inside the canvas, partly off it, reversed, of zero width, and reaching past
     // the 16 bits a pool keeps its ends in at first.
@@ -74,9 +63,10 @@ TEST(EdgeWalkPixels, EveryLineLandsWhereThePipelinePutsIt) {
         "c\ni reversed\nt perspective\np 0 0 5\nw -2 2 -2 2 -3 3\ns 0.9 0.8 0.1 0.05\n"
         "c\ni thin\ns 0.3 0.1 0.3 0.9\n"
         "c\ni huge\nt perspective\np 0.2 0.1 4\nw -2 2 -2 2 -2 2\ns -60 -50 61 62\n"
-        "c\ni huge parallel\nw -2 2 -2 2 -2 2\ns 0.2 -55 0.7 0.9\n");
+        "c\ni huge parallel\nw -2 2 -2 2 -2 2\ns 0.2 -55 0.7 0.9\n",
+        8);
     w.world.load_file(w.scene("random.txt", random_edges(size.edges)));
-    EXPECT_EQ(edge_walk_helpers(), size.helper ? 1 : 0);
+    EXPECT_EQ(w.world.workers->workers_started(), size.shared ? 7u : 0u);
     const auto& vertices = w.world.objects[0]->vertices.columns;
     for (const auto& camera : w.world.cameras) {
       SCOPED_TRACE(camera->camera_name);
@@ -131,17 +121,17 @@ std::string random_polygons(int count, int sides, unsigned seed) {
 
 // Polygons' edges, closing ones included, land where the pipeline puts them; with two objects,
 // the first object's last line crosses the volume, so the walk goes on into the second object
-// after clipping it. The largest case walks each pool in two halves at once.
+// after clipping it. The largest case walks each pool in chunks on eight threads.
 TEST(EdgeWalkPixels, PolygonsOfSeveralObjectsLandWhereThePipelinePutsThem) {
   struct polygon_case {
     int polygons, sides, objects;
-    bool helper;
+    bool shared;
   };
   const polygon_case cases[] = {{700, 3, 1, false}, {300, 4, 2, false}, {14000, 5, 2, true}};
   for (const polygon_case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.objects << " x " << c.polygons << " polygons of " << c.sides);
-    world_on_canvas w;
+    world_on_canvas w(two_cameras, 8);
     std::vector<std::unique_ptr<cl_object_3D>> loaded;
     for (int o = 0; o < c.objects; ++o) {
       w.world.load_file(w.scene("polygons.txt", random_polygons(c.polygons, c.sides, 5 + o)));
@@ -151,7 +141,7 @@ TEST(EdgeWalkPixels, PolygonsOfSeveralObjectsLandWhereThePipelinePutsThem) {
     w.world.number_of_edges = std::uint64_t(c.objects) * c.polygons * c.sides;
     w.world.new_objects_are_loaded_flag = true;
     w.world.take_pictures();
-    EXPECT_EQ(edge_walk_helpers(), c.helper ? 1 : 0);
+    EXPECT_EQ(w.world.workers->workers_started(), c.shared ? 7u : 0u);
     for (const auto& camera : w.world.cameras) {
       SCOPED_TRACE(camera->camera_name);
       std::size_t line = 0;
@@ -256,57 +246,60 @@ TEST(EdgeWalkPixels, ObjectsDrawConsecutiveLinesOfThePool) {
   }
 }
 
-// A point the maps refuse stops the rendering at its edge, whichever half of a large pool it
-// falls in: every line before that edge is moved, none after it, and the cameras after the
-// failing one are not rendered. (A load would put its previous scene back; the rendering is
-// seen here as it fails.)
+// A point the maps refuse stops the rendering at its edge, whichever chunk of a large pool it
+// falls in and however many threads walk it: every line before that edge is moved, none after
+// it, and the cameras after the failing one are not rendered. (A load would put its previous
+// scene back; the rendering is seen here as it fails.)
 TEST(EdgeWalkPixels, ARefusedPointStopsALargePoolAtItsEdge) {
-  constexpr int segments = two_thread_segments;  // two halves walked at once when none fails
-  constexpr int first_half_bad = 5000, second_half_bad = 60000;
-  static_assert(first_half_bad < segments / 2 && second_half_bad > segments / 2 &&
-                second_half_bad < segments);
-  for (const int bad : {first_half_bad, second_half_bad}) {
-    SCOPED_TRACE(bad);
-    world_on_canvas w(
-        "c\ni A\n"
-        "c\ni B\ns 0.5 0 1 0.5\n");
-    w.world.load_file(w.scene("good.txt", random_edges(segments)));
-    const line_range pool_of_b = w.world.cameras[1]->line_handles;
-    // the bad segment's two ends
-    w.world.objects[0]->vertices.columns[2 * bad] = {0, 0, 0, 1};
-    w.world.objects[0]->vertices.columns[2 * bad + 1] = {0, std::nan(""), 0, 1};
-    const std::string expected_report = failure_message([&] {
-      w.world.cameras[0]->window2viewport_parallel(std::numeric_limits<double>::quiet_NaN(), 0);
-    });
-    w.world.new_objects_are_loaded_flag = true;  // every rendering makes its pool again
-    EXPECT_EQ(failure_message([&] { w.world.take_pictures(); }), expected_report);
-    const cl_camera& a = *w.world.cameras[0];
-    const auto& vertices = w.world.objects[0]->vertices.columns;
-    ASSERT_EQ(a.line_handles.size(), std::size_t{2 * segments});
-    for (int k = 0; k < 2 * segments; ++k) {
-      const auto line = w.canvas.view(a.line_handles[k]);
-      const std::array ends{line.x1, line.y1, line.x2, line.y2};
-      if (k >= 2 * bad) {  // not reached: as the pool made them
-        ASSERT_EQ(line.state, item_state::disabled) << "edge " << k;
-        ASSERT_EQ(ends, (std::array{0, 0, 0, 0})) << "edge " << k;
-        continue;
+  constexpr int segments = chunked_segments;
+  // in the first chunk, on the first line of the second, in the eighth
+  constexpr int bad_segments[] = {5000, static_cast<int>(walk_chunk_lines / 2), 60000};
+  static_assert(60000 < segments);
+  for (const std::size_t threads : thread_counts) {
+    for (const int bad : bad_segments) {
+      SCOPED_TRACE(testing::Message() << bad << " on " << threads << " threads");
+      world_on_canvas w(
+          "c\ni A\n"
+          "c\ni B\ns 0.5 0 1 0.5\n",
+          threads);
+      w.world.load_file(w.scene("good.txt", random_edges(segments)));
+      const line_range pool_of_b = w.world.cameras[1]->line_handles;
+      // the bad segment's two ends
+      w.world.objects[0]->vertices.columns[2 * bad] = {0, 0, 0, 1};
+      w.world.objects[0]->vertices.columns[2 * bad + 1] = {0, std::nan(""), 0, 1};
+      const std::string expected_report = failure_message([&] {
+        w.world.cameras[0]->window2viewport_parallel(std::numeric_limits<double>::quiet_NaN(), 0);
+      });
+      w.world.new_objects_are_loaded_flag = true;  // every rendering makes its pool again
+      EXPECT_EQ(failure_message([&] { w.world.take_pictures(); }), expected_report);
+      const cl_camera& a = *w.world.cameras[0];
+      const auto& vertices = w.world.objects[0]->vertices.columns;
+      ASSERT_EQ(a.line_handles.size(), std::size_t{2 * segments});
+      for (int k = 0; k < 2 * segments; ++k) {
+        const auto line = w.canvas.view(a.line_handles[k]);
+        const std::array ends{line.x1, line.y1, line.x2, line.y2};
+        if (k >= 2 * bad) {  // not reached: as the pool made them
+          ASSERT_EQ(line.state, item_state::disabled) << "edge " << k;
+          ASSERT_EQ(ends, (std::array{0, 0, 0, 0})) << "edge " << k;
+          continue;
+        }
+        const auto expected =
+            expected_line(a, vertices[2 * (k / 2) + k % 2], vertices[2 * (k / 2) + 1 - k % 2]);
+        ASSERT_EQ(line.state, expected ? item_state::normal : item_state::hidden) << "edge " << k;
+        if (expected) {
+          ASSERT_EQ(ends, *expected) << "edge " << k;
+        }
       }
-      const auto expected =
-          expected_line(a, vertices[2 * (k / 2) + k % 2], vertices[2 * (k / 2) + 1 - k % 2]);
-      ASSERT_EQ(line.state, expected ? item_state::normal : item_state::hidden) << "edge " << k;
-      if (expected) {
-        ASSERT_EQ(ends, *expected) << "edge " << k;
-      }
+      EXPECT_EQ(w.world.cameras[1]->line_handles, pool_of_b);  // B never made its pool again
     }
-    EXPECT_EQ(w.world.cameras[1]->line_handles, pool_of_b);  // B never made its pool again
   }
 }
 
 // A line that a camera move hides keeps the place it was last drawn at, however many renderings
-// keep it hidden, and shows at its new place when a move brings its edge back; on one thread
-// and on two, in parallel and in perspective.
+// keep it hidden, and shows at its new place when a move brings its edge back; in a pool of one
+// chunk and one of several, in parallel and in perspective.
 TEST(EdgeWalkPixels, AHiddenLineKeepsItsLastPlaceUntilItShowsAgain) {
-  for (const int segments : {3000, two_thread_segments}) {
+  for (const int segments : {3000, chunked_segments}) {
     for (const char* cameras : {"c\ni A\nw -2 2 -2 2 -2 2\n",
                                 "c\ni A\nt perspective\np 0.3 -0.2 4\nw -2 2 -2 2 -2 2\n"}) {
       SCOPED_TRACE(testing::Message() << segments << " " << cameras);
@@ -350,39 +343,42 @@ TEST(EdgeWalkPixels, AHiddenLineKeepsItsLastPlaceUntilItShowsAgain) {
   }
 }
 
-// A pool line deleted behind the camera's back fails the rendering at its edge, in either half
-// of a large pool: the lines before it move, the lines after it stay where they were.
+// A pool line deleted behind the camera's back fails the rendering at its edge, in any chunk of
+// a large pool and however many threads walk it: the lines before it move, the lines after it
+// stay where they were.
 TEST(EdgeWalkPixels, ADeletedPoolLineStopsALargePoolAtItsEdge) {
-  constexpr int segments = two_thread_segments;
-  constexpr std::size_t first_half_line = 30001, second_half_line = 100001;  // of 2 * segments
-  static_assert(first_half_line < segments && second_half_line > segments &&
-                second_half_line < 2 * segments);
-  for (const std::size_t gone : {first_half_line, second_half_line}) {
-    SCOPED_TRACE(gone);
-    world_on_canvas w("c\ni A\nw -2 2 -2 2 -2 2\n");
-    w.world.load_file(w.scene("random.txt", random_edges(segments)));
-    cl_camera& a = *w.world.cameras[0];
-    const auto before = lines_of(w.canvas, a);
-    const item_handle deleted = a.line_handles[gone];
-    w.canvas.delete_item(deleted);
-    a.vrp.x += 0.25;  // every line that is shown moves
-    EXPECT_EQ(failure_message([&] { w.world.take_pictures(); }),
-              "no canvas item " + std::to_string(deleted));
-    const auto& vertices = w.world.objects[0]->vertices.columns;
-    for (std::size_t k = 0; k < a.line_handles.size(); ++k) {
-      if (k == gone) continue;
-      const auto line = w.canvas.view(a.line_handles[k]);
-      const std::array<int, 5> now{static_cast<int>(line.state), line.x1, line.y1, line.x2,
-                                   line.y2};
-      if (k > gone) {
-        ASSERT_EQ(now, before[k]) << "edge " << k;
-        continue;
-      }
-      const auto expected =
-          expected_line(a, vertices[2 * (k / 2) + k % 2], vertices[2 * (k / 2) + 1 - k % 2]);
-      ASSERT_EQ(line.state, expected ? item_state::normal : item_state::hidden) << "edge " << k;
-      if (expected) {
-        ASSERT_EQ((std::array{line.x1, line.y1, line.x2, line.y2}), *expected);
+  constexpr int segments = chunked_segments;
+  // in the first chunk, the last line of the second, in the seventh
+  constexpr std::size_t gone_lines[] = {30001, 2 * walk_chunk_lines - 1, 100001};
+  static_assert(100001 < 2 * segments);
+  for (const std::size_t threads : thread_counts) {
+    for (const std::size_t gone : gone_lines) {
+      SCOPED_TRACE(testing::Message() << gone << " on " << threads << " threads");
+      world_on_canvas w("c\ni A\nw -2 2 -2 2 -2 2\n", threads);
+      w.world.load_file(w.scene("random.txt", random_edges(segments)));
+      cl_camera& a = *w.world.cameras[0];
+      const auto before = lines_of(w.canvas, a);
+      const item_handle deleted = a.line_handles[gone];
+      w.canvas.delete_item(deleted);
+      a.vrp.x += 0.25;  // every line that is shown moves
+      EXPECT_EQ(failure_message([&] { w.world.take_pictures(); }),
+                "no canvas item " + std::to_string(deleted));
+      const auto& vertices = w.world.objects[0]->vertices.columns;
+      for (std::size_t k = 0; k < a.line_handles.size(); ++k) {
+        if (k == gone) continue;
+        const auto line = w.canvas.view(a.line_handles[k]);
+        const std::array<int, 5> now{static_cast<int>(line.state), line.x1, line.y1, line.x2,
+                                     line.y2};
+        if (k > gone) {
+          ASSERT_EQ(now, before[k]) << "edge " << k;
+          continue;
+        }
+        const auto expected =
+            expected_line(a, vertices[2 * (k / 2) + k % 2], vertices[2 * (k / 2) + 1 - k % 2]);
+        ASSERT_EQ(line.state, expected ? item_state::normal : item_state::hidden) << "edge " << k;
+        if (expected) {
+          ASSERT_EQ((std::array{line.x1, line.y1, line.x2, line.y2}), *expected);
+        }
       }
     }
   }

@@ -12,6 +12,7 @@
 #include "failure_message.h"
 #include "graphic_05/geometry/camera_pipeline.h"
 #include "graphic_05/hidden_lines/hidden_lines.h"
+#include "graphic_05/readers/camera_file.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/world/drawing_modes.h"
 #include "graphic_05/world/framing.h"
@@ -292,6 +293,41 @@ TEST(CanvasLines, AnyLineInStateReadsARunAndSingleLinesAlike) {
   EXPECT_TRUE(canvas.any_line_in_state({a, 2}, item_state::normal));
   EXPECT_FALSE(canvas.any_line_in_state({a, 1}, item_state::normal));
   EXPECT_FALSE(canvas.any_line_in_state({}, item_state::normal));
+}
+
+}  // namespace
+
+namespace {
+
+// Framing's passes over the vertices, shared among any number of threads, give every camera
+// the values one thread gives, bit for bit: a scene of many parts whose extremes repeat, with
+// signed zeros among them (the first of equal values counts) and vertices that are not finite.
+TEST(FrameScene, EveryThreadCountFramesEveryCameraAlike) {
+  std::ostringstream text;
+  text.precision(17);
+  for (int k = 0; k < 300000; ++k) {
+    const double x = k % 7 == 0 ? (k % 2 ? 0.0 : -0.0) : std::sin(k) * 3;
+    const double y = k % 1000 == 0 ? 2.5 : std::cos(k * 0.7) * 2;
+    text << "v " << x << ' ' << y << ' ' << (k % 5 == 0 ? -0.0 : std::sin(k * 0.3)) << '\n';
+  }
+  text << "v inf 0 0\nv 0 nan 0\nf 1 2 3\n";
+  std::vector<std::string> framed;  // as Save Cameras writes them: -0.0 apart from 0.0
+  for (const std::size_t threads : {1, 2, 3, 8}) {
+    world_on_canvas w(four_cameras, threads);
+    w.world.load_file(w.scene("many.txt", text.str()));
+    w.world.frame_scene();
+    framed.push_back(format_cameras(values_of(w.world.cameras)));
+    // a scene flat in x: its box's x ends are its first zero, -0.0, however the parts join
+    std::string flat;
+    for (int k = 0; k < 200000; ++k)
+      flat += (k == 0 ? "v -0.0 " : "v 0.0 ") + std::to_string(k) + " 1\n";
+    w.world.load_file(w.scene("flat.txt", flat));
+    const auto box = scene_extent(w.world.objects, w.world.workers.get());
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(std::signbit(box->low.x) && std::signbit(box->high.x)) << threads;
+    EXPECT_EQ(box->high.y, 199999.0);
+  }
+  for (std::size_t k = 1; k < framed.size(); ++k) EXPECT_EQ(framed[k], framed[0]) << k;
 }
 
 }  // namespace

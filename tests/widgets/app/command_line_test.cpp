@@ -108,6 +108,12 @@ TEST(CommandLine, MistakesAreArgumentErrorsThatSayWhat) {
        {"--render-stages", "a.svg", "-style", "fusion"},
        "--render-stages shows none"},
       {"a framed picture without a scene", {"--render", "o.png", "--frame"}, "needs a scene"},
+      {"threads without a number", {"--threads"}, "--threads"},
+      {"no threads", {"--threads", "0"}, "'0' is not a whole number from 1 to 64"},
+      {"too many threads", {"--threads", "65"}, "'65' is not a whole number from 1 to 64"},
+      {"threads far too many", {"--threads=99999999999999999999"}, "from 1 to 64"},
+      {"threads not whole", {"--threads", "2.5"}, "'2.5' is not a whole number"},
+      {"threads signed", {"--threads", "+4"}, "'+4' is not a whole number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,6 +146,26 @@ TEST(CommandLine, FrameGoesWithAWindowsSceneOrAPictureAndAloneDoesNothing) {
     const command_line line = read_command_line(QStringList{"viewer_05"} + c.arguments);
     EXPECT_EQ(line.what, c.what) << line.error.toStdString();
     EXPECT_EQ(line.frame, c.frame);
+  }
+}
+
+TEST(CommandLine, ThreadsFromOneToSixtyFourForTheWindowAndPictures) {
+  const struct {
+    const char* name;
+    QStringList arguments;
+    action what;
+    std::size_t threads;
+  } cases[] = {
+      {"the machine's", {"s.txt"}, action::window, 0},
+      {"one", {"--threads", "1", "s.txt"}, action::window, 1},
+      {"the most", {"--threads=64"}, action::window, 64},
+      {"a picture", {"s.txt", "--render", "o.png", "--threads", "3"}, action::render, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const command_line line = read_command_line(QStringList{"viewer_05"} + c.arguments);
+    EXPECT_EQ(line.what, c.what) << line.error.toStdString();
+    EXPECT_EQ(line.threads, c.threads);
   }
 }
 
@@ -205,7 +231,7 @@ TEST(CommandLine, UsageNamesEveryOption) {
   const QString usage = usage_text();
   for (const char* option :
        {"--help", "--version", "--cameras <file>", "--render <out>", "--render-stages <out>",
-        "--size <WxH>", "--frame", "[scene]", ".png", ".svg", ".pdf"}) {
+        "--size <WxH>", "--frame", "--threads <n>", "[scene]", ".png", ".svg", ".pdf"}) {
     EXPECT_TRUE(usage.contains(option)) << option;
   }
 }

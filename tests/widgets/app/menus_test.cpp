@@ -162,6 +162,7 @@ TEST(KeysAndGestures, NamesEveryKeyDragAndMenuCommand) {
       {"1 / 3 / 7 / 0", "under the pointer"},
       {"View > Show Axes", "triad"},
       {"File > Open... (Ctrl+O)", "frame every camera"},
+      {"--threads N (1 to 64)", "the same for every N"},
   };
   for (const auto& [what, says] : expected) {
     SCOPED_TRACE(what.toStdString());

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -131,29 +132,36 @@ TEST(LineRaster, CanvasPaintsTheSamePictureEitherWay) {
                           {QRegion(), QRegion(25, 28, 40, 17), QRegion(100, 0, 24, 104)});
 }
 
-// A run large enough to be inked by two cores at once, with lines off the canvas (left to
-// QPainter by both) and items above it, still paints QPainter's picture.
-TEST(LineRaster, LargeRunPaintsTheSamePictureOnTwoCores) {
-  canvas_model model{300, 300};
-  canvas_widget widget{model};
-  widget.resize(304, 304);
-  const line_range pool = model.create_lines(200000, item_state::normal, {});
-  {
-    pixel_rect extent;
-    line_batch lines(model, pool, extent);
-    std::mt19937 random(5);
-    std::uniform_int_distribution<int> at(-20, 320), step(-3, 3), chance(0, 9);
-    for (std::size_t k = 0; k < pool.size(); ++k) {
-      const int x = at(random), y = at(random);
-      if (chance(random) == 0)
-        lines.hide();
-      else
-        lines.show(x, y, x + step(random), y + step(random));
+// A run large enough to be inked in parts on the worker threads, with lines off the canvas
+// (left to QPainter) and items above it, paints QPainter's picture on any number of threads,
+// also over a region of several rectangles (each inked by itself) such as the border.
+TEST(LineRaster, LargeRunPaintsTheSamePictureOnEveryThreadCount) {
+  for (const std::size_t threads : {1, 2, 3, 8}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    canvas_model model{300, 300};
+    model.workers = std::make_shared<worker_pool>(threads);
+    canvas_widget widget{model};
+    widget.resize(304, 304);
+    const line_range pool = model.create_lines(200000, item_state::normal, {});
+    {
+      pixel_rect extent;
+      line_batch lines(model, pool, extent);
+      std::mt19937 random(5);
+      std::uniform_int_distribution<int> at(-20, 320), step(-3, 3), chance(0, 9);
+      for (std::size_t k = 0; k < pool.size(); ++k) {
+        const int x = at(random), y = at(random);
+        if (chance(random) == 0)
+          lines.hide();
+        else
+          lines.show(x, y, x + step(random), y + step(random));
+      }
     }
+    model.create_rectangle(100, 100, 180, 160, "white");
+    model.create_text(110, 110, text_anchor::top_left, "Slanted");
+    const QRegion two_pieces = QRegion(95, 90, 60, 50) + QRegion(150, 130, 100, 60);
+    const QRegion border = QRegion(0, 0, 304, 304) - QRegion(2, 2, 300, 300);
+    expect_inked_as_painted(widget, 304, {QRegion(), QRegion(90, 95, 120, 40), two_pieces, border});
   }
-  model.create_rectangle(100, 100, 180, 160, "white");
-  model.create_text(110, 110, text_anchor::top_left, "Slanted");
-  expect_inked_as_painted(widget, 304, {QRegion(), QRegion(90, 95, 120, 40)});
 }
 
 // A line that repeats the one before it is inked once; the picture stays QPainter's whether

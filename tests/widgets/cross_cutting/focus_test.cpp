@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <string>
 #include <vector>
@@ -109,6 +111,51 @@ TEST_F(Focus, TheCanvasBorderShowsWhenTheCanvasHasTheKeys) {
   QTest::mouseClick(contents->ob_loadfile_frame->var_filename, Qt::LeftButton);
   ASSERT_FALSE(canvas().hasFocus());
   EXPECT_EQ(canvas().grab().toImage(), before);
+}
+
+// The regions the canvas paints while it is watched.
+struct paint_log : QObject {
+  std::vector<QRegion> regions;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      regions.push_back(static_cast<QPaintEvent*>(event)->region());
+    return false;
+  }
+};
+
+// Taking the keys and giving them up repaint the border and nothing inside it, once each; a
+// menu opened over the canvas and closed again, which takes the keys for a while without
+// moving them elsewhere, repaints nothing at all.
+TEST_F(Focus, AFocusChangeRepaintsTheBorderAloneAndAMenuNothing) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  paint_log log;
+  canvas().installEventFilter(&log);
+  const QRegion inside = QRegion(canvas().rect().adjusted(2, 2, -2, -2));
+  const auto painted_inside = [&] {
+    for (const QRegion& r : log.regions)
+      if (r.intersects(inside)) return true;
+    return false;
+  };
+  QTest::mouseClick(&canvas(), Qt::LeftButton, {}, canvas_corner());
+  ASSERT_TRUE(canvas().hasFocus());
+  QApplication::processEvents();
+  EXPECT_FALSE(painted_inside());
+  EXPECT_FALSE(log.regions.empty());  // the border, in the focus colour
+
+  log.regions.clear();
+  contents->view_menu->popup(canvas().mapToGlobal(canvas().rect().center()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(contents->view_menu));
+  contents->view_menu->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(canvas().hasFocus());
+  EXPECT_TRUE(log.regions.empty()) << log.regions.size() << " paints";
+
+  QTest::mouseClick(contents->ob_loadfile_frame->var_filename, Qt::LeftButton);
+  ASSERT_FALSE(canvas().hasFocus());
+  QApplication::processEvents();
+  EXPECT_FALSE(painted_inside());
+  EXPECT_EQ(log.regions.size(), 1u);
+  canvas().removeEventFilter(&log);
 }
 
 // Enter in the file name does what Load does: the same output, the same scene.
