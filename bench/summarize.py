@@ -229,7 +229,7 @@ def figures(all_runs):
                 figure(rows, f"{name} pool rebuild per line", f"{v:.4f} us", "<= 0.03 us",
                        v <= 0.03)
         # the edge phase's cost per edge from the smallest scene to the largest, from the
-        # camera's runs alone (CPU time of both threads where it uses two)
+        # camera's runs alone (CPU time of every thread it walks on)
         by_kind = defaultdict(dict)
         for name, b in ok.items():
             head, _, size = name.rpartition("/")

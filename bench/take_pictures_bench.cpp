@@ -106,8 +106,8 @@ void full_canvas_paint(benchmark::State& state) {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  // A camera walks half a large pool, and the widget inks half a large run, on a second
-  // thread: every figure counts both threads' CPU time.
+  // A camera walks a large pool, and the widget inks a large run, on the worker threads:
+  // every figure counts every thread's CPU time.
   benchmark::RegisterBenchmark("take_pictures/step/1000000", animation_step)
       ->MeasureProcessCPUTime()
       ->Unit(benchmark::kMillisecond);
