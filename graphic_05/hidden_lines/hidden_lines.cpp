@@ -310,14 +310,6 @@ void find_pieces(const view_math& m, const scene_ref& scene, const std::vector<v
   }
 }
 
-// job(part) for parts 0 and 1 of the work: part 1 on the helper beside part 0 here, or both
-// here in order when there is no helper.
-template <class Job> void in_two_parts(helper_thread* helper, Job&& job) {
-  if (helper) return helper->run_beside([&] { job(1); }, [&] { job(0); });
-  job(0);
-  job(1);
-}
-
 // The depth keys of the view volume, from far to near.
 std::array<double, 2> volume_keys(const hidden_line_view& view) {
   if (view.perspective) return {1, 1 / view.zmin};

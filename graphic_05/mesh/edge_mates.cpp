@@ -100,13 +100,6 @@ void note_ends(const face_list& faces, const std::vector<std::uint32_t>& same,
 
 bool sorting(std::uint32_t code) { return code != edge_mate::always && code != edge_mate::never; }
 
-// job(part) for parts 0 and 1: part 1 on the helper beside part 0 here, or both here in order.
-template <class Job> void in_two_parts(helper_thread* helper, Job&& job) {
-  if (helper) return helper->run_beside([&] { job(1); }, [&] { job(0); });
-  job(0);
-  job(1);
-}
-
 // Where the group of each vertex's edges starts among all the groups, and the first vertex after
 // `from` whose group starts at `line` or later.
 std::size_t vertex_at_line(const std::vector<std::uint32_t>& at, std::size_t from, std::size_t to,

@@ -15,13 +15,6 @@ namespace {
 // Below this many lines the helper thread costs more than it saves.
 constexpr std::size_t two_thread_lines = 65536;
 
-// job(part) for parts 0 and 1: part 1 on the helper beside part 0 here, or both here in order.
-template <class Job> void in_two_parts(helper_thread* helper, Job&& job) {
-  if (helper) return helper->run_beside([&] { job(1); }, [&] { job(0); });
-  job(0);
-  job(1);
-}
-
 // Whether each face of [from, to) turns towards the viewer (1), away (-1) or is seen edge-on
 // (0), by its normal: towards the eye from its first corner, or towards the parallel viewer.
 template <bool perspective>

@@ -4,13 +4,9 @@
 
 failure::failure(const std::string& message) : std::runtime_error(printable(message)) {}
 
-namespace {
-
-// The length of the UTF-8 character at the start of `text` that is neither a control character
-// nor malformed; 0 when its first byte needs escaping.
-std::size_t printable_length(std::string_view text) {
+std::size_t utf8_length(std::string_view text) {
   const auto c = static_cast<unsigned char>(text[0]);
-  if (c < 0x80) return c >= 0x20 && c != 0x7f ? 1 : 0;
+  if (c < 0x80) return 1;
   std::size_t length = 0;
   std::uint32_t code = 0;
   if ((c & 0xE0) == 0xC0)
@@ -29,8 +25,19 @@ std::size_t printable_length(std::string_view text) {
   }
   static constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
   if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  if (code >= 0x80 && code <= 0x9F) return 0;  // C1 controls steer terminals too
   return length;
+}
+
+namespace {
+
+// The length of the UTF-8 character at the start of `text` that is neither a control character
+// nor malformed; 0 when its first byte needs escaping.
+std::size_t printable_length(std::string_view text) {
+  const auto c = static_cast<unsigned char>(text[0]);
+  if (c < 0x80) return c >= 0x20 && c != 0x7f ? 1 : 0;
+  // C1 controls (U+0080..U+009F, bytes C2 80..C2 9F) steer terminals too
+  if (c == 0xC2 && text.size() > 1 && static_cast<unsigned char>(text[1]) <= 0x9F) return 0;
+  return utf8_length(text);
 }
 
 }  // namespace

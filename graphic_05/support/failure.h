@@ -15,6 +15,9 @@ struct failure : std::runtime_error {
 // everything else, valid UTF-8 included, as it is.
 std::string printable(std::string_view text);
 
+// The length of the well-formed UTF-8 character at the start of `text` (not empty), or 0.
+std::size_t utf8_length(std::string_view text);
+
 // A failure located in a text file, reported as "file:line: message".
 failure file_failure(const std::string& filename, std::size_t line, const std::string& message);
 

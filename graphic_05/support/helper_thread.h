@@ -32,3 +32,11 @@ class helper_thread {
   std::exception_ptr failed_;
   bool quit_ = false;
 };
+
+// job(part) for parts 0 and 1 of a piece of work: part 1 on `helper` beside part 0 here, or both
+// here in order when there is no helper.
+template <class Job> void in_two_parts(helper_thread* helper, Job&& job) {
+  if (helper) return helper->run_beside([&] { job(1); }, [&] { job(0); });
+  job(0);
+  job(1);
+}

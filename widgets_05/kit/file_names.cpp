@@ -7,34 +7,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphic_05/support/failure.h"
+
 namespace {
 
 constexpr char16_t escape_base = 0xDC00;  // + a byte from 0x80 to 0xFF
-
-// The length of the well-formed UTF-8 character at the start of `text`, or 0.
-std::size_t utf8_length(std::string_view text) {
-  const auto c = static_cast<unsigned char>(text[0]);
-  if (c < 0x80) return 1;
-  std::size_t length = 0;
-  std::uint32_t code = 0;
-  if ((c & 0xE0) == 0xC0)
-    length = 2, code = c & 0x1F;
-  else if ((c & 0xF0) == 0xE0)
-    length = 3, code = c & 0x0F;
-  else if ((c & 0xF8) == 0xF0)
-    length = 4, code = c & 0x07;
-  else
-    return 0;
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (next & 0x3F);
-  }
-  static constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
 
 bool escaped_byte(const QString& text, qsizetype i) {
   const char16_t u = text[i].unicode();

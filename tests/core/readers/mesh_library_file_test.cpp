@@ -410,8 +410,7 @@ GeometryObject $geometry1
 
 // An AC3D object of three vertices and no surface: a mesh of points that no node places.
 const char* ac_points =
-    "AC3Db\nMATERIAL \"\" rgb 1 1 1  amb 0.2 0.2 0.2  emis 0 0 0  spec 0.5 0.5 "
-    "0.5  shi 10  trans 0\nOBJECT world\nkids 1\nOBJECT poly\nname \"dots\"\n"
+    "AC3Db\nOBJECT world\nkids 1\nOBJECT poly\nname \"dots\"\n"
     "numvert 3\n0 0 0\n1 0 0\n0 1 0\nkids 0\n";
 
 // Three points as a glTF primitive of mode 0.
