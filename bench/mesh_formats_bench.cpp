@@ -123,7 +123,8 @@ bool load_native_ply(const std::string& path, worker_pool* workers) {
   return scene.vertices.size() == vertices && scene.faces.size() == faces;
 }
 
-bool load_native_stl(const std::string& path, worker_pool* workers) {
+// The STL reader numbers its corners on one thread whatever the pool.
+bool load_native_stl(const std::string& path, worker_pool*) {
   const scene_data scene = read_stl_file(path, budget);
   return scene.vertices.size() == vertices && scene.faces.size() == faces;
 }

@@ -1,6 +1,7 @@
 // The one exception type of the program: a failed command, with a message for a person.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ std::string printable(std::string_view text);
 
 // The length of the well-formed UTF-8 character at the start of `text` (not empty), or 0.
 std::size_t utf8_length(std::string_view text);
+// Appends the code point `code` (at most U+10FFFF) as UTF-8.
+void append_utf8(std::string& out, std::uint32_t code);
 
 // A failure located in a text file, reported as "file:line: message".
 failure file_failure(const std::string& filename, std::size_t line, const std::string& message);
