@@ -67,13 +67,11 @@ bool worker_pool::held_here() const {
   return held_.load() && holder_.load() == std::this_thread::get_id();
 }
 
+// The workers are started and woken by the holder's first call, so that holding the pool for
+// work that turns out too small to share costs nothing.
 bool worker_pool::hold() {
   if (held_.exchange(true)) return false;
   holder_.store(std::this_thread::get_id());
-  if (!tried_to_start_) start_workers();
-  // woken now, the workers get going while the holder prepares its first call
-  signal_.fetch_add(1);
-  signal_.notify_all();
   return true;
 }
 
@@ -108,6 +106,7 @@ void worker_pool::run_parts(std::size_t parts, part_call part) {
       shared = held_for_this_call = hold();
   }
   if (shared) {
+    if (!tried_to_start_) start_workers();
     in_call_ = true;
     current_.store(&j);
     signal_.fetch_add(1);

@@ -78,7 +78,7 @@ class worker_pool {
   };
 
   void run_parts(std::size_t parts, part_call part);
-  bool hold();     // takes the pool for this thread, waking the workers; false when taken
+  bool hold();     // takes the pool for this thread; false when another holds it
   void release();  // and lets them sleep
   bool held_here() const;
   void start_workers();
