@@ -79,7 +79,7 @@ class worker_pool {
 
   void run_parts(std::size_t parts, part_call part);
   bool hold();     // takes the pool for this thread; false when another holds it
-  void release();  // and lets them sleep
+  void release();  // gives it back: spinning workers go to sleep
   bool held_here() const;
   void start_workers();
   void serve();
@@ -90,12 +90,12 @@ class worker_pool {
   const std::size_t threads_;
   std::vector<std::thread> workers_;
   bool tried_to_start_ = false;
-  // Only the holder writes these two; others read them to know whether the pool is theirs.
+  // Taken by exchange, with the holder's id beside it: whether the pool is this thread's.
   std::atomic<bool> held_{false};
   std::atomic<std::thread::id> holder_{};
   std::size_t sessions_ = 0;  // the holder's sessions open
   bool in_call_ = false;      // the holder is inside a call
-  // Bumped by every change a sleeping worker waits for: a call, a hold, the end.
+  // Bumped by every change a sleeping worker waits for: a new call, the pool's end.
   std::atomic<std::uint32_t> signal_{0};
   std::atomic<job*> current_{nullptr};    // the call the workers may join
   std::atomic<std::uint32_t> active_{0};  // workers inside a call's parts
