@@ -200,6 +200,19 @@ def figures(all_runs):
                     figure(rows, f"{name}: CPU beyond the plain step",
                            f"{more:.0f} ms ({to_ms(b):.0f} against {to_ms(plain):.0f})",
                            "<= 1000 ms", more <= 1000)
+            # the step, and its edge phases alone, against what the machine can do at all on
+            # the same threads: stream the arrays once a camera, write the pixels it inks
+            if name.startswith(("limits/step/", "limits/edge_phases/")):
+                size = name.rsplit("/", 1)[1]
+                for limit, what in (("stream", "streaming the vertex and face arrays"),
+                                    ("ink", "writing the pixels a step inks")):
+                    bound = ok.get(f"limits/{limit}/{size}")
+                    if limit == "ink" and "/edge_phases/" in name:
+                        continue  # the edge phases ink nothing
+                    if bound:
+                        v, w = to_ms(b, "real_time"), to_ms(bound, "real_time")
+                        figure(rows, f"{name} / {what}, wall clock",
+                               f"{v / w:.1f}x ({v:.2f} against {w:.3f} ms)", "", True)
             if name.startswith("load/stl_crafted/"):
                 random = ok.get(name.replace("stl_crafted", "stl_random"))
                 if random:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "graphic_05/canvas/line_batch.h"
 #include "graphic_05/geometry/camera_pipeline.h"
@@ -172,6 +173,10 @@ void cl_camera::walk_edges(const matrix& c, double zmin, const line_mask* kept) 
   const line_batch::kind made =
       use_vertex_pixels(spans, vertex_count) ? line_batch::kind::by_vertex : line_batch::kind::ends;
   const auto walk = [&] {
+    // One wake-up for the rendering's calls (marking, the walk's rounds, the vertex pixels),
+    // and none for a scene that one chunk holds.
+    std::optional<worker_pool::session> held;
+    if (pool_size > walk_chunk_lines || vertex_count > mark_chunk_vertices) held.emplace(workers);
     // Made before the batches, so that it goes after them: the lines they leave drawn by
     // vertex take the pixels this walk marked, and no line they did not reach does. Armed
     // once the batches are there, just before the walk marks every vertex.

@@ -1,14 +1,15 @@
 // Threads kept for a program's lifetime, so that one command can use every processor the
 // program may run on: a job is cut into numbered parts, which the calling thread and the
 // workers take one by one, and the call returns once every part is done. Between calls the
-// workers sleep on a condition variable; nothing runs, and nothing is left running, outside
-// a call.
+// workers sleep; nothing runs, and nothing is left running, outside a call. A session holds
+// the woken workers for the calls one thread makes while it lasts (the phases of one
+// rendering), so that each call after the first costs no wake-up.
 #pragma once
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,21 @@ class worker_pool {
     run_parts(parts, {at, [](void* p, std::size_t i) { (*static_cast<body*>(p))(i); }});
   }
 
+  // From its making to its end, the calls this thread makes share workers woken once: between
+  // them the workers wait for the next by spinning for a moment, then asleep, and once it ends
+  // they sleep. A session made while another thread's call or session holds the pool, or
+  // inside a part, changes nothing. Sessions on one thread may nest; the outermost counts.
+  class session {
+   public:
+    explicit session(worker_pool& pool);
+    session(const session&) = delete;
+    session& operator=(const session&) = delete;
+    ~session();
+
+   private:
+    worker_pool* held_;  // null when the pool was not free to hold
+  };
+
   // The processor time the workers have used so far, not counting the callers'.
   std::chrono::nanoseconds workers_cpu_time() const;
   std::size_t workers_started() const { return workers_.size(); }
@@ -62,18 +78,26 @@ class worker_pool {
   };
 
   void run_parts(std::size_t parts, part_call part);
+  bool hold();     // takes the pool for this thread; false when another holds it
+  void release();  // gives it back: spinning workers go to sleep
+  bool held_here() const;
   void start_workers();
-  void serve(std::size_t seen);
+  void serve();
+  void wait_while_held(std::uint32_t seen) const;
+  void join_call();
   static void take_parts(job& j);
 
   const std::size_t threads_;
   std::vector<std::thread> workers_;
   bool tried_to_start_ = false;
-  std::atomic<bool> busy_{false};  // a call is running
-  std::mutex mutex_;
-  std::condition_variable wake_, idle_;
-  std::size_t generation_ = 0;  // counts the calls handed to the workers
-  job* current_ = nullptr;      // the call the workers may join; null once it is over
-  std::size_t active_ = 0;      // workers inside the current call
-  bool quit_ = false;
+  // Taken by exchange, with the holder's id beside it: whether the pool is this thread's.
+  std::atomic<bool> held_{false};
+  std::atomic<std::thread::id> holder_{};
+  std::size_t sessions_ = 0;  // the holder's sessions open
+  bool in_call_ = false;      // the holder is inside a call
+  // Bumped by every change a sleeping worker waits for: a new call, the pool's end.
+  std::atomic<std::uint32_t> signal_{0};
+  std::atomic<job*> current_{nullptr};    // the call the workers may join
+  std::atomic<std::uint32_t> active_{0};  // workers inside a call's parts
+  std::atomic<bool> quit_{false};
 };

@@ -139,6 +139,9 @@ void canvas_widget::paintEvent(QPaintEvent* event) {
     if (line_buffer_.size() >= lines_per_batch) flush_lines(painter);
   };
   guarded([&] {  // a repaint can run inside a flush, so nothing may escape through Qt here
+    // the runs inked in parts share one wake-up of the workers
+    std::optional<worker_pool::session> held;
+    if (model_.workers && !areas.empty()) held.emplace(*model_.workers);
     model_.for_each_shown(
         {reach.left(), reach.top(), reach.right(), reach.bottom()},
         [&](const canvas_model::shown_run& run) {
