@@ -6,16 +6,29 @@
 #include <limits>
 
 #include "graphic_05/geometry/clipping.h"
-#include "graphic_05/hidden_lines/hidden_depth.h"
+#include "graphic_05/hidden_lines/edge_sampling.h"
 #include "graphic_05/support/face_edges.h"
-#include "graphic_05/support/helper_thread.h"
+#include "graphic_05/support/worker_pool.h"
 
 using namespace hidden_depth;
 
 namespace {
 
-// Below this many edges the helper thread costs more than it saves.
-constexpr std::size_t two_thread_edges = 65536;
+// The work is cut into parts of a fixed size, whatever the number of threads, and what each
+// part finds is joined in order: vertices are marked and tested in chunks, the edges sampled
+// in chunks, and the depth buffer filled in bands of whole tile rows.
+constexpr std::size_t chunk_vertices = 8192;
+constexpr std::size_t chunk_edges = 16384;
+// Below this many faces one band fills the buffer: waking the workers would cost more.
+constexpr std::size_t band_faces = 4096;
+
+// part(i) for i from 0 up to `parts`, on the workers when there are some, else in order here.
+template <class Part> void in_parts(worker_pool* workers, std::size_t parts, Part&& part) {
+  if (workers) return workers->run(parts, part);
+  for (std::size_t i = 0; i < parts; ++i) part(i);
+}
+
+std::size_t chunks_of(std::size_t count, std::size_t size) { return (count + size - 1) / size; }
 
 // One vertex as the camera sees it: its real pixel, depth key (larger
 // is nearer: z or -z in the unit cube, 1/z in the frustum, all linear across the screen) and
@@ -31,7 +44,9 @@ struct hidden_line_finder::workspace {
   std::vector<vertex_mark> marks;
   std::vector<std::int8_t> seen;          // per vertex: 1 passes, 0 covered, -1 outside the volume
   std::vector<std::size_t> first_vertex;  // per object, into marks
-  std::array<depth_store, 2> buffers;
+  std::vector<std::array<double, 2>> ranges;  // per chunk of vertices: its depth keys' range
+  depth_store buffer;
+  std::vector<recent_triangles> band_recent;  // per band of the buffer
   hidden_line_finder::pieces pieces;
 };
 
@@ -133,14 +148,6 @@ void fill_faces(const view_math& m, const scene_ref& scene, const std::vector<ve
   }
 }
 
-// An edge's visible clipped segment: the camera's pixel ends, the real pixels they were
-// truncated from, and the depth keys there.
-struct visible_segment {
-  std::int32_t x1, y1, x2, y2;
-  screen_point a, b;
-  std::int8_t seen_a = -1, seen_b = -1;  // whether the ends pass, when already known
-};
-
 // Each vertex of [from, to) inside the volume, tested once on its own pixel: the ends of most
 // edges.
 void test_vertices(const view_math& m, const std::vector<vertex_mark>& marks,
@@ -157,103 +164,6 @@ void test_vertices(const view_math& m, const std::vector<vertex_mark>& marks,
 }
 
 bool fits(const screen_point& p) { return pixel_fits(p.x) && pixel_fits(p.y); }
-
-__extension__ typedef __int128 wide;
-
-// The pixels of a line from (x1, y1), n steps along its longer side: step k is at
-// (x1 + round(k dx / n), y1 + round(k dy / n)), halves away from zero, found by adding up
-// rather than dividing.
-class line_steps {
- public:
-  line_steps(std::int64_t x1, std::int64_t y1, std::int64_t dx, std::int64_t dy, std::int64_t n,
-             std::int64_t k)
-      : x_(x1, dx, n, k), y_(y1, dy, n, k) {}
-  std::int64_t x() const { return x_.at; }
-  std::int64_t y() const { return y_.at; }
-  void next() {
-    x_.next();
-    y_.next();
-  }
-
- private:
-  struct axis {
-    axis(std::int64_t start, std::int64_t d, std::int64_t n, std::int64_t k)
-        : step(d < 0 ? -1 : 1), add(2 * (d < 0 ? -d : d)), whole(2 * (n == 0 ? 1 : n)) {
-      rest = whole / 2;
-      at = start;
-      if (k == 0) return;
-      // (2 k |d| + n) / 2n, the quotient and its remainder; k |d| may pass 2^63
-      const wide numerator = static_cast<wide>(k) * add + whole / 2;
-      at = start + step * static_cast<std::int64_t>(numerator / whole);
-      rest = static_cast<std::int64_t>(numerator % whole);
-    }
-    void next() {
-      rest += add;
-      if (rest >= whole) rest -= whole, at += step;
-    }
-    std::int64_t step, add, whole, at = 0, rest = 0;
-  };
-  axis x_, y_;
-};
-
-// Samples the segment at every pixel of its line and adds the runs that no face covers.
-void add_pieces(const depth_buffer& buffer, const pixel_rect& area, const visible_segment& s,
-                std::vector<line_piece>& out) {
-  const std::int64_t dx = std::int64_t{s.x2} - s.x1, dy = std::int64_t{s.y2} - s.y1;
-  const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
-  double step = 0;  // 1 / n, worked out at the first inner sample: most edges have none
-  // the ends are the segment's own ends exactly
-  const auto visible = [&](std::int64_t k, std::int64_t x, std::int64_t y) {
-    if (k == 0) return s.seen_a >= 0 ? s.seen_a == 1 : passes(buffer, x, y, s.a.x, s.a.y, s.a.key);
-    if (k == n) return s.seen_b >= 0 ? s.seen_b == 1 : passes(buffer, x, y, s.b.x, s.b.y, s.b.key);
-    if (step == 0) step = 1.0 / static_cast<double>(n);
-    const double t = static_cast<double>(k) * step;
-    return passes(buffer, x, y, s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y),
-                  s.a.key + t * (s.b.key - s.a.key));
-  };
-  const auto point = [&](std::int64_t k, std::int64_t& x, std::int64_t& y) {
-    const line_steps at(s.x1, s.y1, dx, dy, n, k);
-    x = at.x(), y = at.y();
-  };
-  const auto add = [&](std::int64_t first, std::int64_t last) {
-    if (first == 0 && last == n) return out.push_back({s.x1, s.y1, s.x2, s.y2});
-    std::int64_t x1, y1, x2, y2;
-    point(first, x1, y1);
-    point(last, x2, y2);
-    out.push_back({static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1),
-                   static_cast<std::int32_t>(x2), static_cast<std::int32_t>(y2)});
-  };
-  // Only samples near the buffer can be covered; the rest of a long line is visible as it is.
-  std::int64_t low = 0, high = n;
-  const bool inside = std::min(s.x1, s.x2) >= area.left && std::max(s.x1, s.x2) <= area.right &&
-                      std::min(s.y1, s.y2) >= area.top && std::max(s.y1, s.y2) <= area.bottom;
-  if (n > 0 && !inside) {
-    double t0 = 0, t1 = 1;
-    const auto limit = [&](double start, double delta, double lo, double hi) {
-      if (delta == 0) {
-        if (start < lo || start > hi) t0 = 1, t1 = 0;
-        return;
-      }
-      double a = (lo - start) / delta, b = (hi - start) / delta;
-      if (a > b) std::swap(a, b);
-      t0 = std::max(t0, a), t1 = std::min(t1, b);
-    };
-    limit(s.x1, static_cast<double>(dx), area.left - 2.0, area.right + 2.0);
-    limit(s.y1, static_cast<double>(dy), area.top - 2.0, area.bottom + 2.0);
-    if (t0 > t1) return out.push_back({s.x1, s.y1, s.x2, s.y2});
-    low = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(t0 * n)) - 1);
-    high = std::min<std::int64_t>(n, static_cast<std::int64_t>(std::ceil(t1 * n)) + 1);
-  }
-  std::int64_t start = low > 0 ? 0 : -1;
-  line_steps at(s.x1, s.y1, dx, dy, n, low);
-  for (std::int64_t k = low; k <= high; ++k, at.next()) {
-    const bool seen = visible(k, at.x(), at.y());
-    if (seen && start < 0) start = k;
-    if (!seen && start >= 0) add(start, k - 1), start = -1;
-  }
-  if (high < n && start < 0) start = high + 1;
-  if (start >= 0) add(start, n);
-}
 
 // The clipped, mapped segment of edge a-b of an object, as the camera's edge walk makes it;
 // false for an edge the camera does not draw.
@@ -316,6 +226,50 @@ std::array<double, 2> volume_keys(const hidden_line_view& view) {
   return {-1, 1};
 }
 
+// Every vertex marked, and the scale of the depth keys from their range inside the volume.
+void mark_all(std::vector<vertex_mark>& marks, std::vector<std::array<double, 2>>& ranges,
+              view_math& m, const scene_ref& scene, std::size_t vertices, worker_pool* workers) {
+  marks.resize(vertices);
+  const std::size_t chunks = chunks_of(vertices, chunk_vertices);
+  ranges.assign(chunks, {HUGE_VAL, -HUGE_VAL});
+  in_parts(workers, chunks, [&](std::size_t c) {
+    std::array<double, 2> own = ranges[c];  // kept apart from the other threads' cache lines
+    mark_vertices(m, scene, marks, c * chunk_vertices, std::min(vertices, (c + 1) * chunk_vertices),
+                  own);
+    ranges[c] = own;
+  });
+  std::array<double, 2> range{HUGE_VAL, -HUGE_VAL};
+  for (const std::array<double, 2>& r : ranges)
+    range = {std::min(range[0], r[0]), std::max(range[1], r[1])};
+  if (!(range[0] < range[1])) range = volume_keys(m.view);
+  m.key_low = range[0];
+  m.key_scale = 1 / (range[1] - range[0]);
+}
+
+// The buffer emptied and every face filled in, band by band of whole tile rows: each band
+// meets every face in order and keeps to its own rows, so the cells are one fill's.
+void fill_all(depth_store& store, std::vector<recent_triangles>& band_recent,
+              const std::vector<vertex_mark>& marks, const view_math& m, const scene_ref& scene,
+              std::size_t faces, worker_pool* workers) {
+  const pixel_rect& area = m.view.cells;
+  depth_buffer(store, area).clear();
+  if (area.empty()) return;
+  const int tile_rows = (area.bottom - area.top + tile::side) / tile::side;
+  const std::size_t bands =
+      !workers || faces < band_faces
+          ? 1
+          : std::min<std::size_t>(static_cast<std::size_t>(tile_rows), workers->threads());
+  if (band_recent.size() < bands) band_recent.resize(bands);
+  in_parts(workers, bands, [&](std::size_t b) {
+    const int first = static_cast<int>(static_cast<std::size_t>(tile_rows) * b / bands);
+    const int last = static_cast<int>(static_cast<std::size_t>(tile_rows) * (b + 1) / bands);
+    const row_band rows{area.top + first * tile::side,
+                        std::min(area.bottom, area.top + last * tile::side - 1)};
+    depth_buffer::forget_triangles(band_recent[b]);
+    fill_faces(m, scene, marks, depth_buffer(store, area, rows, band_recent[b]), 0, faces);
+  });
+}
+
 }  // namespace
 
 hidden_line_finder::hidden_line_finder() : work_(std::make_unique<workspace>()) {}
@@ -323,7 +277,7 @@ hidden_line_finder::~hidden_line_finder() = default;
 
 const hidden_line_finder::pieces& hidden_line_finder::find(
     const hidden_line_view& view, const std::vector<std::unique_ptr<cl_object_3D>>& objects,
-    std::size_t edge_count, helper_thread* helper, const line_mask* kept) {
+    std::size_t edge_count, worker_pool* workers, const line_mask* kept) {
   workspace& w = *work_;
   w.first_vertex.clear();
   std::size_t vertices = 0, faces = 0;
@@ -333,52 +287,26 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
     faces += object->faces.size();
   }
   const scene_ref scene{objects, w.first_vertex, edge_count};
-  if (edge_count < two_thread_edges) helper = nullptr;
-  const std::size_t parts = helper ? 2 : 1;
   view_math m{view};
-  w.marks.resize(vertices);
-  std::array<std::array<double, 2>, 2> ranges{{{HUGE_VAL, -HUGE_VAL}, {HUGE_VAL, -HUGE_VAL}}};
-  in_two_parts(helper, [&](std::size_t part) {
-    std::array<double, 2> own = ranges[part];  // kept apart from the other thread's cache line
-    mark_vertices(m, scene, w.marks, vertices * part / 2, vertices * (part + 1) / 2, own);
-    ranges[part] = own;
-  });
-  std::array<double, 2> range{std::min(ranges[0][0], ranges[1][0]),
-                              std::max(ranges[0][1], ranges[1][1])};
-  if (!(range[0] < range[1])) range = volume_keys(view);
-  m.key_low = range[0];
-  m.key_scale = 1 / (range[1] - range[0]);
-
-  const pixel_rect& area = view.cells;
-  const std::size_t cells = area.empty() ? 0
-                                         : static_cast<std::size_t>(area.right - area.left + 1) *
-                                               static_cast<std::size_t>(area.bottom - area.top + 1);
-  const std::array<depth_buffer, 2> buffers{depth_buffer(w.buffers[0], area),
-                                            depth_buffer(w.buffers[1], area)};
-  for (std::size_t part = 0; part < parts; ++part) buffers[part].clear();
-  if (cells > 0) {
-    in_two_parts(helper, [&](std::size_t part) {
-      fill_faces(m, scene, w.marks, buffers[parts == 2 ? part : 0], faces * part / 2,
-                 faces * (part + 1) / 2);
-    });
-    if (parts == 2)
-      in_two_parts(helper, [&](std::size_t part) {
-        merge(w.buffers[0].cells, w.buffers[1].cells, cells * part / 2, cells * (part + 1) / 2);
-      });
-  }
+  mark_all(w.marks, w.ranges, m, scene, vertices, workers);
+  fill_all(w.buffer, w.band_recent, w.marks, m, scene, faces, workers);
+  const depth_buffer buffer(w.buffer, view.cells);
   w.seen.resize(vertices);
-  in_two_parts(helper, [&](std::size_t part) {
-    test_vertices(m, w.marks, buffers[0], w.seen, vertices * part / 2, vertices * (part + 1) / 2);
+  in_parts(workers, chunks_of(vertices, chunk_vertices), [&](std::size_t c) {
+    test_vertices(m, w.marks, buffer, w.seen, c * chunk_vertices,
+                  std::min(vertices, (c + 1) * chunk_vertices));
   });
-  in_two_parts(helper, [&](std::size_t part) {
-    // The two parts' vectors share a cache line: each thread grows its own copy of the
-    // vector's ends, on its own stack, and puts it back once done.
-    std::vector<line_piece> out;
-    out.swap(w.pieces[part]);
+  pieces& found = w.pieces;
+  const std::size_t chunks = chunks_of(edge_count, chunk_edges);
+  if (found.chunks.size() < chunks) found.chunks.resize(chunks);
+  found.used = chunks;
+  in_parts(workers, chunks, [&](std::size_t c) {
+    std::vector<line_piece>& out = found.chunks[c];
     out.clear();
-    find_pieces(m, scene, w.marks, w.seen, buffers[0], edge_count * part / 2,
-                edge_count * (part + 1) / 2, kept, out);
-    out.swap(w.pieces[part]);
+    find_pieces(m, scene, w.marks, w.seen, buffer, c * chunk_edges,
+                std::min(edge_count, (c + 1) * chunk_edges), kept, out);
   });
-  return w.pieces;
+  found.count = 0;
+  for (std::size_t c = 0; c < chunks; ++c) found.count += found.chunks[c].size();
+  return found;
 }
