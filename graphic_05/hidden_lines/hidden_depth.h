@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "graphic_05/hidden_lines/hidden_line_view.h"
@@ -97,11 +98,8 @@ class depth_buffer {
   __attribute__((always_inline)) void fill(const screen_point& a, const screen_point& b,
                                            const screen_point& c) const {
     // Most faces of a dense mesh hold no cell centre: their bounds go first, before the slopes.
-    const double left = std::max<double>(area_.left, std::ceil(std::min({a.x, b.x, c.x}) - 0.5));
-    const double right = std::min<double>(area_.right, std::floor(std::max({a.x, b.x, c.x}) - 0.5));
-    const double top = std::max<double>(area_.top, std::ceil(std::min({a.y, b.y, c.y}) - 0.5));
-    const double bottom =
-        std::min<double>(area_.bottom, std::floor(std::max({a.y, b.y, c.y}) - 0.5));
+    const std::array<double, 4> box = bounds(area_, a, b, c);
+    const double left = box[0], right = box[1], top = box[2], bottom = box[3];
     if (!(left <= right && top <= bottom)) return;
     // Within the band; the way the face is filled is chosen by its rows in the whole area.
     const double first = std::max<double>(top, rows_.top);
@@ -117,6 +115,16 @@ class depth_buffer {
                 static_cast<int>(last));
   }
 
+  // The first and last rows a fill of the triangle may change, when there are some.
+  static std::optional<std::array<double, 2>> rows_filled(const pixel_rect& area,
+                                                          const screen_point& a,
+                                                          const screen_point& b,
+                                                          const screen_point& c) {
+    const std::array<double, 4> box = bounds(area, a, b, c);
+    if (!(box[0] <= box[1] && box[2] <= box[3])) return std::nullopt;
+    return std::array<double, 2>{box[2], box[3]};
+  }
+
   const cell* at(std::int64_t i, std::int64_t j) const {
     if (i < area_.left || i > area_.right || j < area_.top || j > area_.bottom) return nullptr;
     return &cells_[static_cast<std::size_t>(j - area_.top) * width_ +
@@ -128,6 +136,16 @@ class depth_buffer {
 
  private:
   static constexpr double small_face_cells = 256;
+  // The cells whose centres the triangle's box holds, within the area: left, right, top, bottom.
+  __attribute__((always_inline)) static std::array<double, 4> bounds(const pixel_rect& area,
+                                                                     const screen_point& a,
+                                                                     const screen_point& b,
+                                                                     const screen_point& c) {
+    return {std::max<double>(area.left, std::ceil(std::min({a.x, b.x, c.x}) - 0.5)),
+            std::min<double>(area.right, std::floor(std::max({a.x, b.x, c.x}) - 0.5)),
+            std::max<double>(area.top, std::ceil(std::min({a.y, b.y, c.y}) - 0.5)),
+            std::min<double>(area.bottom, std::floor(std::max({a.y, b.y, c.y}) - 0.5))};
+  }
   struct band;
   __attribute__((always_inline)) void fill_cell_by_cell(const screen_point& a,
                                                         const screen_point& b,

@@ -7,6 +7,8 @@
 
 #include "graphic_05/geometry/clipping.h"
 #include "graphic_05/hidden_lines/edge_sampling.h"
+#include "graphic_05/hidden_lines/face_bands.h"
+#include "graphic_05/hidden_lines/finder_parts.h"
 #include "graphic_05/support/face_edges.h"
 #include "graphic_05/support/worker_pool.h"
 
@@ -19,25 +21,6 @@ namespace {
 // in chunks, and the depth buffer filled in bands of whole tile rows.
 constexpr std::size_t chunk_vertices = 8192;
 constexpr std::size_t chunk_edges = 16384;
-// Below this many faces one band fills the buffer: waking the workers would cost more.
-constexpr std::size_t band_faces = 4096;
-
-// part(i) for i from 0 up to `parts`, on the workers when there are some, else in order here.
-template <class Part> void in_parts(worker_pool* workers, std::size_t parts, Part&& part) {
-  if (workers) return workers->run(parts, part);
-  for (std::size_t i = 0; i < parts; ++i) part(i);
-}
-
-std::size_t chunks_of(std::size_t count, std::size_t size) { return (count + size - 1) / size; }
-
-// One vertex as the camera sees it: its real pixel, depth key (larger
-// is nearer: z or -z in the unit cube, 1/z in the frustum, all linear across the screen) and
-// outcode.
-struct vertex_mark {
-  double x, y, key;
-  std::uint8_t code;
-};
-
 }  // namespace
 
 struct hidden_line_finder::workspace {
@@ -46,42 +29,11 @@ struct hidden_line_finder::workspace {
   std::vector<std::size_t> first_vertex;  // per object, into marks
   std::vector<std::array<double, 2>> ranges;  // per chunk of vertices: its depth keys' range
   depth_store buffer;
-  std::vector<recent_triangles> band_recent;  // per band of the buffer
+  face_bands bands;
   hidden_line_finder::pieces pieces;
 };
 
 namespace {
-
-// The objects' faces and edges as one sequence, so that work can be split at any face or edge.
-struct scene_ref {
-  const std::vector<std::unique_ptr<cl_object_3D>>& objects;
-  const std::vector<std::size_t>& first_vertex;
-  std::size_t edge_count;
-};
-
-struct view_math {
-  const hidden_line_view& view;
-  double key_low = 0, key_scale = 1;
-
-  int outcode(const hpoint& p) const {
-    return view.perspective ? assign_perspective_outcode(p.x, p.y, p.z, view.zmin)
-                            : assign_parallel_outcode(p.x, p.y, p.z);
-  }
-  double raw_key(double z) const {
-    if (view.perspective) return 1 / z;
-    return view.prp_above ? z : -z;
-  }
-  double key(double z) const { return (raw_key(z) - key_low) * key_scale; }
-  // The camera's own window-to-viewport formula, before truncation.
-  std::array<double, 2> pixel(double x, double y, double z) const {
-    if (view.perspective) return {view.vp.perspective_x(x / z), view.vp.perspective_y(y / z)};
-    return {view.vp.parallel_x(x), view.vp.parallel_y(y)};
-  }
-  screen_point screen(double x, double y, double z) const {
-    const auto [px, py] = pixel(x, y, z);
-    return {px, py, key(z)};
-  }
-};
 
 void mark_vertices(const view_math& m, const scene_ref& scene, std::vector<vertex_mark>& marks,
                    std::size_t from, std::size_t to, std::array<double, 2>& range) {
@@ -99,52 +51,6 @@ void mark_vertices(const view_math& m, const scene_ref& scene, std::vector<verte
         range[1] = std::max(range[1], marks[j].key);
       }
     }
-  }
-}
-
-screen_point screen_of(const view_math& m, const vertex_mark& v) {
-  return {v.x, v.y, (v.key - m.key_low) * m.key_scale};
-}
-
-// Every face of objects' faces [from, to) (numbered across the objects) into the buffer.
-void fill_faces(const view_math& m, const scene_ref& scene, const std::vector<vertex_mark>& marks,
-                const depth_buffer& buffer, std::size_t from, std::size_t to) {
-  std::size_t face_base = 0;
-  for (std::size_t o = 0; o < scene.objects.size(); ++o) {
-    const cl_object_3D& object = *scene.objects[o];
-    const face_list& faces = object.faces;
-    const std::size_t count = faces.size();
-    const std::size_t first = std::max(from, face_base), end = std::min(to, face_base + count);
-    const vertex_mark* mark = marks.data() + scene.first_vertex[o];
-    for (std::size_t f = first; f < end; ++f) {
-      const std::uint64_t begin = faces.offset[f - face_base];
-      const std::uint64_t stop = faces.offset[f - face_base + 1];
-      if (stop - begin < 3) continue;
-      const std::uint32_t i0 = faces.index[begin];
-      for (std::uint64_t k = begin + 1; k + 1 < stop; ++k) {
-        const std::uint32_t i1 = faces.index[k], i2 = faces.index[k + 1];
-        const std::uint8_t c0 = mark[i0].code, c1 = mark[i1].code, c2 = mark[i2].code;
-        if ((c0 | c1 | c2) == 0) {
-          buffer.fill(screen_of(m, mark[i0]), screen_of(m, mark[i1]), screen_of(m, mark[i2]));
-          continue;
-        }
-        if ((c0 & c1 & c2) != 0) continue;
-        polygon corners;
-        corners.n = 3;
-        corners.p[0] = m.view.c * object.vertices.columns[i0];
-        corners.p[1] = m.view.c * object.vertices.columns[i1];
-        corners.p[2] = m.view.c * object.vertices.columns[i2];
-        const polygon inside = clip_to_volume(m.view, corners);
-        if (inside.n < 3) continue;
-        const hpoint& q0 = inside.p[0];
-        const screen_point s0 = m.screen(q0.x, q0.y, q0.z);
-        for (int j = 1; j + 1 < inside.n; ++j) {
-          const hpoint &q1 = inside.p[j], &q2 = inside.p[j + 1];
-          buffer.fill(s0, m.screen(q1.x, q1.y, q1.z), m.screen(q2.x, q2.y, q2.z));
-        }
-      }
-    }
-    face_base += count;
   }
 }
 
@@ -246,30 +152,6 @@ void mark_all(std::vector<vertex_mark>& marks, std::vector<std::array<double, 2>
   m.key_scale = 1 / (range[1] - range[0]);
 }
 
-// The buffer emptied and every face filled in, band by band of whole tile rows: each band
-// meets every face in order and keeps to its own rows, so the cells are one fill's.
-void fill_all(depth_store& store, std::vector<recent_triangles>& band_recent,
-              const std::vector<vertex_mark>& marks, const view_math& m, const scene_ref& scene,
-              std::size_t faces, worker_pool* workers) {
-  const pixel_rect& area = m.view.cells;
-  depth_buffer(store, area).clear();
-  if (area.empty()) return;
-  const int tile_rows = (area.bottom - area.top + tile::side) / tile::side;
-  const std::size_t bands =
-      !workers || faces < band_faces
-          ? 1
-          : std::min<std::size_t>(static_cast<std::size_t>(tile_rows), workers->threads());
-  if (band_recent.size() < bands) band_recent.resize(bands);
-  in_parts(workers, bands, [&](std::size_t b) {
-    const int first = static_cast<int>(static_cast<std::size_t>(tile_rows) * b / bands);
-    const int last = static_cast<int>(static_cast<std::size_t>(tile_rows) * (b + 1) / bands);
-    const row_band rows{area.top + first * tile::side,
-                        std::min(area.bottom, area.top + last * tile::side - 1)};
-    depth_buffer::forget_triangles(band_recent[b]);
-    fill_faces(m, scene, marks, depth_buffer(store, area, rows, band_recent[b]), 0, faces);
-  });
-}
-
 }  // namespace
 
 hidden_line_finder::hidden_line_finder() : work_(std::make_unique<workspace>()) {}
@@ -289,7 +171,7 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
   const scene_ref scene{objects, w.first_vertex, edge_count};
   view_math m{view};
   mark_all(w.marks, w.ranges, m, scene, vertices, workers);
-  fill_all(w.buffer, w.band_recent, w.marks, m, scene, faces, workers);
+  w.bands.fill(w.buffer, w.marks, m, scene, faces, workers);
   const depth_buffer buffer(w.buffer, view.cells);
   w.seen.resize(vertices);
   in_parts(workers, chunks_of(vertices, chunk_vertices), [&](std::size_t c) {
@@ -301,10 +183,14 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
   if (found.chunks.size() < chunks) found.chunks.resize(chunks);
   found.used = chunks;
   in_parts(workers, chunks, [&](std::size_t c) {
-    std::vector<line_piece>& out = found.chunks[c];
+    // Neighbouring chunks' vectors share cache lines: each grows a copy of its vector's ends
+    // on its own thread's stack, and puts it back once done.
+    std::vector<line_piece> out;
+    out.swap(found.chunks[c]);
     out.clear();
     find_pieces(m, scene, w.marks, w.seen, buffer, c * chunk_edges,
                 std::min(edge_count, (c + 1) * chunk_edges), kept, out);
+    out.swap(found.chunks[c]);
   });
   found.count = 0;
   for (std::size_t c = 0; c < chunks; ++c) found.count += found.chunks[c].size();
