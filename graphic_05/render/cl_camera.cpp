@@ -134,7 +134,7 @@ const line_mask* cl_camera::feature_lines_kept() {
   if (!world || !world->feature_lines || line_handles.empty()) return nullptr;
   return &world->feature_lines->lines_kept(world->objects, world->feature_angle,
                                            viewpoint_of(values()), line_handles.size(),
-                                           &world->hidden_lines_helper);
+                                           &world->feature_lines_helper);
 }
 
 // Drawn plainly, the pool's lines stand in for pieces left from the mode.
