@@ -49,7 +49,7 @@ class line_steps {
 }  // namespace
 
 void add_pieces(const depth_buffer& buffer, const pixel_rect& area, const visible_segment& s,
-                std::vector<line_piece>& out) {
+                piece_list& out) {
   const std::int64_t dx = std::int64_t{s.x2} - s.x1, dy = std::int64_t{s.y2} - s.y1;
   const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
   double step = 0;  // 1 / n, worked out at the first inner sample: most edges have none

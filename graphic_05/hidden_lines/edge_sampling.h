@@ -20,6 +20,6 @@ struct visible_segment {
 
 // Samples the segment at every pixel of its line and adds the runs that no face covers.
 void add_pieces(const depth_buffer& buffer, const pixel_rect& area, const visible_segment& s,
-                std::vector<line_piece>& out);
+                piece_list& out);
 
 }  // namespace hidden_depth

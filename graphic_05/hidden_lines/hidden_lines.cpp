@@ -100,7 +100,7 @@ bool segment_of(const view_math& m, const cl_object_3D& object, const vertex_mar
 // The pieces of edges [from, to) in edge order.
 void find_pieces(const view_math& m, const scene_ref& scene, const std::vector<vertex_mark>& marks,
                  const std::vector<std::int8_t>& seen, const depth_buffer& buffer, std::size_t from,
-                 std::size_t to, const line_mask* kept, std::vector<line_piece>& out) {
+                 std::size_t to, const line_mask* kept, piece_list& out) {
   std::size_t edge_base = 0;
   for (std::size_t o = 0; o < scene.objects.size() && edge_base < to; ++o) {
     const cl_object_3D& object = *scene.objects[o];
@@ -185,7 +185,7 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
   in_parts(workers, chunks, [&](std::size_t c) {
     // Neighbouring chunks' vectors share cache lines: each grows a copy of its vector's ends
     // on its own thread's stack, and puts it back once done.
-    std::vector<line_piece> out;
+    piece_list out;
     out.swap(found.chunks[c]);
     out.clear();
     find_pieces(m, scene, w.marks, w.seen, buffer, c * chunk_edges,

@@ -37,7 +37,7 @@ class hidden_line_finder {
   // start, found chunk by chunk of edges: joined in chunk order, they are what one thread
   // finds. The work is shared among `workers` when given, and found in order here when not.
   struct pieces {
-    std::vector<std::vector<line_piece>> chunks;  // the first `used` hold this finding's
+    std::vector<piece_list> chunks;  // the first `used` hold this finding's
     std::size_t used = 0;
     std::size_t count = 0;  // in the used chunks together
   };

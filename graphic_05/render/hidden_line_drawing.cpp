@@ -88,8 +88,10 @@ void write_pieces_once(canvas_model& canvas, hidden_line_pieces& own,
         return true;
       }
       for (std::size_t c = found.used * p / parts; c < found.used * (p + 1) / parts; ++c)
-        for (const line_piece& piece : found.chunks[c])
-          if (!line.show(piece.x1, piece.y1, piece.x2, piece.y2)) return false;
+        if (!found.chunks[c].for_each([&](const line_piece& piece) {
+              return line.show(piece.x1, piece.y1, piece.x2, piece.y2);
+            }))
+          return false;
       return true;
     });
   });

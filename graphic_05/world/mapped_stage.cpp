@@ -47,7 +47,10 @@ mapped_picture visible_pieces(const pipeline_stages& stages, const camera_pipeli
   mapped_picture out;
   out.lines.reserve(pieces.count);
   for (std::size_t c = 0; c < pieces.used; ++c)
-    out.lines.insert(out.lines.end(), pieces.chunks[c].begin(), pieces.chunks[c].end());
+    pieces.chunks[c].for_each([&](const line_piece& p) {
+      out.lines.push_back(p);
+      return true;
+    });
   return out;
 }
 

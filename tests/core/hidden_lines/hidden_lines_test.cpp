@@ -351,7 +351,10 @@ constexpr std::size_t thread_counts[] = {1, 2, 3, 8};
 std::vector<line_piece> in_order(const hidden_line_finder::pieces& found) {
   std::vector<line_piece> all;
   for (std::size_t c = 0; c < found.used; ++c)
-    all.insert(all.end(), found.chunks[c].begin(), found.chunks[c].end());
+    found.chunks[c].for_each([&](const line_piece& p) {
+      all.push_back(p);
+      return true;
+    });
   EXPECT_EQ(all.size(), found.count);
   return all;
 }
