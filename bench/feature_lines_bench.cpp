@@ -189,7 +189,7 @@ void adjacency(benchmark::State& state) {
     reset_high_water_mark();
     const double before = resident()[0];
     state.ResumeTiming();
-    finder->prepare(w.world.objects, default_feature_angle, &w.world.hidden_lines_helper);
+    finder->prepare(w.world.objects, default_feature_angle, &w.world.feature_lines_helper);
     state.PauseTiming();
     peak = resident()[1] - before;
     held = finder->bytes();

@@ -1,6 +1,7 @@
 // One step with hidden lines hidden against the same step drawn plainly, in the same binary on
 // the same scene: the 1,008,600-edge patch scene of bench/whole_step (100 patches at
-// resolution 41) seen by its four cameras on a canvas of 800 x 540. A step turns the object by
+// resolution 41) seen by its four cameras on a canvas of 800 x 540, and the same at 10,086,000
+// edges (`step_10m`, the scene of bench/whole_step --patches 1000). A step turns the object by
 // 4 degrees, one way and then back, and every camera renders and flushes into the canvas
 // widget, which repaints what changed. Also a scene of one triangle drawn 20,000 times over
 // itself (`stacked`), with hidden lines hidden and plainly: the depth buffer's work must not
@@ -8,11 +9,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "bench/bench_scenes.h"
 #include "graphic_05/hidden_lines/hidden_lines.h"
+#include "graphic_05/support/console.h"
 #include "graphic_05/world/drawing_modes.h"
 #include "widgets_05/canvas/canvas_widget.h"
 
@@ -27,6 +30,23 @@ const char* cameras =
     "s 0.005 0.505 0.495 0.995\n"
     "c\ni Perspective\nt perspective\nr 15 15 0\nn 0.3 -0.4 1\nu 0 1 0\np 0 0 60\n"
     "w -18 18 -18 18 -10 10\ns 0.505 0.505 0.995 0.995\n";
+
+// The 10,086,000-edge scene of bench/whole_step --patches 1000: patch k is one cell of a 32 x
+// 32 grid of pitch 1/32 around the origin, row by row, its control point (x, y) at z = 0.15
+// sin(x + k) cos(y - k), tessellated at resolution 41; every edge is in every camera's view.
+std::string grid_patches(int patches) {
+  std::string text = "e 3\nn 41\n";
+  const double pitch = 1.0 / 32;
+  for (int k = 0; k < patches; ++k) {
+    const double left = -0.5 + pitch * (k % 32), bottom = -0.5 + pitch * (k / 32);
+    for (int n = 0; n < 16; ++n) {
+      const double x = left + pitch * (n % 4) / 3, y = bottom + pitch * (n / 4) / 3;
+      text += "b " + format_real(x) + " " + format_real(y) + " " +
+              format_real(0.15 * std::sin(x + k) * std::cos(y - k)) + "\n";
+    }
+  }
+  return text;
+}
 
 // One slanted triangle as a scene names it again and again: every face covers the same
 // pixels, as an 800 KB file of "f 1 2 3" lines does.
@@ -62,21 +82,25 @@ struct step_scene {
 
 constexpr int stacked_faces = 20000;
 
+enum class scene_kind { patches, stacked, grid };
+
 // Built on first use, one at a time; each must go before the application.
 std::unique_ptr<step_scene> held;
-bool held_stacked = false;
-step_scene& scene(bool stacked) {
-  if (!held || held_stacked != stacked) {
+scene_kind held_kind = scene_kind::patches;
+step_scene& scene(scene_kind kind) {
+  if (!held || held_kind != kind) {
     held.reset();
-    held = std::make_unique<step_scene>(stacked ? stacked_triangles(stacked_faces)
-                                                : patch_text(100, 41));
-    held_stacked = stacked;
+    held =
+        std::make_unique<step_scene>(kind == scene_kind::stacked ? stacked_triangles(stacked_faces)
+                                     : kind == scene_kind::grid  ? grid_patches(1000)
+                                                                 : patch_text(100, 41));
+    held_kind = kind;
   }
   return *held;
 }
 
-void step(benchmark::State& state, bool hidden, bool stacked) {
-  step_scene& s = scene(stacked);
+void step(benchmark::State& state, bool hidden, scene_kind kind) {
+  step_scene& s = scene(kind);
   show_hidden_lines(s.w.world, hidden);
   for (auto _ : state) s.step();
   state.counters["scene_edges"] = static_cast<double>(s.w.world.number_of_edges);
@@ -92,15 +116,16 @@ void step(benchmark::State& state, bool hidden, bool stacked) {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  // Both threads' CPU time, and the wall clock a person waits.
-  for (const bool stacked : {false, true})
+  // Every thread's CPU time, and the wall clock a person waits.
+  for (const scene_kind kind : {scene_kind::patches, scene_kind::grid, scene_kind::stacked})
     for (const bool hidden : {false, true}) {
-      const std::string name =
-          std::string(stacked ? "hidden_lines/stacked/" : "hidden_lines/step/") +
-          (hidden ? "hidden" : "plain") + (stacked ? "/" + std::to_string(stacked_faces) : "");
+      const std::string mode = hidden ? "hidden" : "plain";
+      const std::string name = kind == scene_kind::stacked ? "hidden_lines/stacked/" + mode + "/" +
+                                                                 std::to_string(stacked_faces)
+                               : kind == scene_kind::grid ? "hidden_lines/step_10m/" + mode
+                                                          : "hidden_lines/step/" + mode;
       benchmark::RegisterBenchmark(
-          name.c_str(),
-          [hidden, stacked](benchmark::State& state) { step(state, hidden, stacked); })
+          name.c_str(), [hidden, kind](benchmark::State& state) { step(state, hidden, kind); })
           ->MeasureProcessCPUTime()
           ->UseRealTime()
           ->Unit(benchmark::kMillisecond);

@@ -110,13 +110,15 @@ def figures(all_runs):
                     r = to_ms(b) / budget
                     figure(rows, f"{name} / (4 edge phases + 1.5 full paints)",
                            f"{r:.2f}x ({to_ms(b):.0f} of {budget:.0f} ms)", "<= 1", r <= 1)
-            if name.startswith("hidden_lines/step/hidden"):
-                plain = ok.get(name.replace("/step/hidden", "/step/plain"))
-                if plain:
-                    r = to_ms(b, "real_time") / to_ms(plain, "real_time")
-                    work = to_ms(b) / to_ms(plain)
-                    figure(rows, "step with hidden lines / plain step, wall clock",
-                           f"{r:.2f}x (CPU of both cores {work:.2f}x)", "<= 3x", r <= 3)
+            for step, edges in (("step", "1,008,600"), ("step_10m", "10,086,000")):
+                if name.startswith(f"hidden_lines/{step}/hidden"):
+                    plain = ok.get(name.replace(f"/{step}/hidden", f"/{step}/plain"))
+                    if plain:
+                        r = to_ms(b, "real_time") / to_ms(plain, "real_time")
+                        work = to_ms(b) / to_ms(plain)
+                        figure(rows, f"step with hidden lines / plain step, {edges} edges, "
+                               "wall clock", f"{r:.2f}x (CPU of every thread {work:.2f}x)",
+                               "<= 2x", r <= 2)
             # feature lines: the step against its baseline step, and the adjacency against
             # the load of the same mesh, with what it holds and takes per face corner
             for mode, base, target in (("features", "plain", "plain step"),

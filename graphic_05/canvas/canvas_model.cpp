@@ -194,6 +194,34 @@ line_range canvas_model::create_lines(std::size_t count, item_state state,
   return {first, lines};
 }
 
+line_range canvas_model::remake_lines(line_range old, std::size_t count, item_state state,
+                                      const std::array<handler_id, 6>& handlers) {
+  const std::optional<line_pool::run_id> gone = pool_.whole_run(old);
+  std::size_t stretches = 0, at = 0;
+  for (std::size_t i = 0; gone && i < slots_.size(); ++i)
+    if (slots_[i].alive() && slots_[i].is_stretch() && slots_[i].stretch().run == *gone)
+      ++stretches, at = i;
+  if (stretches != 1 || count == 0 || count >= std::size_t{dead}) {
+    delete_lines(old);
+    return create_lines(count, state, handlers);
+  }
+  const bool grabbed = grab_ && grab_->item_alive && grab_->item - old.first < old.count;
+  const std::size_t grabbed_line = grabbed ? grab_->item - old.first : 0;
+  dirty_.unite(pool_.area(*gone));
+  live_count_ -= pool_.live(*gone);
+  forget_run(*gone);  // first, so that the new run may take its memory and handles
+  const std::uint16_t set = binding_of(handlers);
+  const line_pool::run_id run = pool_.make(count, state, set, [&] { return take_handles(count); });
+  const item_handle first = pool_.lines_of(run).first;
+  const auto lines = static_cast<std::uint32_t>(count);
+  slots_[at] = slot::of_stretch({run, 0, lines}, first);
+  ++live_slots_;
+  live_count_ += count;
+  touch(line_pool::line_ref{run, 0});
+  if (grabbed) grab_->item = first + static_cast<item_handle>(std::min(grabbed_line, count - 1));
+  return {first, lines};
+}
+
 canvas_model::place canvas_model::find(item_handle item) const {
   if (const auto line = pool_.find(item)) return {nullptr, line};
   const auto it = singles_.find(item);
@@ -255,6 +283,15 @@ void canvas_model::delete_lines(line_range lines) {
   }
   for (item_handle line : lines)
     if (exists(line)) delete_item(line);
+}
+
+void canvas_model::conceal_lines(line_range lines, bool concealed) {
+  const std::optional<line_pool::run_id> run = pool_.whole_run(lines);
+  if (!run || pool_.concealed(*run) == concealed) return;  // deleted lines show nothing
+  // what the run draws goes, or comes back
+  if (concealed) dirty_.unite(pool_.area(*run));
+  pool_.conceal(*run, concealed);
+  if (!concealed) dirty_.unite(pool_.area(*run));
 }
 
 void canvas_model::move(item_handle item, int x1, int y1, int x2, int y2) {

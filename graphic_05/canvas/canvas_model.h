@@ -51,6 +51,12 @@ class canvas_model {
   // create_line and attach calls would make, built in one go. A line_batch rewrites them fast.
   line_range create_lines(std::size_t count, item_state state,
                           const std::array<handler_id, 6>& handlers);
+  // A run of `count` lines as create_lines makes it, in the place of the run `old` among the
+  // items, which goes; a gesture pressed on line k of the old run goes on with line k of the
+  // new one (or its last). An `old` stacked in several stretches goes, and the new run is
+  // stacked above every item.
+  line_range remake_lines(line_range old, std::size_t count, item_state state,
+                          const std::array<handler_id, 6>& handlers);
   void delete_item(item_handle item);
   void delete_lines(line_range lines);  // those still there; a whole run goes in one step
 
@@ -148,6 +154,10 @@ class canvas_model {
   std::span<vertex_pixel16> line_vertex_pixels(line_range lines) {
     return lines.empty() ? std::span<vertex_pixel16>{} : pool_.vertex_pixels(lines.first);
   }
+  // While `lines`, a whole run, are concealed, each reads as hidden and is neither drawn nor
+  // hit, keeping the state and ends its batches give it for when they are shown again. Lines
+  // that are no longer a run (deleted) are left as they are.
+  void conceal_lines(line_range lines, bool concealed);
   void keep_line_ends(item_handle first, std::size_t count) {
     if (count > 0) pool_.keep_ends(first, count);
   }

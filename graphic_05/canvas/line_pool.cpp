@@ -175,13 +175,13 @@ std::optional<bool> line_pool::any_in_state(line_range lines, item_state state) 
   if (!r) return std::nullopt;
   const line_state* first = r->states.get() + (lines.first - r->first);
   return std::find_if(first, first + lines.count, [&](line_state s) {
-           return as_item_state(s) == state && s != gone;
+           return s != gone && (r->concealed ? item_state::hidden : as_item_state(s)) == state;
          }) != first + lines.count;
 }
 
 pixel_rect line_pool::area(line_ref l) const {
   const run& r = runs_[l.run];
-  if (r.states[l.k] >= hidden_state) return {};
+  if (r.concealed || r.states[l.k] >= hidden_state) return {};
   const line_ends e = r.ends_of(l.k);
   return {std::min(e.x1, e.x2), std::min(e.y1, e.y2), std::max(e.x1, e.x2), std::max(e.y1, e.y2)};
 }
@@ -189,6 +189,7 @@ pixel_rect line_pool::area(line_ref l) const {
 pixel_rect line_pool::area(run_id id) const {
   const run& r = runs_[id];
   pixel_rect box;
+  if (r.concealed) return box;
   r.each_line(0, r.count, [&](std::size_t k, const line_ends& e) {
     if (r.states[k] < hidden_state)
       box.unite(
@@ -245,6 +246,7 @@ void line_pool::bind(line_ref l, std::uint16_t binding) {
 // more than two pixels away; within a chunk the last line hit is the topmost.
 std::optional<item_handle> line_pool::line_at(const stretch& s, int x, int y) const {
   const run& r = runs_[s.run];
+  if (r.concealed) return std::nullopt;
   const std::span<const chunk> boxes = r.chunks.part(0, 1).first;
   const auto topmost_in = [&](std::size_t from, std::size_t to) -> std::optional<item_handle> {
     std::optional<item_handle> hit;

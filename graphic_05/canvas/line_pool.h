@@ -104,12 +104,20 @@ class line_pool {
   std::span<vertex_pixel16> vertex_pixels(item_handle first);
   // Whether any of `lines` is in `state`; nothing when they are not all in one run.
   std::optional<bool> any_in_state(line_range lines, item_state state) const;
+  // While a run is concealed, each of its lines reads as hidden and is neither drawn nor hit,
+  // and keeps the state and ends it is given, which show again once the run is not concealed:
+  // a camera's pool behind the pieces that stand in for it keeps what its walk gives it.
+  void conceal(run_id run, bool concealed) { runs_[run].concealed = concealed; }
+  bool concealed(run_id run) const { return runs_[run].concealed; }
 
   line_range lines_of(run_id run) const { return {runs_[run].first, runs_[run].count}; }
   std::uint32_t live(run_id run) const { return runs_[run].live; }
   void mark_split(run_id run) { runs_[run].split = true; }
   item_handle handle(line_ref l) const { return runs_[l.run].first + l.k; }
-  item_state state(line_ref l) const { return as_item_state(runs_[l.run].states[l.k]); }
+  item_state state(line_ref l) const {
+    const run& r = runs_[l.run];
+    return r.concealed ? item_state::hidden : as_item_state(r.states[l.k]);
+  }
   line_ends ends(line_ref l) const { return runs_[l.run].ends_of(l.k); }
   pixel_rect area(line_ref l) const;  // where the line is drawn; empty when it is not shown
   pixel_rect area(run_id run) const;  // where the run's lines are drawn, read in one pass
@@ -160,6 +168,7 @@ class line_pool {
     std::uint32_t count = 0, live = 0;
     std::uint16_t binding = 0;
     bool split = false;  // stacked as more than one stretch: walks keep no chunk boxes
+    bool concealed = false;
     std::unique_ptr<narrow_ends[], free_deleter> narrow;  // null once the run is wide
     std::unique_ptr<line_ends[], free_deleter> wide;
     std::unique_ptr<line_state[], free_deleter> states;

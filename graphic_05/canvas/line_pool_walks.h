@@ -34,7 +34,8 @@ template <class F> void line_pool::for_each_line(const stretch& s, F&& f) const 
   const run& r = runs_[s.run];
   r.each_line(s.from, s.to, [&](std::size_t k, const line_ends& e) {
     if (r.states[k] != gone)
-      f(r.first + static_cast<item_handle>(k), as_item_state(r.states[k]), e);
+      f(r.first + static_cast<item_handle>(k),
+        r.concealed ? item_state::hidden : as_item_state(r.states[k]), e);
   });
 }
 
@@ -56,6 +57,7 @@ template <class Line>
 void line_pool::walk(const stretch& s, const pixel_rect& area, Line& line, std::size_t part,
                      std::size_t parts) const {
   const run& r = runs_[s.run];
+  if (r.concealed) return;
   if (r.by_vertex) return walk_by_vertex(r, s, area, line, part, parts);
   r.with_ends([&](const auto* ends) { walk(r, ends, s, area, line, part, parts); });
 }

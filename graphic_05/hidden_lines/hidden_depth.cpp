@@ -111,7 +111,7 @@ bool passes_by(const tile& t, const face_plane& face, const box& b) {
 
 }  // namespace
 
-constexpr std::size_t recent_triangles = 1024;  // a power of two
+constexpr std::size_t recent_count = 1024;  // a power of two
 
 // Rows of one band of tiles, each with the run of cells the triangle holds there.
 struct depth_buffer::band {
@@ -136,9 +136,13 @@ void depth_buffer::clear() const {
   cells_.assign(area_.empty() ? 0 : rows * width_, {no_face, 0, 0});
   const std::size_t tiles_down = (rows + tile::side - 1) / tile::side;
   tiles_.assign(area_.empty() ? 0 : tiles_down * tiles_across_, tile{});
+  forget_triangles(recent_);
+}
+
+void depth_buffer::forget_triangles(recent_triangles& recent) {
   std::array<double, 9> none;
   none.fill(std::numeric_limits<double>::quiet_NaN());  // no triangle that reaches a fill has one
-  recent_.assign(recent_triangles, none);
+  recent.assign(recent_count, none);
 }
 
 void depth_buffer::fill_within(const screen_point& a, const screen_point& b, const screen_point& c,

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "graphic_05/hidden_lines/hidden_line_view.h"
@@ -52,27 +53,43 @@ struct tile {
   face_plane plane{};
 };
 
+// The triangles filled lately, their corners in order: a triangle filled again changes no
+// cell, whatever came between, so it is passed by.
+using recent_triangles = std::vector<std::array<double, 9>>;
+
 // What a buffer is made of, kept from one rendering to the next so that a step allocates nothing.
 struct depth_store {
   std::vector<cell> cells;
   std::vector<tile> tiles;
-  // The triangles filled lately, their corners in order: a triangle filled again changes no
-  // cell, whatever came between, so it is passed by.
-  std::vector<std::array<double, 9>> recent;
+  recent_triangles recent;
+};
+
+// Rows [top, bottom] of a buffer's area, which a fill may be kept to: bands of whole tiles,
+// filled at once on different threads, each with triangles it remembers of its own, give
+// every cell and tile what one fill of the whole area gives, as each cell and tile meets the
+// same faces in the same order.
+struct row_band {
+  int top, bottom;
 };
 
 class depth_buffer {
  public:
   depth_buffer(depth_store& store, const pixel_rect& area)
+      : depth_buffer(store, area, {area.top, area.bottom}, store.recent) {}
+  // The same buffer, its fills kept to `rows` (tile-aligned), remembering triangles in `recent`.
+  depth_buffer(depth_store& store, const pixel_rect& area, row_band rows, recent_triangles& recent)
       : cells_(store.cells),
         tiles_(store.tiles),
-        recent_(store.recent),
+        recent_(recent),
         area_(area),
+        rows_(rows),
         width_(area.right - area.left + 1),
         tiles_across_((width_ + tile::side - 1) / tile::side) {}
 
-  // Every cell and tile empty.
+  // Every cell and tile empty, and no triangle remembered.
   void clear() const;
+  // No triangle remembered in `recent`, sized for a band's fills.
+  static void forget_triangles(recent_triangles& recent);
 
   // Cells whose centres lie inside the triangle (edges included) keep its depth where it is
   // nearer than what they hold. The work grows with the rows it spans and the cells it can
@@ -81,20 +98,31 @@ class depth_buffer {
   __attribute__((always_inline)) void fill(const screen_point& a, const screen_point& b,
                                            const screen_point& c) const {
     // Most faces of a dense mesh hold no cell centre: their bounds go first, before the slopes.
-    const double left = std::max<double>(area_.left, std::ceil(std::min({a.x, b.x, c.x}) - 0.5));
-    const double right = std::min<double>(area_.right, std::floor(std::max({a.x, b.x, c.x}) - 0.5));
-    const double top = std::max<double>(area_.top, std::ceil(std::min({a.y, b.y, c.y}) - 0.5));
-    const double bottom =
-        std::min<double>(area_.bottom, std::floor(std::max({a.y, b.y, c.y}) - 0.5));
+    const std::array<double, 4> box = bounds(area_, a, b, c);
+    const double left = box[0], right = box[1], top = box[2], bottom = box[3];
     if (!(left <= right && top <= bottom)) return;
+    // Within the band; the way the face is filled is chosen by its rows in the whole area.
+    const double first = std::max<double>(top, rows_.top);
+    const double last = std::min<double>(bottom, rows_.bottom);
+    if (!(first <= last)) return;
     // A small face's cells are tested one by one, which costs less than finding its spans; as
     // a fill only ever brings keys nearer, what the tiles know of their cells stays true.
     if ((right - left + 1) * (bottom - top + 1) <= small_face_cells)
       return fill_cell_by_cell(a, b, c, static_cast<int>(left), static_cast<int>(right),
-                               static_cast<int>(top), static_cast<int>(bottom));
+                               static_cast<int>(first), static_cast<int>(last));
     if (filled_lately(a, b, c)) return;
-    fill_within(a, b, c, static_cast<int>(left), static_cast<int>(right), static_cast<int>(top),
-                static_cast<int>(bottom));
+    fill_within(a, b, c, static_cast<int>(left), static_cast<int>(right), static_cast<int>(first),
+                static_cast<int>(last));
+  }
+
+  // The first and last rows a fill of the triangle may change, when there are some.
+  static std::optional<std::array<double, 2>> rows_filled(const pixel_rect& area,
+                                                          const screen_point& a,
+                                                          const screen_point& b,
+                                                          const screen_point& c) {
+    const std::array<double, 4> box = bounds(area, a, b, c);
+    if (!(box[0] <= box[1] && box[2] <= box[3])) return std::nullopt;
+    return std::array<double, 2>{box[2], box[3]};
   }
 
   const cell* at(std::int64_t i, std::int64_t j) const {
@@ -108,6 +136,16 @@ class depth_buffer {
 
  private:
   static constexpr double small_face_cells = 256;
+  // The cells whose centres the triangle's box holds, within the area: left, right, top, bottom.
+  __attribute__((always_inline)) static std::array<double, 4> bounds(const pixel_rect& area,
+                                                                     const screen_point& a,
+                                                                     const screen_point& b,
+                                                                     const screen_point& c) {
+    return {std::max<double>(area.left, std::ceil(std::min({a.x, b.x, c.x}) - 0.5)),
+            std::min<double>(area.right, std::floor(std::max({a.x, b.x, c.x}) - 0.5)),
+            std::max<double>(area.top, std::ceil(std::min({a.y, b.y, c.y}) - 0.5)),
+            std::min<double>(area.bottom, std::floor(std::max({a.y, b.y, c.y}) - 0.5))};
+  }
   struct band;
   __attribute__((always_inline)) void fill_cell_by_cell(const screen_point& a,
                                                         const screen_point& b,
@@ -144,18 +182,12 @@ class depth_buffer {
 
   std::vector<cell>& cells_;
   std::vector<tile>& tiles_;
-  std::vector<std::array<double, 9>>& recent_;
+  recent_triangles& recent_;
   const pixel_rect& area_;
+  const row_band rows_;
   std::size_t width_, tiles_across_;
   mutable std::uint64_t visited_ = 0;
 };
-
-// The nearer face of two buffers, cell by cell over cells [from, to), into the first.
-inline void merge(std::vector<cell>& into, const std::vector<cell>& other, std::size_t from,
-                  std::size_t to) {
-  for (std::size_t k = from; k < to; ++k)
-    if (other[k].key > into[k].key) into[k] = other[k];
-}
 
 // Whether the point at real pixel (ex, ey) with depth key `key`, on pixel (x, y), lies no
 // farther than the face nearest at that pixel.

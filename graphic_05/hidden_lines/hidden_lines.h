@@ -13,14 +13,16 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "graphic_05/canvas/canvas_model.h"
+#include "graphic_05/canvas/line_batch.h"
 #include "graphic_05/hidden_lines/hidden_line_view.h"
 #include "graphic_05/mesh/cl_object_3D.h"
 #include "graphic_05/support/line_mask.h"
 
-class helper_thread;
+class worker_pool;
 
 // Reused from one rendering to the next, so that a step allocates nothing once it has grown.
 class hidden_line_finder {
@@ -32,11 +34,16 @@ class hidden_line_finder {
 
   // The visible pieces of the first `edge_count` edges of `objects` in edge order (of those
   // `kept` keeps, when given; every face still covers), each edge's pieces in order from its
-  // start: the first part's, then the second's. `helper`, when given, takes half of the work.
-  using pieces = std::array<std::vector<line_piece>, 2>;
+  // start, found chunk by chunk of edges: joined in chunk order, they are what one thread
+  // finds. The work is shared among `workers` when given, and found in order here when not.
+  struct pieces {
+    std::vector<piece_list> chunks;  // the first `used` hold this finding's
+    std::size_t used = 0;
+    std::size_t count = 0;  // in the used chunks together
+  };
   const pieces& find(const hidden_line_view& view,
                      const std::vector<std::unique_ptr<cl_object_3D>>& objects,
-                     std::size_t edge_count, helper_thread* helper = nullptr,
+                     std::size_t edge_count, worker_pool* workers = nullptr,
                      const line_mask* kept = nullptr);
 
  private:
@@ -45,9 +52,15 @@ class hidden_line_finder {
 };
 
 // A camera's pieces on the canvas: a run of lines with the camera's gestures, as many as the
-// pieces or more (the rest hidden), made after the pool it belongs to.
+// pieces or more (the rest hidden), made after the pool it belongs to, which is concealed
+// while they stand in for it.
 struct hidden_line_pieces {
   line_range lines;
   line_range pool;  // the pool they stand for; a new pool needs new pieces above it
   pixel_rect extent;
+  std::size_t reach = 0;  // the most pieces the run grows to in its place
+  // Room kept for writing the run in parts at once: each part's batch, first line and area.
+  std::vector<std::optional<line_batch>> batches;
+  std::vector<std::size_t> part_starts;
+  std::vector<pixel_rect> part_extents;
 };

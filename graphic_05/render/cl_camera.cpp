@@ -135,7 +135,7 @@ const line_mask* cl_camera::feature_lines_kept() {
   if (!world || !world->feature_lines || line_handles.empty()) return nullptr;
   return &world->feature_lines->lines_kept(world->objects, world->feature_angle,
                                            viewpoint_of(values()), line_handles.size(),
-                                           &world->hidden_lines_helper);
+                                           &world->feature_lines_helper);
 }
 
 // Drawn plainly, the pool's lines stand in for pieces left from the mode.
@@ -204,13 +204,9 @@ void cl_camera::walk_edges(const matrix& c, double zmin, const line_mask* kept) 
   }
 }
 
-// The pool draws its lines at its edges' vertices' pixels; with hidden lines on, whose pieces
-// take the pool's place (and hide its lines), every line keeps ends of its own.
+// The pool draws its lines at its edges' vertices' pixels, also while hidden-line pieces stand
+// in for it: concealed, it keeps what the walk gives it and takes no ends of its own.
 bool cl_camera::use_vertex_pixels(const std::vector<object_span>& spans, std::size_t vertex_count) {
-  if (world->hidden_lines) {
-    canvas->stop_drawing_lines_by_vertex(line_handles);
-    return false;
-  }
   // Kept from one rendering to the next, so that filling them allocates nothing.
   std::vector<edge_span>& edges = vertex_source_.edges;
   std::vector<std::shared_ptr<const void>>& keep = vertex_source_.keep;

@@ -38,7 +38,7 @@ struct drawn_scene {
   // The threads a command's work is shared out among (worker_pool.h); the world gives them to
   // its canvases, whose painters use them too.
   std::shared_ptr<worker_pool> workers = std::make_shared<worker_pool>();
-  helper_thread hidden_lines_helper{"hidden lines"};  // the finder's second thread
+  helper_thread feature_lines_helper{"feature lines"};  // the feature-line finder's second thread
   // While set, every camera draws only what no face covers (see hidden_lines.h); not saved.
   std::unique_ptr<hidden_line_finder> hidden_lines;
   // While set, every camera draws only the feature lines (see feature_lines.h), with hidden

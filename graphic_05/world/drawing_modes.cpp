@@ -4,10 +4,10 @@
 #include <new>
 #include <string>
 
-#include "graphic_05/world/axes_layer.h"
 #include "graphic_05/support/console.h"
 #include "graphic_05/support/failure.h"
 #include "graphic_05/support/numbers.h"
+#include "graphic_05/world/axes_layer.h"
 #include "graphic_05/world/cl_world.h"
 #include "graphic_05/world/view_volume_layer.h"
 
@@ -57,7 +57,7 @@ void show_feature_lines(cl_world& world, bool on) {
   if (on) {
     try {
       auto finder = std::make_unique<feature_line_finder>();
-      finder->prepare(world.objects, world.feature_angle, &world.hidden_lines_helper);
+      finder->prepare(world.objects, world.feature_angle, &world.feature_lines_helper);
       world.feature_lines = std::move(finder);
     } catch (const std::bad_alloc&) {
       throw failure("not enough memory to find the feature lines of " +

@@ -45,9 +45,12 @@ mapped_picture visible_pieces(const pipeline_stages& stages, const camera_pipeli
   const hidden_line_finder::pieces& pieces =
       finder.find(view, stages.objects(), stages.edge_count(), nullptr, kept);
   mapped_picture out;
-  out.lines.reserve(pieces[0].size() + pieces[1].size());
-  for (const std::vector<line_piece>& part : pieces)
-    out.lines.insert(out.lines.end(), part.begin(), part.end());
+  out.lines.reserve(pieces.count);
+  for (std::size_t c = 0; c < pieces.used; ++c)
+    pieces.chunks[c].for_each([&](const line_piece& p) {
+      out.lines.push_back(p);
+      return true;
+    });
   return out;
 }
 

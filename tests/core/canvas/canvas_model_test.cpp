@@ -5,6 +5,7 @@
 #include "graphic_05/canvas/line_batch.h"
 #include "graphic_05/support/failure.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,81 @@ TEST_F(CanvasModel, ColouredLinesInsertedAboveAnItem) {
   EXPECT_EQ(canvas.item_at(50, 40), std::optional<item_handle>(within[0]));
   canvas.delete_item(within[0]);
   EXPECT_EQ(canvas.item_at(50, 40), std::optional<item_handle>(run[1]));
+}
+
+}  // namespace
+
+namespace {
+
+std::array<int, 4> corners(const pixel_rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The ends of the lines a painter is shown, bottom to top.
+std::vector<std::array<int, 4>> shown_lines(const canvas_model& canvas) {
+  std::vector<std::array<int, 4>> lines;
+  canvas.for_each_shown(
+      {0, 0, 1000, 1000},
+      [&](int x1, int y1, int x2, int y2) {
+        lines.push_back({x1, y1, x2, y2});
+      },
+      [](const canvas_model::item_view&) {});
+  return lines;
+}
+
+void show_run(canvas_model& canvas, line_range run, const std::vector<std::array<int, 4>>& ends) {
+  pixel_rect extent;
+  line_batch batch(canvas, run, extent);
+  for (const auto& e : ends) batch.show(e[0], e[1], e[2], e[3]);
+  while (!batch.visited_all()) batch.hide();
+}
+
+// A concealed run reads as hidden everywhere and keeps what is written into it meanwhile,
+// which shows once it is no longer concealed; what it drew, and draws again, is repainted.
+TEST_F(CanvasModel, AConcealedRunReadsAsHiddenAndKeepsItsLines) {
+  const line_range run =
+      canvas.create_lines(3, item_state::disabled, {r.make("line"), 0, 0, 0, 0, 0});
+  show_run(canvas, run, {{10, 10, 90, 10}, {10, 20, 90, 20}});
+  canvas.take_dirty();
+  canvas.conceal_lines(run, true);
+  EXPECT_EQ(corners(canvas.take_dirty()), (std::array<int, 4>{10, 10, 90, 20}));
+  show_run(canvas, run, {{10, 30, 90, 30}, {10, 40, 90, 40}, {10, 50, 90, 50}});
+  EXPECT_TRUE(shown_lines(canvas).empty());
+  EXPECT_EQ(canvas.view(run[0]).state, item_state::hidden);
+  EXPECT_EQ(canvas.view(run[1]).y1, 40);  // its ends are kept
+  EXPECT_FALSE(canvas.any_line_in_state(run, item_state::normal));
+  EXPECT_TRUE(canvas.any_line_in_state(run, item_state::hidden));
+  EXPECT_FALSE(canvas.item_at(50, 30));
+  canvas.press(mouse_button::left, 50, 30);
+  canvas.release(mouse_button::left, 50, 30);
+  EXPECT_TRUE(r.events.empty());
+
+  canvas.take_dirty();
+  canvas.conceal_lines(run, false);
+  EXPECT_EQ(corners(canvas.take_dirty()), (std::array<int, 4>{10, 30, 90, 50}));
+  EXPECT_EQ(shown_lines(canvas), (std::vector<std::array<int, 4>>{
+                                     {10, 30, 90, 30}, {10, 40, 90, 40}, {10, 50, 90, 50}}));
+  EXPECT_EQ(canvas.item_at(50, 40), run[1]);
+  canvas.delete_lines(run);
+  canvas.conceal_lines(run, true);  // lines that are gone are left as they are
+}
+
+// A run made again stays where it was among the items, and a gesture pressed on one of its
+// lines goes on with the new run's line of that number.
+TEST_F(CanvasModel, ARunMadeAgainKeepsItsPlaceAndTheGesture) {
+  const std::array<handler_id, 6> handlers{
+      r.make("press"), r.make("release"), r.make("drag"), 0, 0, 0};
+  const line_range run = canvas.create_lines(2, item_state::hidden, handlers);
+  const item_handle cover = canvas.create_rectangle(0, 0, 5, 5, "white");
+  show_run(canvas, run, {{10, 10, 90, 10}, {10, 20, 90, 20}});
+  canvas.press(mouse_button::left, 50, 20);
+  const line_range again = canvas.remake_lines(run, 4, item_state::hidden, handlers);
+  ASSERT_EQ(again.size(), 4u);
+  show_run(canvas, again, {{10, 60, 90, 60}, {10, 70, 90, 70}});
+  canvas.drag(51, 20);
+  canvas.release(mouse_button::left, 52, 20);
+  EXPECT_EQ(r.events, (std::vector<std::string>{"press@50,20", "drag@51,20", "release@52,20"}));
+  std::vector<item_handle> order;
+  canvas.for_each_item([&](const canvas_model::item_view& v) { order.push_back(v.handle); });
+  EXPECT_EQ(order, (std::vector<item_handle>{again[0], again[1], again[2], again[3], cover}));
 }
 
 }  // namespace

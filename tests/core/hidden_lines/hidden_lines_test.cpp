@@ -6,7 +6,7 @@
 
 #include "graphic_05/hidden_lines/hidden_lines.h"
 #include "graphic_05/support/console.h"
-#include "graphic_05/support/helper_thread.h"
+#include "graphic_05/support/worker_pool.h"
 #include "graphic_05/world/drawing_modes.h"
 #include "world_fixture.h"
 
@@ -345,9 +345,31 @@ TEST(HiddenLines, AConvexMeshShowsItsFrontEdgesWholeAndNoneOfItsBack) {
 
 namespace {
 
-// A large scene is split between the helper thread and this one: the pieces are the same, in
-// the same order, as one thread finds them.
-TEST(HiddenLines, TwoThreadsFindWhatOneFinds) {
+constexpr std::size_t thread_counts[] = {1, 2, 3, 8};
+
+// The pieces of `found` joined in chunk order.
+std::vector<line_piece> in_order(const hidden_line_finder::pieces& found) {
+  std::vector<line_piece> all;
+  for (std::size_t c = 0; c < found.used; ++c)
+    found.chunks[c].for_each([&](const line_piece& p) {
+      all.push_back(p);
+      return true;
+    });
+  EXPECT_EQ(all.size(), found.count);
+  return all;
+}
+
+bool same(const std::vector<line_piece>& a, const std::vector<line_piece>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const line_piece& p, const line_piece& q) {
+                      return p.x1 == q.x1 && p.y1 == q.y1 && p.x2 == q.x2 && p.y2 == q.y2;
+                    });
+}
+
+// A large scene is shared out among the workers, its buffer filled in bands and its edges
+// sampled in chunks: the pieces are the same, in the same order, as one thread finds them in
+// order, and the same again when the finder is reused.
+TEST(HiddenLines, EveryThreadCountFindsWhatOneThreadFinds) {
   const sphere_mesh sphere = make_sphere(100, 200);  // about 120,000 edges
   hidden_world w("c\ni oblique\nn 1 0.5 1\np 0.3 0.2 4\nw -1.5 1.5 -1.5 1.5 -2 2\ns 0 0 1 1\n",
                  sphere.text);
@@ -361,22 +383,59 @@ TEST(HiddenLines, TwoThreadsFindWhatOneFinds) {
                       double(camera.viewportRight), double(camera.viewportBottom)},
       {0, 0, w.canvas.width() - 1, w.canvas.height() - 1}};
   ASSERT_GT(w.world.number_of_edges, 100000u);
-  hidden_line_finder one, two;
-  helper_thread helper("test");
-  const auto in_order = [](const hidden_line_finder::pieces& parts) {
-    std::vector<line_piece> all = parts[0];
-    all.insert(all.end(), parts[1].begin(), parts[1].end());
-    return all;
+  hidden_line_finder alone;
+  const std::vector<line_piece> expected =
+      in_order(alone.find(view, w.world.objects, w.world.number_of_edges));
+  EXPECT_LT(expected.size(), w.world.number_of_edges);  // the back half is gone
+  EXPECT_GT(expected.size(), w.world.number_of_edges / 4);
+  for (const std::size_t threads : thread_counts) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    worker_pool workers(threads);
+    hidden_line_finder finder;
+    for (int round = 0; round < 2; ++round)
+      EXPECT_TRUE(
+          same(in_order(finder.find(view, w.world.objects, w.world.number_of_edges, &workers)),
+               expected));
+  }
+}
+
+// What the canvas shows with the mode on, and says: every line of every camera (the pieces
+// written in parts at once, the pool concealed), in one camera of each projection, through a
+// load, a turn and a drag, and the messages of a camera that cannot draw.
+TEST(HiddenLines, TheCanvasAndMessagesAreTheSameOnEveryThreadCount) {
+  const sphere_mesh sphere = make_sphere(90, 180);
+  const std::string cameras =
+      "c\ni oblique\nn 1 0.5 1\np 0.3 0.2 4\nw -1.5 1.5 -1.5 1.5 -2 2\ns 0 0 0.5 0.5\n"
+      "c\ni persp\nt perspective\nn 0.2 1 1\np 0 0 6\nw -1.5 1.5 -1.5 1.5 -3 3\ns 0.5 0 1 0.5\n"
+      "c\ni blank\nt perspective\np 0 0 1\ns 0 0.5 0.5 1\n";
+  const auto run = [&](std::size_t threads) {
+    world_on_canvas w(cameras, threads);
+    testing::internal::CaptureStdout();
+    w.world.take_pictures();
+    w.world.load_file(w.scene("sphere.txt", sphere.text));
+    show_hidden_lines(w.world, true);
+    std::vector<std::vector<std::array<int, 5>>> seen{lines_of(w.canvas)};
+    w.world.rotate_around_axis(-4, 1, "y");
+    seen.push_back(lines_of(w.canvas));
+    const cl_camera& persp = *w.world.cameras[1];
+    const int x = (persp.viewportLeft + persp.viewportRight) / 2;
+    const int y = (persp.viewportTop + persp.viewportBottom) / 2;
+    w.canvas.press(mouse_button::left, x, y);
+    w.canvas.drag(x + 15, y + 5);
+    w.canvas.release(mouse_button::left, x + 15, y + 5);
+    seen.push_back(lines_of(w.canvas));
+    const std::string said = testing::internal::GetCapturedStdout();
+    return std::make_pair(seen, said);
   };
-  const std::vector<line_piece> alone =
-      in_order(one.find(view, w.world.objects, w.world.number_of_edges));
-  const std::vector<line_piece> shared =
-      in_order(two.find(view, w.world.objects, w.world.number_of_edges, &helper));
-  ASSERT_EQ(alone.size(), shared.size());
-  EXPECT_LT(alone.size(), w.world.number_of_edges);  // the back half is gone
-  for (std::size_t k = 0; k < alone.size(); ++k) {
-    const line_piece &a = alone[k], &b = shared[k];
-    ASSERT_TRUE(a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2) << k;
+  const auto expected = run(1);
+  EXPECT_NE(expected.second.find("zmin is less than or equal to zero."), std::string::npos);
+  for (const std::size_t threads : thread_counts) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    const auto got = run(threads);
+    EXPECT_EQ(got.second, expected.second);
+    ASSERT_EQ(got.first.size(), expected.first.size());
+    for (std::size_t k = 0; k < got.first.size(); ++k)
+      EXPECT_TRUE(got.first[k] == expected.first[k]) << k;
   }
 }
 
