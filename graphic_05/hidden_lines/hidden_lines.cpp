@@ -102,8 +102,8 @@ void fill_faces(const view_math& m, const scene_ref& scene, const std::vector<ve
     const std::size_t first = std::max(from, face_base), end = std::min(to, face_base + count);
     const vertex_mark* mark = marks.data() + scene.first_vertex[o];
     for (std::size_t f = first; f < end; ++f) {
-      const std::uint64_t begin = faces.offset[f - face_base];
-      const std::uint64_t stop = faces.offset[f - face_base + 1];
+      const std::uint64_t begin = faces.offset(f - face_base);
+      const std::uint64_t stop = faces.offset(f - face_base + 1);
       if (stop - begin < 3) continue;
       const std::uint32_t i0 = faces.index[begin];
       for (std::uint64_t k = begin + 1; k + 1 < stop; ++k) {
@@ -289,15 +289,15 @@ void find_pieces(const view_math& m, const scene_ref& scene, const std::vector<v
   for (std::size_t o = 0; o < scene.objects.size() && edge_base < to; ++o) {
     const cl_object_3D& object = *scene.objects[o];
     const face_list& faces = object.faces;
-    const std::uint64_t count = faces.offset.back() - faces.offset.front();
+    const std::uint64_t count = faces.end_offset() - faces.offset(0);
     const std::uint64_t first = std::max<std::uint64_t>(from, edge_base) - edge_base;
     const std::uint64_t end = std::min<std::uint64_t>(to, edge_base + count) - edge_base;
     const vertex_mark* mark = marks.data() + scene.first_vertex[o];
     const std::int8_t* seen_here = seen.data() + scene.first_vertex[o];
     if (first < end) {
-      const std::uint64_t k0 = faces.offset.front() + first, k1 = faces.offset.front() + end;
-      const std::uint64_t line_of_edge = edge_base - faces.offset.front();  // modulo 2^64
-      for_each_face_edge(faces.index.data(), faces.offset.data(), faces.size(), k0, k1,
+      const std::uint64_t k0 = faces.offset(0) + first, k1 = faces.offset(0) + end;
+      const std::uint64_t line_of_edge = edge_base - faces.offset(0);  // modulo 2^64
+      for_each_face_edge(faces.index.data(), faces.offset_data(), faces.size(), k0, k1,
                          [&](std::uint64_t k, std::uint32_t a, std::uint32_t b) {
                            if (kept && !kept->kept(line_of_edge + k)) return true;
                            visible_segment s;

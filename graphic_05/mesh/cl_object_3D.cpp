@@ -75,9 +75,34 @@ void transform(vertex_matrix& v, const matrix& m, const char* what) {
 
 }  // namespace
 
+std::vector<std::uint64_t>& face_list::explicit_offsets() {
+  if (offsets_.empty()) {
+    const std::size_t faces = size();
+    offsets_.reserve(faces + 1);
+    for (std::size_t f = 0; f <= faces; ++f) offsets_.push_back(std::uint64_t{3} * f);
+  }
+  return offsets_;
+}
+
+void face_list::compact() {
+  for (std::size_t f = 0; f < offsets_.size(); ++f)
+    if (offsets_[f] != std::uint64_t{3} * f) return;
+  if (!offsets_.empty() && offsets_.back() != index.size()) return;
+  std::vector<std::uint64_t>().swap(offsets_);  // the memory too
+}
+
 void face_list::add_face(const std::uint32_t* first, std::size_t count) {
+  if (count != 3) explicit_offsets();
   index.insert(index.end(), first, first + count);
-  offset.push_back(index.size());
+  if (!offsets_.empty()) offsets_.push_back(index.size());
+}
+
+bool operator==(const face_list& a, const face_list& b) {
+  if (a.index != b.index || a.size() != b.size()) return false;
+  if (a.implicit_offsets() == b.implicit_offsets()) return a.offsets_ == b.offsets_;
+  for (std::size_t f = 0; f <= a.size(); ++f)
+    if (a.offset(f) != b.offset(f)) return false;
+  return true;
 }
 
 cl_object_3D::cl_object_3D(vertex_matrix vertices, face_list faces)

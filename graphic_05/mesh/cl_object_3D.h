@@ -16,12 +16,31 @@
 #include "graphic_05/geometry/transforms.h"
 #include "graphic_05/support/numbers.h"
 
-// Faces as one flat index array; face k holds index[offset[k]] .. index[offset[k + 1] - 1].
-struct face_list {
-  std::vector<std::uint32_t> index;
-  std::vector<std::uint64_t> offset{0};
-  std::size_t size() const { return offset.size() - 1; }
+// Faces as one flat index array; face k holds index[offset(k)] .. index[offset(k + 1) - 1].
+// While every face has three corners the offsets are implicit (face k starts at 3k) and take
+// no memory: a triangle mesh would spend as much on them as on half its corners.
+class face_list {
+ public:
+  std::vector<std::uint32_t> index;  // three corners a face while the offsets are implicit
+
+  std::size_t size() const { return offsets_.empty() ? index.size() / 3 : offsets_.size() - 1; }
+  std::uint64_t offset(std::size_t face) const {
+    return offsets_.empty() ? std::uint64_t{3} * face : offsets_[face];
+  }
+  std::uint64_t end_offset() const { return offset(size()); }
+  // The size() + 1 offsets as an array; null while they are implicit.
+  const std::uint64_t* offset_data() const { return offsets_.empty() ? nullptr : offsets_.data(); }
+  bool implicit_offsets() const { return offsets_.empty(); }
+  const std::vector<std::uint64_t>& stored_offsets() const { return offsets_; }  // empty: implicit
+  // The offsets to write in place, made explicit first; a writer keeps them non-empty.
+  std::vector<std::uint64_t>& explicit_offsets();
+  // Lets the offsets go when they are 0, 3, 6, ...: every face has three corners.
+  void compact();
   void add_face(const std::uint32_t* first, std::size_t count);
+  friend bool operator==(const face_list& a, const face_list& b);
+
+ private:
+  std::vector<std::uint64_t> offsets_;  // empty while implicit
 };
 
 using real_triple = std::array<real_arg, 3>;

@@ -34,10 +34,10 @@ void mesh_builder::reserve(std::uint64_t vertices, std::uint64_t faces, std::uin
            " bytes of memory a load may use");
   }
   data_.vertices.columns.reserve(vertices);
-  data_.faces.offset.reserve(offsets);
+  offset_.reserve(offsets);
   data_.faces.index.reserve(indices);
   advise_huge_pages(data_.vertices.columns);
-  advise_huge_pages(data_.faces.offset);
+  advise_huge_pages(offset_);
   advise_huge_pages(data_.faces.index);
 }
 
@@ -47,7 +47,7 @@ void mesh_builder::add_point_faces() {
           "a face for each of its " + std::to_string(n) + " points");
   for (std::uint32_t v = 0; v < n; ++v) {
     data_.faces.index.push_back(v);
-    data_.faces.offset.push_back(data_.faces.index.size());
+    offset_.push_back(data_.faces.index.size());
   }
 }
 
@@ -78,7 +78,7 @@ template <class T> void populate_room(const std::vector<T>& array, worker_pool* 
 
 void mesh_builder::populate(worker_pool* workers) {
   populate_room(data_.vertices.columns, workers);
-  populate_room(data_.faces.offset, workers);
+  populate_room(offset_, workers);
   populate_room(data_.faces.index, workers);
 }
 
@@ -101,7 +101,7 @@ hpoint* mesh_builder::append_vertices(std::uint64_t count) {
 
 mesh_builder::appended_faces mesh_builder::append_faces(std::uint64_t count,
                                                         std::uint64_t indices) {
-  std::vector<std::uint64_t>& offset = data_.faces.offset;
+  std::vector<std::uint64_t>& offset = offset_;
   std::vector<std::uint32_t>& index = data_.faces.index;
   while (offset.capacity() - offset.size() < count) grow(offset);
   while (index.capacity() - index.size() < indices) grow(index);
@@ -112,8 +112,8 @@ mesh_builder::appended_faces mesh_builder::append_faces(std::uint64_t count,
 }
 
 std::uint64_t mesh_builder::bytes_held() const {
-  return saturating_add(scene_bytes(data_.vertices.columns.capacity(),
-                                    data_.faces.offset.capacity(), data_.faces.index.capacity()),
+  return saturating_add(scene_bytes(data_.vertices.columns.capacity(), offset_.capacity(),
+                                    data_.faces.index.capacity()),
                         working_);
 }
 
@@ -152,6 +152,7 @@ void mesh_builder::refuse(const std::string& what) const { throw failure(filenam
 
 scene_data mesh_builder::finish() {
   data_.number_of_edges = data_.faces.index.size();
+  data_.faces.compact();
   return std::move(data_);
 }
 

@@ -29,8 +29,10 @@ std::uint64_t fresh_hash_seed();
 
 class mesh_builder {
  public:
+  // The faces keep explicit offsets while they are built; finish() lets them go when every
+  // face has three corners.
   mesh_builder(const std::string& filename, std::size_t memory_budget)
-      : filename_(filename), budget_(memory_budget) {}
+      : filename_(filename), budget_(memory_budget), offset_(data_.faces.explicit_offsets()) {}
 
   // Room for this many of each; throws `failure` naming `what` when they pass the budget or
   // 2^32 vertices.
@@ -60,8 +62,8 @@ class mesh_builder {
   // A face of one index for every vertex, for a model of points alone.
   void add_point_faces();
   void end_face() {
-    if (data_.faces.offset.size() == data_.faces.offset.capacity()) grow(data_.faces.offset);
-    data_.faces.offset.push_back(data_.faces.index.size());
+    if (offset_.size() == offset_.capacity()) grow(offset_);
+    offset_.push_back(data_.faces.index.size());
   }
   // Room for `count` more vertices, or faces with `indices` more indices, added at once for
   // the caller to fill in place, from several threads at a time if it likes: the new vertex
@@ -88,6 +90,7 @@ class mesh_builder {
   std::uint64_t budget_;
   std::uint64_t working_ = 0;
   scene_data data_;
+  std::vector<std::uint64_t>& offset_;  // data_'s, explicit until finish()
 };
 
 // Numbers vertices in order of first appearance, giving every bit-identical (x, y, z) the

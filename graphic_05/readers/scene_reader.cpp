@@ -41,6 +41,7 @@ scene_data scene_reader::finish() {
   });
   check_face_indices();
   if (obj_ && data_.faces.size() == 0) add_point_faces();
+  data_.faces.compact();
   return std::move(data_);
 }
 
@@ -89,7 +90,7 @@ void scene_reader::read_face(field_reader& fields) {
     if (index.size() == index.capacity()) grow({0, 0, 1});
     index.push_back(face_index(value, field));
   }
-  auto& offset = data_.faces.offset;
+  auto& offset = data_.faces.explicit_offsets();
   if (offset.size() == offset.capacity()) grow({0, 1, 0});
   offset.push_back(index.size());
   data_.number_of_edges += count;
@@ -121,7 +122,7 @@ void scene_reader::add_face(std::initializer_list<std::uint32_t> indices) {
     if (index.size() == index.capacity()) grow({0, 0, 1});
     index.push_back(i);
   }
-  auto& offset = data_.faces.offset;
+  auto& offset = data_.faces.explicit_offsets();
   if (offset.size() == offset.capacity()) grow({0, 1, 0});
   offset.push_back(index.size());
   data_.number_of_edges += indices.size();
@@ -281,11 +282,12 @@ void scene_reader::report_unnamed_vertex(const pending_index& index) {
 }
 
 storage scene_reader::sizes() const {
-  return {data_.vertices.columns.size(), data_.faces.offset.size(), data_.faces.index.size()};
+  return {data_.vertices.columns.size(), data_.faces.stored_offsets().size(),
+          data_.faces.index.size()};
 }
 
 storage scene_reader::capacities() const {
-  return {data_.vertices.columns.capacity(), data_.faces.offset.capacity(),
+  return {data_.vertices.columns.capacity(), data_.faces.stored_offsets().capacity(),
           data_.faces.index.capacity()};
 }
 
@@ -336,7 +338,7 @@ void scene_reader::grow(const storage& extra) {
 
 void scene_reader::reserve(const storage& capacity) {
   data_.vertices.columns.reserve(capacity.vertices);
-  data_.faces.offset.reserve(capacity.offsets);
+  data_.faces.explicit_offsets().reserve(capacity.offsets);
   data_.faces.index.reserve(capacity.indices);
 }
 

@@ -40,7 +40,9 @@ class scene_reader {
         unit_(drawing),
         counts_lines_(drawing.per_edge > 0),
         obj_(names_obj_file(filename)),
-        walk_(obj_) {}
+        walk_(obj_) {
+    data_.faces.explicit_offsets();  // kept while reading; finish() drops them for triangles
+  }
 
   void reserve_for(const storage& estimate);
   // Whole lines, numbered on from the previous call's.

@@ -46,11 +46,12 @@ inline std::vector<object_span> spans_of(const std::vector<std::unique_ptr<cl_ob
   std::size_t next_line = 0, next_vertex = 0;
   for (const auto& object : objects) {
     if (next_line >= pool_size) break;
-    const std::vector<std::uint64_t>& offset = object->faces.offset;
-    const std::size_t face_count = object->faces.size();
+    const face_list& faces = object->faces;
+    const std::size_t face_count = faces.size();
     if (face_count > 0) {
-      const std::uint64_t end = std::min(offset[face_count], offset[0] + (pool_size - next_line));
-      spans.push_back({object.get(), next_vertex, offset[0], end, next_line});
+      const std::uint64_t first = faces.offset(0);
+      const std::uint64_t end = std::min(faces.end_offset(), first + (pool_size - next_line));
+      spans.push_back({object.get(), next_vertex, first, end, next_line});
       next_line = spans.back().end_line();
     }
     next_vertex += object->vertices.size();
@@ -178,7 +179,7 @@ template <bool perspective> struct edge_walker {
       const span_marks marks{span, codes + span.first_vertex, pixels + span.first_vertex,
                              static_cast<std::uint32_t>(span.first_vertex)};
       const std::uint32_t* const index = span.object->faces.index.data();
-      const std::uint64_t* const offset = span.object->faces.offset.data();
+      const std::uint64_t* const offset = span.object->faces.offset_data();
       const std::size_t face_count = span.object->faces.size();
       const std::uint64_t k0 =
           span.first_edge + (std::max(from, span.first_line) - span.first_line);

@@ -26,8 +26,8 @@ void face_facing(const viewpoint& view, const face_list& faces, const std::vecto
     const float* n = normals + 3 * f;
     double s = 0;
     if constexpr (perspective) {
-      if (faces.offset[f] < faces.offset[f + 1]) {
-        const hpoint& q = p[faces.index[faces.offset[f]]];
+      if (faces.offset(f) < faces.offset(f + 1)) {
+        const hpoint& q = p[faces.index[faces.offset(f)]];
         s = n[0] * (e.x - q.x) + n[1] * (e.y - q.y) + n[2] * (e.z - q.z);
       }
     } else {
@@ -50,7 +50,7 @@ bool is_feature(std::uint32_t code, std::int8_t own, const std::int8_t* facing) 
 // Keeps the lines of the feature edges among edges [k0, k1); edge k is line line0 + k - k0.
 void keep_features(const face_list& faces, const std::uint32_t* mate, const std::int8_t* facing,
                    std::uint64_t k0, std::uint64_t k1, std::uint64_t line0, line_mask& kept) {
-  for_each_face_edge_in_face(faces.index.data(), faces.offset.data(), faces.size(), k0, k1,
+  for_each_face_edge_in_face(faces.index.data(), faces.offset_data(), faces.size(), k0, k1,
                              [&](std::size_t face, std::uint64_t k, std::uint32_t, std::uint32_t) {
                                if (is_feature(mate[k], facing[face], facing))
                                  kept.keep(line0 + (k - k0));
@@ -149,9 +149,9 @@ const line_mask& feature_line_finder::lines_kept(
   for (std::size_t o = 0; o < objects.size() && first_line < pool_size; ++o) {
     const cl_object_3D& object = *objects[o];
     const face_list& faces = object.faces;
-    const std::uint64_t k0 = faces.offset.front();
+    const std::uint64_t k0 = faces.offset(0);
     const std::uint64_t count =
-        std::min<std::uint64_t>(faces.offset.back() - k0, pool_size - first_line);
+        std::min<std::uint64_t>(faces.end_offset() - k0, pool_size - first_line);
     const std::size_t face_count = faces.size();
     s.facing.resize(face_count);
     const float* normals = objects_[o].normals.data();
@@ -169,7 +169,7 @@ const line_mask& feature_line_finder::lines_kept(
       keep_features(faces, objects_[o].mate.data(), s.facing.data(), k0 + from, k0 + to,
                     first_line + from, s.kept);
     });
-    first_line += faces.offset.back() - k0;
+    first_line += faces.end_offset() - k0;
   }
   return s.kept;
 }

@@ -14,13 +14,13 @@ template <class T> bool same_bytes(const std::vector<T>& a, const std::vector<T>
 }
 
 bool same_faces(const face_list& a, const face_list& b) {
-  return same_bytes(a.index, b.index) && same_bytes(a.offset, b.offset);
+  return same_bytes(a.index, b.index) && same_bytes(a.stored_offsets(), b.stored_offsets());
 }
 
 std::size_t vertex_bytes(const vertex_matrix& v) { return v.columns.size() * sizeof(hpoint); }
 
 std::size_t face_bytes(const face_list& f) {
-  return f.index.size() * sizeof(f.index[0]) + f.offset.size() * sizeof(f.offset[0]);
+  return f.index.size() * sizeof(f.index[0]) + f.stored_offsets().size() * sizeof(std::uint64_t);
 }
 
 // The object's data, shared with `like` where it holds the same bytes. A copy that could never

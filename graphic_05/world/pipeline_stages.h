@@ -107,7 +107,7 @@ void for_each_edge(const std::vector<std::unique_ptr<cl_object_3D>>& objects, F&
     const face_list& faces = object->faces;
     const std::vector<hpoint>& v = object->vertices.columns;
     for (std::size_t k = 0; k < faces.size(); ++k) {
-      const std::uint64_t first = faces.offset[k], end = faces.offset[k + 1];
+      const std::uint64_t first = faces.offset(k), end = faces.offset(k + 1);
       for (std::uint64_t p = first; p < end; ++p) {
         const std::uint32_t a = faces.index[p], b = faces.index[p + 1 < end ? p + 1 : first];
         f(base + a, base + b, v[a], v[b]);

@@ -32,7 +32,7 @@ TEST(ObjectFaces, AddFaceAppendsIndicesAndOffsets) {
   faces.add_face(single, 1);
   EXPECT_EQ(faces.size(), 3u);
   EXPECT_EQ(faces.index, (std::vector<std::uint32_t>{0, 1, 2, 3, 2}));
-  EXPECT_EQ(faces.offset, (std::vector<std::uint64_t>{0, 4, 4, 5}));
+  EXPECT_EQ(faces.stored_offsets(), (std::vector<std::uint64_t>{0, 4, 4, 5}));
 }
 
 TEST(ObjectRotateAxis, QuarterTurnsInEitherCase) {

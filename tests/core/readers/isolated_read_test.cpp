@@ -42,7 +42,8 @@ TEST(IsolatedRead, TheChildsSceneComesBackWholeAndItsPrintingStaysItsOwn) {
   const scene_data got = read_in_child_process("whole.x", budget, stand_in());
   EXPECT_EQ(got.vertices.columns, sent.vertices.columns);
   EXPECT_EQ(got.faces.index, sent.faces.index);
-  EXPECT_EQ(got.faces.offset, sent.faces.offset);
+  EXPECT_TRUE(got.faces == sent.faces);
+  EXPECT_EQ(got.faces.stored_offsets(), sent.faces.stored_offsets());
   EXPECT_EQ(got.number_of_edges, sent.number_of_edges);
 
   testing::internal::CaptureStdout();

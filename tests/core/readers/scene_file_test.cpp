@@ -86,7 +86,7 @@ void expect_failures(const std::vector<failure_case>& cases, std::size_t budget 
 
 std::uint64_t sum_of_face_lengths(const face_list& faces) {
   std::uint64_t sum = 0;
-  for (std::size_t k = 0; k < faces.size(); ++k) sum += faces.offset[k + 1] - faces.offset[k];
+  for (std::size_t k = 0; k < faces.size(); ++k) sum += faces.offset(k + 1) - faces.offset(k);
   return sum;
 }
 
@@ -137,7 +137,7 @@ TEST(SceneFile, TextsWithoutRecordsLoadEmpty) {
     const parsed p = parse(text);
     EXPECT_EQ(p.scene.vertices.size(), 0u);
     EXPECT_EQ(p.scene.faces.size(), 0u);
-    EXPECT_EQ(p.scene.faces.offset, (std::vector<std::uint64_t>{0}));
+    EXPECT_EQ(p.scene.faces.end_offset(), 0u);
     EXPECT_EQ(p.scene.number_of_edges, 0u);
   }
 }

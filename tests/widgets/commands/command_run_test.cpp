@@ -119,7 +119,7 @@ struct command_fixture : assembled_window {
     if (s.has_object) {
       s.vertices = world.objects.front()->vertices.columns;
       s.face_index = world.objects.front()->faces.index;
-      s.face_offset = world.objects.front()->faces.offset;
+      s.face_offset = world.objects.front()->faces.stored_offsets();
     }
     s.edges = world.number_of_edges;
     s.increment = world.resolution_increment;
