@@ -35,6 +35,40 @@ TEST(ObjectFaces, AddFaceAppendsIndicesAndOffsets) {
   EXPECT_EQ(faces.stored_offsets(), (std::vector<std::uint64_t>{0, 4, 4, 5}));
 }
 
+// Triangles keep no offsets; the first other face gives them all, and compact() lets them go
+// only when every face is a triangle again. Both forms read and compare alike.
+TEST(ObjectFaces, TrianglesKeepImplicitOffsetsUntilAnotherFaceComes) {
+  const std::uint32_t triangle[] = {0, 1, 2}, quad[] = {0, 1, 2, 3};
+  face_list triangles;
+  triangles.add_face(triangle, 3);
+  triangles.add_face(triangle, 3);
+  EXPECT_TRUE(triangles.implicit_offsets());
+  EXPECT_EQ(triangles.offset_data(), nullptr);
+  EXPECT_EQ(triangles.size(), 2u);
+  EXPECT_EQ(test_support::offsets_of(triangles), (std::vector<std::uint64_t>{0, 3, 6}));
+
+  face_list mixed = triangles;
+  mixed.add_face(quad, 4);
+  EXPECT_EQ(mixed.stored_offsets(), (std::vector<std::uint64_t>{0, 3, 6, 10}));
+  EXPECT_EQ(mixed.end_offset(), 10u);
+  mixed.compact();
+  EXPECT_FALSE(mixed.implicit_offsets());
+
+  face_list made_explicit = triangles;
+  made_explicit.explicit_offsets();
+  EXPECT_EQ(made_explicit.stored_offsets(), (std::vector<std::uint64_t>{0, 3, 6}));
+  EXPECT_TRUE(made_explicit == triangles);
+  EXPECT_FALSE(made_explicit == mixed);
+  made_explicit.compact();
+  EXPECT_TRUE(made_explicit.implicit_offsets());
+  EXPECT_EQ(made_explicit.stored_offsets().capacity(), 0u);  // the memory goes too
+  EXPECT_TRUE(made_explicit == triangles);
+
+  face_list empty;
+  EXPECT_EQ(empty.size(), 0u);
+  EXPECT_EQ(empty.end_offset(), 0u);
+}
+
 TEST(ObjectRotateAxis, QuarterTurnsInEitherCase) {
   const struct {
     std::string axis;

@@ -20,6 +20,18 @@ inline scene_data large_scene() {
   return scene;
 }
 
+// Triangles alone, whose offsets are implicit and go through the pipe as none.
+inline scene_data triangle_scene() {
+  scene_data scene;
+  for (std::uint32_t i = 0; i < 100000; ++i) {
+    scene.vertices.columns.push_back({i * 0.25, 2.0 * i, -1.0 / (i + 1), 1});
+    const std::uint32_t face[] = {i, i / 3, i / 2};
+    scene.faces.add_face(face, 3);
+  }
+  scene.number_of_edges = scene.faces.index.size();
+  return scene;
+}
+
 // One triangle, then what `kind` breaks of it.
 inline scene_data broken_scene(const std::string& kind) {
   scene_data scene;
