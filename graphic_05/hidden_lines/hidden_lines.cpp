@@ -71,7 +71,7 @@ struct view_math {
 void mark_vertices(const view_math& m, const scene_ref& scene, std::vector<vertex_mark>& marks,
                    std::size_t from, std::size_t to, std::array<double, 2>& range) {
   for (std::size_t o = 0; o < scene.objects.size(); ++o) {
-    const std::vector<hpoint>& columns = scene.objects[o]->vertices.columns;
+    const std::vector<hpoint>& columns = scene.objects[o]->vertices().columns;
     const std::size_t base = scene.first_vertex[o];
     const std::size_t first = std::max(from, base), end = std::min(to, base + columns.size());
     for (std::size_t j = first; j < end; ++j) {
@@ -116,9 +116,9 @@ void fill_faces(const view_math& m, const scene_ref& scene, const std::vector<ve
         if ((c0 & c1 & c2) != 0) continue;
         polygon corners;
         corners.n = 3;
-        corners.p[0] = m.view.c * object.vertices.columns[i0];
-        corners.p[1] = m.view.c * object.vertices.columns[i1];
-        corners.p[2] = m.view.c * object.vertices.columns[i2];
+        corners.p[0] = m.view.c * object.vertices().columns[i0];
+        corners.p[1] = m.view.c * object.vertices().columns[i1];
+        corners.p[2] = m.view.c * object.vertices().columns[i2];
         const polygon inside = clip_to_volume(m.view, corners);
         if (inside.n < 3) continue;
         const hpoint& q0 = inside.p[0];
@@ -267,8 +267,8 @@ bool segment_of(const view_math& m, const cl_object_3D& object, const vertex_mar
   } else {
     s.seen_a = s.seen_b = -1;
     if ((p.code & q.code) != 0) return false;
-    const hpoint from = m.view.c * object.vertices.columns[a];
-    const hpoint to = m.view.c * object.vertices.columns[b];
+    const hpoint from = m.view.c * object.vertices().columns[a];
+    const hpoint to = m.view.c * object.vertices().columns[b];
     const std::optional<clipped_segment> c =
         m.view.perspective ? clip_perspective(from, to, m.view.zmin) : clip_parallel(from, to);
     if (!c) return false;
@@ -329,7 +329,7 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
   std::size_t vertices = 0, faces = 0;
   for (const auto& object : objects) {
     w.first_vertex.push_back(vertices);
-    vertices += object->vertices.size();
+    vertices += object->vertices().size();
     faces += object->faces.size();
   }
   const scene_ref scene{objects, w.first_vertex, edge_count};

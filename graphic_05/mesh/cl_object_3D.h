@@ -1,7 +1,8 @@
 // The one object of the world: a Vertex matrix and a Face list, with the four transforms.
 // Every transform builds its matrix completely, then replaces `vertices` with M * vertices; a
 // step that would make a finite vertex non-finite fails instead and leaves `vertices` as it was.
-// The faces never change once made, so the object shares them (with the undo history).
+// The faces never change once made, so the object shares them (with the undo history); the
+// vertices it shares too, until its next transform, which writes them anew (copy on write).
 // The parameters Sx .. Sz, Dx .. Dz, A and B keep the names the viewer's interface gives them.
 #pragma once
 
@@ -52,23 +53,40 @@ class cl_object_3D {
   template <class Faces>
   requires std::same_as<Faces, std::shared_ptr<const face_list>> cl_object_3D(
       vertex_matrix vertices, Faces shared)
-      : vertices(std::move(vertices)),
+      : vertices_(std::make_shared<vertex_matrix>(std::move(vertices))),
         shared_faces_(shared ? std::move(shared) : std::make_shared<const face_list>()),
         faces(*shared_faces_) {}
-  cl_object_3D(const cl_object_3D& other) : cl_object_3D(other.vertices, other.shared_faces_) {}
+  // Vertices and faces both shared, as the undo history gives them back.
+  cl_object_3D(std::shared_ptr<const vertex_matrix> vertices,
+               std::shared_ptr<const face_list> faces);
+  cl_object_3D(const cl_object_3D& other) : cl_object_3D(other.vertices_, other.shared_faces_) {}
   cl_object_3D& operator=(const cl_object_3D&) = delete;
 
   // The faces' owner, for another holder to share them without a copy.
   const std::shared_ptr<const face_list>& shared_faces() const { return shared_faces_; }
+
+  const vertex_matrix& vertices() const { return *vertices_; }
+  // The vertices' owner, shared without a copy; the object's next change leaves it as it is.
+  std::shared_ptr<const vertex_matrix> shared_vertices() const { return vertices_; }
+  void share_vertices(std::shared_ptr<const vertex_matrix> vertices);  // non-null
+  // Takes `same`, which holds the very bytes of its vertices, in place of its own buffer: the
+  // object shows no change, and one copy goes.
+  void adopt_vertices(std::shared_ptr<const vertex_matrix> same) const;
+  // The vertices to change in place, copied first when another holder shares them.
+  vertex_matrix& writable_vertices();
 
   void rotate_around_axis(double angle_d, const std::string& axis);
   void rotate_around_line(double angle_d, const real_triple& A, const real_triple& B);
   void scale(double Sx, double Sy, double Sz);
   void translate(double Dx, double Dy, double Dz);
 
-  vertex_matrix vertices;
-
  private:
+  void transform(const matrix& m, const char* what);
+
+  // Never null. Written in place only while no one else holds it and the object made it (a
+  // buffer handed in by share_vertices may be a const object).
+  mutable std::shared_ptr<const vertex_matrix> vertices_;
+  mutable bool made_here_ = true;
   std::shared_ptr<const face_list> shared_faces_;  // never null; made before `faces`
 
  public:

@@ -101,7 +101,7 @@ void update_normals(const cl_object_3D& object, std::vector<float>& normals,
   normals.resize(3 * count);
   if (faces.index.size() < two_thread_lines) helper = nullptr;
   in_two_parts(helper, [&](std::size_t part) {
-    newell_normals(faces, object.vertices, count * part / 2, count * (part + 1) / 2,
+    newell_normals(faces, object.vertices(), count * part / 2, count * (part + 1) / 2,
                    normals.data());
   });
   in_two_parts(helper, [&](std::size_t part) {
@@ -118,20 +118,20 @@ void feature_line_finder::prepare(const std::vector<std::unique_ptr<cl_object_3D
   for (std::size_t o = 0; o < objects.size(); ++o) {
     object_edges& edges = objects_[o];
     const cl_object_3D& object = *objects[o];
-    if (edges.faces == object.shared_faces() && edges.vertex_count == object.vertices.size()) {
+    if (edges.faces == object.shared_faces() && edges.vertex_count == object.vertices().size()) {
       if (!moved_ && degrees == degrees_) continue;
-      const std::array<std::uint64_t, 2> positions = fingerprint(object.vertices, helper);
+      const std::array<std::uint64_t, 2> positions = fingerprint(object.vertices(), helper);
       if (positions == edges.positions && degrees == degrees_) continue;
       update_normals(object, edges.normals, edges.mate, degrees, helper);
       edges.positions = positions;
       continue;
     }
     edges = {};  // the old codes go first, so that the new ones can take their memory
-    edges.mate = edge_mates(object.faces, object.vertices, helper);
+    edges.mate = edge_mates(object.faces, object.vertices(), helper);
     update_normals(object, edges.normals, edges.mate, degrees, helper);
-    edges.positions = fingerprint(object.vertices, helper);
+    edges.positions = fingerprint(object.vertices(), helper);
     edges.faces = object.shared_faces();
-    edges.vertex_count = object.vertices.size();
+    edges.vertex_count = object.vertices().size();
   }
   moved_ = false;
   degrees_ = degrees;
@@ -158,9 +158,10 @@ const line_mask& feature_line_finder::lines_kept(
     in_two_parts(helper, [&](std::size_t part) {
       const std::size_t from = face_count * part / 2, to = face_count * (part + 1) / 2;
       if (view.perspective)
-        face_facing<true>(view, faces, object.vertices.columns, normals, from, to, s.facing.data());
+        face_facing<true>(view, faces, object.vertices().columns, normals, from, to,
+                          s.facing.data());
       else
-        face_facing<false>(view, faces, object.vertices.columns, normals, from, to,
+        face_facing<false>(view, faces, object.vertices().columns, normals, from, to,
                            s.facing.data());
     });
     const std::uint64_t middle = (count / 2) & ~std::uint64_t{63};

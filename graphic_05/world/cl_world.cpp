@@ -213,7 +213,7 @@ std::string cl_world::drawing_report(const std::string& filename, std::exception
   } catch (const edge_failure& e) {
     const cl_camera& camera = *e.camera;
     auto [culprit, other] = ends_of_edge(scene.faces, e.edge);
-    const auto& columns = scene.vertices.columns;
+    const auto& columns = scene.vertices().columns;
     if (distance_in_view(camera, columns[other]) > distance_in_view(camera, columns[culprit]))
       std::swap(culprit, other);
     const hpoint& p = columns[culprit];

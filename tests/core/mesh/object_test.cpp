@@ -80,8 +80,8 @@ TEST(ObjectRotateAxis, QuarterTurnsInEitherCase) {
     SCOPED_TRACE(c.axis);
     cl_object_3D object = object_with({c.from, h(0, 0, 0)});
     object.rotate_around_axis(90, c.axis);
-    expect_near(object.vertices.columns[0], c.to);
-    EXPECT_EQ(object.vertices.columns[1], h(0, 0, 0));
+    expect_near(object.vertices().columns[0], c.to);
+    EXPECT_EQ(object.vertices().columns[1], h(0, 0, 0));
   }
 }
 
@@ -92,7 +92,7 @@ TEST(ObjectRotateAxis, OtherAxisTextFailsWithoutChange) {
     testing::internal::CaptureStdout();
     EXPECT_THROW(object.rotate_around_axis(30, axis), failure);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Rotation axis must be 'x', 'y' or 'z'\n");
-    EXPECT_EQ(object.vertices.columns, sample_vertices());
+    EXPECT_EQ(object.vertices().columns, sample_vertices());
   }
 }
 
@@ -116,14 +116,14 @@ TEST(ObjectRotateLine, TurnsAboutTheLineFromAToB) {
     SCOPED_TRACE(c.name);
     cl_object_3D object = object_with({c.from});
     object.rotate_around_line(c.angle, {c.a.x, c.a.y, c.a.z}, {c.b.x, c.b.y, c.b.z});
-    expect_near(object.vertices.columns[0], c.to, 1e-11);
+    expect_near(object.vertices().columns[0], c.to, 1e-11);
   }
 }
 
 TEST(ObjectRotateLine, ReadsCoordinatesGivenAsText) {
   cl_object_3D object = object_with({h(2, 0, 0)});
   object.rotate_around_line(90, {"1", " 0 ", "0"}, {"1", "0", "+1e0"});
-  expect_near(object.vertices.columns[0], h(1, 1, 0));
+  expect_near(object.vertices().columns[0], h(1, 1, 0));
 }
 
 TEST(ObjectRotateLine, UnreadableCoordinateFailsBeforeAnyChange) {
@@ -138,19 +138,19 @@ TEST(ObjectRotateLine, UnreadableCoordinateFailsBeforeAnyChange) {
     SCOPED_TRACE(c.name);
     cl_object_3D object = object_with(sample_vertices());
     EXPECT_THROW(object.rotate_around_line(45, c.a, c.b), failure);
-    EXPECT_EQ(object.vertices.columns, sample_vertices());
+    EXPECT_EQ(object.vertices().columns, sample_vertices());
   }
 }
 
 TEST(ObjectScaleTranslate, ActAboutTheOriginAndKeepW) {
   cl_object_3D object = object_with(sample_vertices());
   object.scale(2, 2, 2);
-  EXPECT_EQ(object.vertices.columns[3], h(4, -6, 1));
+  EXPECT_EQ(object.vertices().columns[3], h(4, -6, 1));
   object.translate(1, 2, 3);
-  EXPECT_EQ(object.vertices.columns[3], h(5, -4, 4));
+  EXPECT_EQ(object.vertices().columns[3], h(5, -4, 4));
   object.scale(0.5, -1, 0);  // the object accepts any factor; the world refuses bad ones
-  EXPECT_EQ(object.vertices.columns[3], h(2.5, 4, 0));
-  for (const hpoint& v : object.vertices.columns) EXPECT_EQ(v.w, 1.0);
+  EXPECT_EQ(object.vertices().columns[3], h(2.5, 4, 0));
+  for (const hpoint& v : object.vertices().columns) EXPECT_EQ(v.w, 1.0);
 }
 
 TEST(ObjectTransforms, InverseStepsRestoreTheVertices) {
@@ -164,8 +164,8 @@ TEST(ObjectTransforms, InverseStepsRestoreTheVertices) {
   const std::vector<hpoint> original = sample_vertices();
   for (std::size_t i = 0; i < original.size(); ++i) {
     SCOPED_TRACE(i);
-    expect_near(object.vertices.columns[i], original[i]);
-    EXPECT_EQ(object.vertices.columns[i].w, 1.0);
+    expect_near(object.vertices().columns[i], original[i]);
+    EXPECT_EQ(object.vertices().columns[i].w, 1.0);
   }
   EXPECT_EQ(object.faces.index, (std::vector<std::uint32_t>{0, 1, 2}));
 }
@@ -176,7 +176,7 @@ TEST(ObjectTransforms, EmptyObjectStaysEmpty) {
   object.rotate_around_line(10, {0, 0, 0}, {1, 2, 3});
   object.scale(2, 3, 4);
   object.translate(1, 1, 1);
-  EXPECT_EQ(object.vertices.size(), 0u);
+  EXPECT_EQ(object.vertices().size(), 0u);
   EXPECT_EQ(object.faces.size(), 0u);
 }
 

@@ -260,7 +260,7 @@ struct object_seen {
 object_seen load(world_on_canvas& w, const std::string& path) {
   w.world.load_file(path);
   const cl_object_3D& object = *w.world.objects.at(0);
-  return {object.vertices.columns, face_vectors(object.faces), w.world.number_of_edges,
+  return {object.vertices().columns, face_vectors(object.faces), w.world.number_of_edges,
           object.faces.implicit_offsets()};
 }
 
@@ -461,7 +461,7 @@ TEST(PlyStl, BrokenFilesAreRefusedWithThePlaceAndTheOldSceneStays) {
     const std::string report = failure_message([&] { w.world.load_file(path); });
     EXPECT_EQ(report.substr(0, path.size() + c.place.size()), path + c.place);
     const cl_object_3D& kept = *w.world.objects.at(0);
-    expect_same(object_seen{kept.vertices.columns, face_vectors(kept.faces),
+    expect_same(object_seen{kept.vertices().columns, face_vectors(kept.faces),
                             w.world.number_of_edges, kept.faces.implicit_offsets()},
                 before);
     EXPECT_EQ(w.world.number_of_vertices, 3u);
