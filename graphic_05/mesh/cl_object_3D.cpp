@@ -126,10 +126,10 @@ std::vector<std::uint64_t>& face_list::explicit_offsets() {
 }
 
 void face_list::compact() {
-  for (std::size_t f = 0; f < offsets_.size(); ++f)
-    if (offsets_[f] != std::uint64_t{3} * f) return;
-  if (!offsets_.empty() && offsets_.back() != index.size()) return;
-  std::vector<std::uint64_t>().swap(offsets_);  // the memory too
+  if (offsets_.empty() || index.size() != std::uint64_t{3} * (offsets_.size() - 1)) return;
+  std::uint64_t differ = 0;  // no early exit: the loop vectorizes
+  for (std::size_t f = 0; f < offsets_.size(); ++f) differ |= offsets_[f] ^ (std::uint64_t{3} * f);
+  if (differ == 0) std::vector<std::uint64_t>().swap(offsets_);  // the memory too
 }
 
 void face_list::add_face(const std::uint32_t* first, std::size_t count) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -213,6 +214,10 @@ TEST(ScenePatches, FaceKindIsReadWhenThePatchCompletes) {
     const parsed p = parse(c.text);
     EXPECT_EQ(face_vectors(p.scene.faces), c.faces);
     EXPECT_EQ(p.scene.number_of_edges, sum_of_face_lengths(p.scene.faces));
+    // offsets are kept only once a face is not a triangle
+    const bool triangles = std::all_of(c.faces.begin(), c.faces.end(),
+                                       [](const auto& face) { return face.size() == 3; });
+    EXPECT_EQ(p.scene.faces.implicit_offsets(), triangles);
   }
 }
 
