@@ -116,13 +116,9 @@ void cl_object_3D::transform(const matrix& m, const char* what) {
   }
 }
 
-std::vector<std::uint64_t>& face_list::explicit_offsets() {
-  if (offsets_.empty()) {
-    const std::size_t faces = size();
-    offsets_.reserve(faces + 1);
-    for (std::size_t f = 0; f <= faces; ++f) offsets_.push_back(std::uint64_t{3} * f);
-  }
-  return offsets_;
+void face_list::write_offsets(std::size_t faces, std::size_t room) {
+  offsets_.reserve(std::max(faces + 1, room));
+  for (std::size_t f = 0; f <= faces; ++f) offsets_.push_back(std::uint64_t{3} * f);
 }
 
 void face_list::compact() {

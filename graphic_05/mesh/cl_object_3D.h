@@ -34,14 +34,24 @@ class face_list {
   bool implicit_offsets() const { return offsets_.empty(); }
   const std::vector<std::uint64_t>& stored_offsets() const { return offsets_; }  // empty: implicit
   // The offsets to write in place, made explicit first; a writer keeps them non-empty.
-  std::vector<std::uint64_t>& explicit_offsets();
+  std::vector<std::uint64_t>& explicit_offsets() {
+    if (offsets_.empty()) write_offsets(size(), 0);  // inline: readers call it for every face
+    return offsets_;
+  }
+  // The offsets of the first `triangles` faces written, with room for `room` in all, for a
+  // writer about to end a face that is not a triangle.
+  std::vector<std::uint64_t>& explicit_offsets(std::size_t triangles, std::size_t room) {
+    if (offsets_.empty()) write_offsets(triangles, room);
+    return offsets_;
+  }
   // Lets the offsets go when they are 0, 3, 6, ...: every face has three corners.
   void compact();
   void add_face(const std::uint32_t* first, std::size_t count);
   friend bool operator==(const face_list& a, const face_list& b);
 
  private:
-  std::vector<std::uint64_t> offsets_;  // empty while implicit
+  void write_offsets(std::size_t faces, std::size_t room);  // 0, 3, 6, ... 3 * faces
+  std::vector<std::uint64_t> offsets_;                      // empty while implicit
 };
 
 using real_triple = std::array<real_arg, 3>;
