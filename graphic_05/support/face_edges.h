@@ -20,19 +20,15 @@ template <class F>
                                                                        std::size_t face_count,
                                                                        std::uint64_t k0,
                                                                        std::uint64_t k1, F&& f) {
-  if (!offset) {
-    for (std::uint64_t k = k0, face = k0 / 3; k < k1; ++face) {
-      const std::uint64_t first = 3 * face, last = first + 3, stop = std::min(last, k1);
-      for (; k < stop; ++k)
-        if (!f(static_cast<std::size_t>(face), k, index[k], index[k + 1 < last ? k + 1 : first]))
-          return k;
-    }
-    return k1;
-  }
-  std::size_t face =
-      static_cast<std::size_t>(std::upper_bound(offset, offset + face_count + 1, k0) - offset - 1);
+  // One loop for both forms, so that `f`, which callers inline whole, is there once.
+  std::size_t face = offset
+                         ? static_cast<std::size_t>(
+                               std::upper_bound(offset, offset + face_count + 1, k0) - offset - 1)
+                         : static_cast<std::size_t>(k0 / 3);
   for (std::uint64_t k = k0; k < k1; ++face) {
-    const std::uint64_t first = offset[face], last = offset[face + 1], stop = std::min(last, k1);
+    const std::uint64_t first = offset ? offset[face] : std::uint64_t{3} * face;
+    const std::uint64_t last = offset ? offset[face + 1] : first + 3;
+    const std::uint64_t stop = std::min(last, k1);
     for (; k < stop; ++k)
       if (!f(face, k, index[k], index[k + 1 < last ? k + 1 : first])) return k;
   }
