@@ -81,7 +81,7 @@ void plain_edge_phase(const std::vector<hpoint>& vertices, const face_list& face
   for (std::size_t j = 0; j < vertices.size(); ++j) out.transformed[j] = c * vertices[j];
   std::size_t e = 0;
   for (std::size_t f = 0; f < faces.size(); ++f) {
-    const std::uint64_t first = faces.offset[f], last = faces.offset[f + 1];
+    const std::uint64_t first = faces.offset(f), last = faces.offset(f + 1);
     for (std::uint64_t k = first; k < last; ++k, ++e) {
       const hpoint& a = out.transformed[faces.index[k]];
       const hpoint& b = out.transformed[faces.index[k + 1 < last ? k + 1 : first]];
@@ -126,9 +126,9 @@ void minimal_marks(const std::vector<hpoint>& vertices, const matrix& c, double 
 template <bool perspective>
 void minimal_edges(const face_list& faces, double zmin, const viewport_box& vp, minimal_output& out,
                    std::size_t from_face, std::size_t to_face) {
-  std::array<int, 4>* line = out.lines.data() + faces.offset[from_face];
+  std::array<int, 4>* line = out.lines.data() + faces.offset(from_face);
   for (std::size_t f = from_face; f < to_face; ++f) {
-    const std::uint64_t first = faces.offset[f], last = faces.offset[f + 1];
+    const std::uint64_t first = faces.offset(f), last = faces.offset(f + 1);
     for (std::uint64_t k = first; k < last; ++k, ++line) {
       const std::uint32_t a = faces.index[k], b = faces.index[k + 1 < last ? k + 1 : first];
       const int code_a = out.codes[a], code_b = out.codes[b];

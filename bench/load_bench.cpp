@@ -133,7 +133,7 @@ void tessellation(benchmark::State& state) {
   for (auto _ : state) {
     vertices.columns.clear();
     faces.index.clear();
-    faces.offset.resize(1);
+    faces.explicit_offsets().resize(1);
     for (std::uint32_t p = 0; p < patch_count; ++p) {
       const std::uint32_t base = p * (patch_resolution + 1) * (patch_resolution + 1);
       tessellate_patch(net, patch_resolution, 3, base, vertices, faces);

@@ -141,7 +141,7 @@ scene_data scene_from(const aiScene& imported) {
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) index_count += mesh.mFaces[f].mNumIndices;
   }
   scene.vertices.columns.reserve(vertex_count);
-  scene.faces.offset.reserve(face_count + 1);
+  scene.faces.explicit_offsets().reserve(face_count + 1);
   scene.faces.index.reserve(index_count);
   for (unsigned m = 0; m < imported.mNumMeshes; ++m) {
     const aiMesh& mesh = *imported.mMeshes[m];
@@ -154,7 +154,7 @@ scene_data scene_from(const aiScene& imported) {
       const aiFace& face = mesh.mFaces[f];
       for (unsigned k = 0; k < face.mNumIndices; ++k)
         scene.faces.index.push_back(base + face.mIndices[k]);
-      scene.faces.offset.push_back(scene.faces.index.size());
+      scene.faces.explicit_offsets().push_back(scene.faces.index.size());
     }
   }
   scene.number_of_edges = scene.faces.index.size();
@@ -205,9 +205,8 @@ void register_pair(const char* form, const char* native, const std::string& (*fi
   const std::string size = "/" + std::to_string(vertices);
   const auto load = [](const std::string& name, std::string reader, const std::string& (*f)()) {
     // the viewer's readers decode on every thread: the wall clock, and every thread's CPU
-    benchmark::RegisterBenchmark(name.c_str(), [reader, f](benchmark::State& state) {
-      timed_load(state, reader, f);
-    })
+    benchmark::RegisterBenchmark(
+        name.c_str(), [reader, f](benchmark::State& state) { timed_load(state, reader, f); })
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->UseRealTime();

@@ -171,7 +171,7 @@ struct limits_scene {
     std::uint64_t seen = 0;
     for (std::size_t camera = 0; camera < world.cameras.size(); ++camera) {
       for (const auto& object : world.objects) {
-        const std::vector<hpoint>& vertices = object->vertices.columns;
+        const std::vector<hpoint>& vertices = object->vertices().columns;
         const std::vector<std::uint32_t>& index = object->faces.index;
         const std::size_t parts = 8 * workers.threads();
         std::vector<std::uint64_t> sums(parts * 8);  // a cache line each
@@ -253,7 +253,7 @@ void stream_limit(benchmark::State& state, int patches) {
   set_counters(state, s);
   std::uint64_t bytes = 0;
   for (const auto& object : s.world.objects)
-    bytes += object->vertices.columns.size() * sizeof(hpoint) +
+    bytes += object->vertices().columns.size() * sizeof(hpoint) +
              object->faces.index.size() * sizeof(std::uint32_t);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes) *
                           static_cast<std::int64_t>(s.world.cameras.size()));

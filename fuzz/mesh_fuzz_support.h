@@ -30,8 +30,8 @@ inline void check(bool holds) {
 // Faces name only the scene's vertices, every vertex is finite, and the edge count adds up.
 inline void check_scene(const scene_data& scene) {
   const face_list& f = scene.faces;
-  check(!f.offset.empty() && f.offset.front() == 0 && f.offset.back() == f.index.size());
-  for (std::size_t k = 0; k + 1 < f.offset.size(); ++k) check(f.offset[k] <= f.offset[k + 1]);
+  check(f.offset(0) == 0 && f.end_offset() == f.index.size());
+  for (std::size_t k = 0; k < f.size(); ++k) check(f.offset(k) <= f.offset(k + 1));
   for (const std::uint32_t i : f.index) check(i < scene.vertices.size());
   for (const hpoint& p : scene.vertices.columns)
     check(p.w == 1 && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
@@ -53,7 +53,7 @@ inline bool same_scene(const scene_data& a, const scene_data& b) {
   const auto same_point = [](const hpoint& p, const hpoint& q) {
     return p.x == q.x && p.y == q.y && p.z == q.z && p.w == q.w;
   };
-  return a.number_of_edges == b.number_of_edges && a.faces.offset == b.faces.offset &&
+  return a.number_of_edges == b.number_of_edges && a.faces == b.faces &&
          a.faces.index == b.faces.index && a.vertices.size() == b.vertices.size() &&
          std::equal(a.vertices.columns.begin(), a.vertices.columns.end(),
                     b.vertices.columns.begin(), same_point);

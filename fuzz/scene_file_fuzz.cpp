@@ -28,8 +28,8 @@ void check(bool holds) {
 // and the edge count is the number of indices.
 void check_scene(const scene_data& scene) {
   const face_list& f = scene.faces;
-  check(!f.offset.empty() && f.offset.front() == 0 && f.offset.back() == f.index.size());
-  for (std::size_t k = 0; k + 1 < f.offset.size(); ++k) check(f.offset[k] <= f.offset[k + 1]);
+  check(f.offset(0) == 0 && f.end_offset() == f.index.size());
+  for (std::size_t k = 0; k < f.size(); ++k) check(f.offset(k) <= f.offset(k + 1));
   for (const std::uint32_t i : f.index) check(i < scene.vertices.size());
   check(scene.number_of_edges == f.index.size());
 }

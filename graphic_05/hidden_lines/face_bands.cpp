@@ -16,7 +16,7 @@ constexpr std::size_t band_faces = 4096;
 void fill_face(const view_math& m, const cl_object_3D& object, const vertex_mark* mark,
                const depth_buffer& buffer, std::size_t f) {
   const face_list& faces = object.faces;
-  const std::uint64_t begin = faces.offset[f], stop = faces.offset[f + 1];
+  const std::uint64_t begin = faces.offset(f), stop = faces.offset(f + 1);
   if (stop - begin < 3) return;
   const std::uint32_t i0 = faces.index[begin];
   for (std::uint64_t k = begin + 1; k + 1 < stop; ++k) {
@@ -29,9 +29,9 @@ void fill_face(const view_math& m, const cl_object_3D& object, const vertex_mark
     if ((c0 & c1 & c2) != 0) continue;
     polygon corners;
     corners.n = 3;
-    corners.p[0] = m.view.c * object.vertices.columns[i0];
-    corners.p[1] = m.view.c * object.vertices.columns[i1];
-    corners.p[2] = m.view.c * object.vertices.columns[i2];
+    corners.p[0] = m.view.c * object.vertices().columns[i0];
+    corners.p[1] = m.view.c * object.vertices().columns[i1];
+    corners.p[2] = m.view.c * object.vertices().columns[i2];
     const polygon inside = clip_to_volume(m.view, corners);
     if (inside.n < 3) continue;
     const hpoint& q0 = inside.p[0];
@@ -101,7 +101,7 @@ void face_bands::sort_out(const face_chunk& chunk, std::size_t c,
                              tile::side];
   };
   for (std::size_t f = chunk.first; f < chunk.end; ++f) {
-    const std::uint64_t begin = faces.offset[f], stop = faces.offset[f + 1];
+    const std::uint64_t begin = faces.offset(f), stop = faces.offset(f + 1);
     if (stop - begin < 3) continue;
     std::size_t low = bands_, high = 0;
     const vertex_mark& a = mark[faces.index[begin]];

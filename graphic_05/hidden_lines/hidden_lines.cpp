@@ -38,7 +38,7 @@ namespace {
 void mark_vertices(const view_math& m, const scene_ref& scene, std::vector<vertex_mark>& marks,
                    std::size_t from, std::size_t to, std::array<double, 2>& range) {
   for (std::size_t o = 0; o < scene.objects.size(); ++o) {
-    const std::vector<hpoint>& columns = scene.objects[o]->vertices.columns;
+    const std::vector<hpoint>& columns = scene.objects[o]->vertices().columns;
     const std::size_t base = scene.first_vertex[o];
     const std::size_t first = std::max(from, base), end = std::min(to, base + columns.size());
     for (std::size_t j = first; j < end; ++j) {
@@ -83,8 +83,8 @@ bool segment_of(const view_math& m, const cl_object_3D& object, const vertex_mar
   } else {
     s.seen_a = s.seen_b = -1;
     if ((p.code & q.code) != 0) return false;
-    const hpoint from = m.view.c * object.vertices.columns[a];
-    const hpoint to = m.view.c * object.vertices.columns[b];
+    const hpoint from = m.view.c * object.vertices().columns[a];
+    const hpoint to = m.view.c * object.vertices().columns[b];
     const std::optional<clipped_segment> c =
         m.view.perspective ? clip_perspective(from, to, m.view.zmin) : clip_parallel(from, to);
     if (!c) return false;
@@ -105,15 +105,15 @@ void find_pieces(const view_math& m, const scene_ref& scene, const std::vector<v
   for (std::size_t o = 0; o < scene.objects.size() && edge_base < to; ++o) {
     const cl_object_3D& object = *scene.objects[o];
     const face_list& faces = object.faces;
-    const std::uint64_t count = faces.offset.back() - faces.offset.front();
+    const std::uint64_t count = faces.end_offset() - faces.offset(0);
     const std::uint64_t first = std::max<std::uint64_t>(from, edge_base) - edge_base;
     const std::uint64_t end = std::min<std::uint64_t>(to, edge_base + count) - edge_base;
     const vertex_mark* mark = marks.data() + scene.first_vertex[o];
     const std::int8_t* seen_here = seen.data() + scene.first_vertex[o];
     if (first < end) {
-      const std::uint64_t k0 = faces.offset.front() + first, k1 = faces.offset.front() + end;
-      const std::uint64_t line_of_edge = edge_base - faces.offset.front();  // modulo 2^64
-      for_each_face_edge(faces.index.data(), faces.offset.data(), faces.size(), k0, k1,
+      const std::uint64_t k0 = faces.offset(0) + first, k1 = faces.offset(0) + end;
+      const std::uint64_t line_of_edge = edge_base - faces.offset(0);  // modulo 2^64
+      for_each_face_edge(faces.index.data(), faces.offset_data(), faces.size(), k0, k1,
                          [&](std::uint64_t k, std::uint32_t a, std::uint32_t b) {
                            if (kept && !kept->kept(line_of_edge + k)) return true;
                            visible_segment s;
@@ -165,7 +165,7 @@ const hidden_line_finder::pieces& hidden_line_finder::find(
   std::size_t vertices = 0, faces = 0;
   for (const auto& object : objects) {
     w.first_vertex.push_back(vertices);
-    vertices += object->vertices.size();
+    vertices += object->vertices().size();
     faces += object->faces.size();
   }
   const scene_ref scene{objects, w.first_vertex, edge_count};

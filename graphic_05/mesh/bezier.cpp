@@ -79,10 +79,13 @@ void add_cells(int r, bool quadrilaterals, std::uint32_t base, face_list& faces)
   const std::size_t face_size = quadrilaterals ? 4 : 3;
   const std::size_t face_count = quadrilaterals ? cells : 2 * cells;
   make_room(faces.index, face_count * face_size);
-  make_room(faces.offset, face_count);
+  // triangles among triangles keep their offsets implicit
+  std::vector<std::uint64_t>* const offset =
+      quadrilaterals || !faces.implicit_offsets() ? &faces.explicit_offsets() : nullptr;
+  if (offset) make_room(*offset, face_count);
   const auto put = [&](std::initializer_list<std::uint32_t> face) {
     for (const std::uint32_t i : face) faces.index.push_back(i);
-    faces.offset.push_back(faces.index.size());
+    if (offset) offset->push_back(faces.index.size());
   };
   for (std::uint32_t v_idx = 1; v_idx < row; ++v_idx) {
     for (std::uint32_t u_idx = 1; u_idx < row; ++u_idx) {

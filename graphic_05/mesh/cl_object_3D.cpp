@@ -48,9 +48,9 @@ bool is_finite(const hpoint& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.w);
 }
 
-// V := M * V, refused whole when a finite vertex would come out non-finite: the product goes
-// into a copy first. Vertices that were not finite already (a file may hold them) do not count.
-void transform_checked(vertex_matrix& v, const matrix& m, const char* what) {
+// M * V, refused whole when a finite vertex would come out non-finite. Vertices that were not
+// finite already (a file may hold them) do not count.
+std::vector<hpoint> checked_product(const vertex_matrix& v, const matrix& m, const char* what) {
   std::vector<hpoint> product;
   product.reserve(v.columns.size());
   for (const hpoint& column : v.columns) {
@@ -61,23 +61,85 @@ void transform_checked(vertex_matrix& v, const matrix& m, const char* what) {
                     "object stays as it was before it");
     product.push_back(p);
   }
-  v.columns.swap(product);
+  return product;
 }
 
-// Almost always the product cannot overflow and is formed in place; near the ends of the range
-// of doubles, or with a non-finite coordinate present, the step is checked before it is kept.
-void transform(vertex_matrix& v, const matrix& m, const char* what) {
-  if (cannot_overflow(m, widest_magnitude(v)))
-    transform_in_place(v, m);
-  else
-    transform_checked(v, m, what);
+std::vector<hpoint> product(const vertex_matrix& v, const matrix& m) {
+  std::vector<hpoint> product;
+  product.reserve(v.columns.size());
+  for (const hpoint& column : v.columns) product.push_back(m * column);
+  return product;
 }
 
 }  // namespace
 
+cl_object_3D::cl_object_3D(std::shared_ptr<const vertex_matrix> vertices,
+                           std::shared_ptr<const face_list> faces)
+    : vertices_(vertices ? std::move(vertices) : std::make_shared<const vertex_matrix>()),
+      made_here_(false),
+      shared_faces_(faces ? std::move(faces) : std::make_shared<const face_list>()),
+      faces(*shared_faces_) {}
+
+void cl_object_3D::share_vertices(std::shared_ptr<const vertex_matrix> vertices) {
+  vertices_ = std::move(vertices);
+  made_here_ = false;
+}
+
+void cl_object_3D::adopt_vertices(std::shared_ptr<const vertex_matrix> same) const {
+  vertices_ = std::move(same);
+  made_here_ = false;
+}
+
+vertex_matrix& cl_object_3D::writable_vertices() {
+  if (!made_here_ || vertices_.use_count() > 1) {
+    vertices_ = std::make_shared<vertex_matrix>(*vertices_);
+    made_here_ = true;
+  }
+  return const_cast<vertex_matrix&>(*vertices_);  // made here, and held by no one else
+}
+
+// Almost always the product cannot overflow: it is formed in place, or, while another holder
+// shares the vertices, straight into a buffer of their own. Near the ends of the range of
+// doubles, or with a non-finite coordinate present, the step is checked before it is kept.
+void cl_object_3D::transform(const matrix& m, const char* what) {
+  const bool in_place = made_here_ && vertices_.use_count() == 1;
+  if (!cannot_overflow(m, widest_magnitude(*vertices_))) {
+    auto checked =
+        std::make_shared<vertex_matrix>(vertex_matrix{checked_product(*vertices_, m, what)});
+    vertices_ = std::move(checked);
+    made_here_ = true;
+  } else if (in_place) {
+    transform_in_place(writable_vertices(), m);
+  } else {
+    vertices_ = std::make_shared<vertex_matrix>(vertex_matrix{product(*vertices_, m)});
+    made_here_ = true;
+  }
+}
+
+void face_list::write_offsets(std::size_t faces, std::size_t room) {
+  offsets_.reserve(std::max(faces + 1, room));
+  for (std::size_t f = 0; f <= faces; ++f) offsets_.push_back(std::uint64_t{3} * f);
+}
+
+void face_list::compact() {
+  if (offsets_.empty() || index.size() != std::uint64_t{3} * (offsets_.size() - 1)) return;
+  std::uint64_t differ = 0;  // no early exit: the loop vectorizes
+  for (std::size_t f = 0; f < offsets_.size(); ++f) differ |= offsets_[f] ^ (std::uint64_t{3} * f);
+  if (differ == 0) std::vector<std::uint64_t>().swap(offsets_);  // the memory too
+}
+
 void face_list::add_face(const std::uint32_t* first, std::size_t count) {
+  if (count != 3) explicit_offsets();
   index.insert(index.end(), first, first + count);
-  offset.push_back(index.size());
+  if (!offsets_.empty()) offsets_.push_back(index.size());
+}
+
+bool operator==(const face_list& a, const face_list& b) {
+  if (a.index != b.index || a.size() != b.size()) return false;
+  if (a.implicit_offsets() == b.implicit_offsets()) return a.offsets_ == b.offsets_;
+  for (std::size_t f = 0; f <= a.size(); ++f)
+    if (a.offset(f) != b.offset(f)) return false;
+  return true;
 }
 
 cl_object_3D::cl_object_3D(vertex_matrix vertices, face_list faces)
@@ -99,7 +161,7 @@ void cl_object_3D::rotate_around_axis(double angle_d, const std::string& axis) {
     say({"Rotation axis must be 'x', 'y' or 'z'"});
     throw failure("unknown rotation axis '" + axis + "'");
   }
-  transform(vertices, m, "Rotation");
+  transform(m, "Rotation");
 }
 
 void cl_object_3D::rotate_around_line(double angle_d, const real_triple& A, const real_triple& B) {
@@ -116,13 +178,13 @@ void cl_object_3D::rotate_around_line(double angle_d, const real_triple& A, cons
       translation_matrix(a.x, a.y, a.z) *
       (transpose(ax) * (transpose(ay) * (rotation_z_matrix(theta) *
                                          (ay * (ax * translation_matrix(-a.x, -a.y, -a.z))))));
-  transform(vertices, m, "Rotation");
+  transform(m, "Rotation");
 }
 
 void cl_object_3D::scale(double Sx, double Sy, double Sz) {
-  transform(vertices, scaling_matrix(Sx, Sy, Sz), "Scale");
+  transform(scaling_matrix(Sx, Sy, Sz), "Scale");
 }
 
 void cl_object_3D::translate(double Dx, double Dy, double Dz) {
-  transform(vertices, translation_matrix(Dx, Dy, Dz), "Translation");
+  transform(translation_matrix(Dx, Dy, Dz), "Translation");
 }

@@ -52,11 +52,11 @@ class face_of_edge {
  public:
   explicit face_of_edge(const face_list& faces)
       : bits_(faces.index.size() / 64 + 1, 0), before_(bits_.size(), 0) {
-    const bool any_empty =
-        std::adjacent_find(faces.offset.begin(), faces.offset.end()) != faces.offset.end();
+    const std::vector<std::uint64_t>& offsets = faces.stored_offsets();  // none: no empty face
+    const bool any_empty = std::adjacent_find(offsets.begin(), offsets.end()) != offsets.end();
     for (std::size_t f = 0; f < faces.size(); ++f) {
-      if (faces.offset[f] == faces.offset[f + 1]) continue;
-      bits_[faces.offset[f] >> 6] |= std::uint64_t{1} << (faces.offset[f] & 63);
+      if (faces.offset(f) == faces.offset(f + 1)) continue;
+      bits_[faces.offset(f) >> 6] |= std::uint64_t{1} << (faces.offset(f) & 63);
       if (any_empty) holders_.push_back(static_cast<std::uint32_t>(f));
     }
     for (std::size_t w = 1; w < bits_.size(); ++w)
@@ -80,7 +80,7 @@ void note_ends(const face_list& faces, const std::vector<std::uint32_t>& same,
                std::vector<std::uint32_t>& mate, std::vector<std::uint32_t>& at) {
   const std::uint32_t* index = faces.index.data();
   for (std::size_t f = 0; f < faces.size(); ++f) {
-    const std::uint64_t s = faces.offset[f], e = faces.offset[f + 1];
+    const std::uint64_t s = faces.offset(f), e = faces.offset(f + 1);
     if (!is_polygon(same, index, s, e)) {
       std::fill(mate.begin() + static_cast<std::ptrdiff_t>(s),
                 mate.begin() + static_cast<std::ptrdiff_t>(e), edge_mate::always);
@@ -116,8 +116,8 @@ std::size_t vertex_at_line(const std::vector<std::uint32_t>& at, std::size_t fro
 void fill_groups(const face_list& faces, const std::vector<std::uint32_t>& same,
                  const std::vector<std::uint32_t>& mate, std::vector<std::uint32_t>& at,
                  std::uint32_t from, std::uint32_t to, std::uint32_t base, std::uint32_t* edges) {
-  for_each_face_edge(faces.index.data(), faces.offset.data(), faces.size(), faces.offset.front(),
-                     faces.offset.back(), [&](std::uint64_t k, std::uint32_t a, std::uint32_t b) {
+  for_each_face_edge(faces.index.data(), faces.offset_data(), faces.size(), faces.offset(0),
+                     faces.end_offset(), [&](std::uint64_t k, std::uint32_t a, std::uint32_t b) {
                        const std::uint32_t low = std::min(same[a], same[b]);
                        if (low >= from && low < to && sorting(mate[k]))
                          edges[at[low]++ - base] = static_cast<std::uint32_t>(k);

@@ -50,7 +50,7 @@ bool has_normal(const float* n) { return n[0] != 0 || n[1] != 0 || n[2] != 0; }
 void newell_normals(const face_list& faces, const vertex_matrix& vertices, std::size_t from,
                     std::size_t to, float* normals) {
   for (std::size_t f = from; f < to; ++f) {
-    const std::uint64_t s = faces.offset[f], e = faces.offset[f + 1];
+    const std::uint64_t s = faces.offset(f), e = faces.offset(f + 1);
     const vec n = e > s ? newell(vertices.columns, faces.index.data() + s, e - s) : vec{0, 0, 0};
     for (int i = 0; i < 3; ++i) normals[3 * f + i] = static_cast<float>(n[i]);
   }
@@ -63,7 +63,7 @@ void mark_creases(const face_list& faces, const float* normals, double degrees, 
   const double limit = std::cos(degrees / 180 * std::numbers::pi);
   for (std::size_t f = from; f < to; ++f) {
     const float* n = normals + 3 * f;
-    for (std::uint64_t k = faces.offset[f]; k < faces.offset[f + 1]; ++k) {
+    for (std::uint64_t k = faces.offset(f); k < faces.offset(f + 1); ++k) {
       const std::uint32_t code = mate[k];
       if (!edge_mate::two_faces(code)) continue;
       const float* m = normals + 3 * std::size_t{edge_mate::other_face(code)};

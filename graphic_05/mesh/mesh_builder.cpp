@@ -24,7 +24,7 @@ void advise_huge_pages(const void* data, std::size_t bytes) {
 }
 
 void mesh_builder::reserve(std::uint64_t vertices, std::uint64_t faces, std::uint64_t indices,
-                           const std::string& what) {
+                           const std::string& what, bool triangles) {
   if (vertices > max_vertices)
     refuse(what + " would need more than the " + std::to_string(max_vertices) +
            " vertices that 32-bit indices can name");
@@ -34,20 +34,26 @@ void mesh_builder::reserve(std::uint64_t vertices, std::uint64_t faces, std::uin
            " bytes of memory a load may use");
   }
   data_.vertices.columns.reserve(vertices);
-  data_.faces.offset.reserve(offsets);
+  if (triangles && face_count() == 0 && data_.faces.index.empty()) {
+    std::vector<std::uint64_t>().swap(offset_);  // implicit from here on
+    triangle_offsets_ = offsets;
+  } else {
+    offset_.reserve(offsets);
+  }
   data_.faces.index.reserve(indices);
   advise_huge_pages(data_.vertices.columns);
-  advise_huge_pages(data_.faces.offset);
+  advise_huge_pages(offset_);
   advise_huge_pages(data_.faces.index);
 }
 
 void mesh_builder::add_point_faces() {
+  data_.faces.explicit_offsets();
   const std::uint64_t n = vertex_count();
   reserve(n, saturating_add(face_count(), n), saturating_add(data_.faces.index.size(), n),
           "a face for each of its " + std::to_string(n) + " points");
   for (std::uint32_t v = 0; v < n; ++v) {
     data_.faces.index.push_back(v);
-    data_.faces.offset.push_back(data_.faces.index.size());
+    offset_.push_back(data_.faces.index.size());
   }
 }
 
@@ -78,7 +84,7 @@ template <class T> void populate_room(const std::vector<T>& array, worker_pool* 
 
 void mesh_builder::populate(worker_pool* workers) {
   populate_room(data_.vertices.columns, workers);
-  populate_room(data_.faces.offset, workers);
+  populate_room(offset_, workers);
   populate_room(data_.faces.index, workers);
 }
 
@@ -101,19 +107,21 @@ hpoint* mesh_builder::append_vertices(std::uint64_t count) {
 
 mesh_builder::appended_faces mesh_builder::append_faces(std::uint64_t count,
                                                         std::uint64_t indices) {
-  std::vector<std::uint64_t>& offset = data_.faces.offset;
+  std::vector<std::uint64_t>& offset = offset_;
   std::vector<std::uint32_t>& index = data_.faces.index;
-  while (offset.capacity() - offset.size() < count) grow(offset);
+  const bool implicit = data_.faces.implicit_offsets();
+  while (!implicit && offset.capacity() - offset.size() < count) grow(offset);
   while (index.capacity() - index.size() < indices) grow(index);
   const std::size_t first_face = offset.size(), first_index = index.size();
-  offset.resize(first_face + count);
+  if (!implicit) offset.resize(first_face + count);
   index.resize(first_index + indices);
-  return {offset.data() + first_face, index.data() + first_index, first_index};
+  return {implicit ? nullptr : offset.data() + first_face, index.data() + first_index, first_index};
 }
 
 std::uint64_t mesh_builder::bytes_held() const {
   return saturating_add(scene_bytes(data_.vertices.columns.capacity(),
-                                    data_.faces.offset.capacity(), data_.faces.index.capacity()),
+                                    std::max<std::uint64_t>(offset_.capacity(), triangle_offsets_),
+                                    data_.faces.index.capacity()),
                         working_);
 }
 
@@ -152,6 +160,7 @@ void mesh_builder::refuse(const std::string& what) const { throw failure(filenam
 
 scene_data mesh_builder::finish() {
   data_.number_of_edges = data_.faces.index.size();
+  data_.faces.compact();
   return std::move(data_);
 }
 

@@ -29,13 +29,16 @@ std::uint64_t fresh_hash_seed();
 
 class mesh_builder {
  public:
+  // The faces keep explicit offsets while they are built; finish() lets them go when every
+  // face has three corners.
   mesh_builder(const std::string& filename, std::size_t memory_budget)
-      : filename_(filename), budget_(memory_budget) {}
+      : filename_(filename), budget_(memory_budget), offset_(data_.faces.explicit_offsets()) {}
 
   // Room for this many of each; throws `failure` naming `what` when they pass the budget or
-  // 2^32 vertices.
+  // 2^32 vertices. Faces that are all `triangles` get no offsets, though the budget counts
+  // them as ever; nothing may then be added but whole triangles.
   void reserve(std::uint64_t vertices, std::uint64_t faces, std::uint64_t indices,
-               const std::string& what);
+               const std::string& what, bool triangles = false);
 
   // Has the system back the room reserve made with memory now, in parts on the `workers` (none:
   // on this thread), so that the first writes into large arrays fault no pages one by one on one
@@ -60,8 +63,9 @@ class mesh_builder {
   // A face of one index for every vertex, for a model of points alone.
   void add_point_faces();
   void end_face() {
-    if (data_.faces.offset.size() == data_.faces.offset.capacity()) grow(data_.faces.offset);
-    data_.faces.offset.push_back(data_.faces.index.size());
+    if (data_.faces.implicit_offsets()) return;  // whole triangles alone, as reserve was told
+    if (offset_.size() == offset_.capacity()) grow(offset_);
+    offset_.push_back(data_.faces.index.size());
   }
   // Room for `count` more vertices, or faces with `indices` more indices, added at once for
   // the caller to fill in place, from several threads at a time if it likes: the new vertex
@@ -69,7 +73,7 @@ class mesh_builder {
   // sets as end_face would, and their indices. Grows the arrays as add_vertex and add_index do.
   hpoint* append_vertices(std::uint64_t count);
   struct appended_faces {
-    std::uint64_t* ends;        // one per face
+    std::uint64_t* ends;        // one per face; null for triangles without offsets
     std::uint32_t* indices;     // the faces' indices, in order
     std::uint64_t first_index;  // the number of indices before them
   };
@@ -88,6 +92,8 @@ class mesh_builder {
   std::uint64_t budget_;
   std::uint64_t working_ = 0;
   scene_data data_;
+  std::vector<std::uint64_t>& offset_;  // data_'s, explicit until finish() unless triangles
+  std::uint64_t triangle_offsets_ = 0;  // what the budget counts for them when they have none
 };
 
 // Numbers vertices in order of first appearance, giving every bit-identical (x, y, z) the

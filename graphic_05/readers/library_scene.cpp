@@ -57,6 +57,7 @@ scene_data library_scene_reader::read() {
   scene_data data;
   reserve(placed, data);
   for (const placed_mesh& mesh : placed) add_mesh(mesh, data);
+  data.faces.compact();
   return data;
 }
 
@@ -118,7 +119,7 @@ void library_scene_reader::reserve(const std::vector<placed_mesh>& placed, scene
          " bytes of memory a load may use");
   }
   data.vertices.columns.reserve(vertices);
-  data.faces.offset.reserve(offsets);
+  data.faces.explicit_offsets().reserve(offsets);
   data.faces.index.reserve(indices);
 }
 
@@ -147,7 +148,7 @@ void library_scene_reader::add_mesh(const placed_mesh& placed, scene_data& data)
       }
       data.faces.index.push_back(first + index);
     }
-    data.faces.offset.push_back(data.faces.index.size());
+    data.faces.explicit_offsets().push_back(data.faces.index.size());
     data.number_of_edges += face.mNumIndices;
   }
 }

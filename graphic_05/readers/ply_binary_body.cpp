@@ -83,7 +83,8 @@ class binary_body {
   bool big_endian_;
   std::vector<std::uint64_t> offsets_;  // where each element's first record starts
   std::uint64_t face_indices_ = 0;
-  struct face_block {  // faces_per_block faces from `offset`, after `indices` face indices
+  bool triangles_ = true;  // every face a triangle: the mesh needs no offsets
+  struct face_block {      // faces_per_block faces from `offset`, after `indices` face indices
     std::uint64_t offset, indices;
   };
   std::vector<face_block> face_blocks_;  // and one more where the last block ends
@@ -97,7 +98,8 @@ void binary_body::read(mesh_builder& mesh) {
   const std::uint64_t faces =
       header_.face == ply_header::npos ? 0 : header_.elements[header_.face].count;
   mesh.reserve(vertices, faces, face_indices_,
-               std::to_string(vertices) + " vertices and " + std::to_string(faces) + " faces");
+               std::to_string(vertices) + " vertices and " + std::to_string(faces) + " faces",
+               faces > 0 && triangles_);
   mesh.populate(workers_);
   if (header_.vertex != ply_header::npos) read_vertices(mesh);
   if (header_.face != ply_header::npos) read_face_records(mesh);
@@ -150,7 +152,10 @@ void binary_body::lay_out(std::size_t e) {
         continue;
       }
       const std::uint64_t count = list_count(element, i, element.properties[p], b.count);
-      if (faces && p == header_.vertex_indices) face_indices_ += count;
+      if (faces && p == header_.vertex_indices) {
+        face_indices_ += count;
+        triangles_ = triangles_ && count == 3;
+      }
       if (!pass(saturating_mul(count, b.item))) cut_short(element, i);
     }
   }
@@ -285,7 +290,7 @@ void binary_body::decode_face_block(std::size_t block, const char* records,
   const std::uint64_t end = std::min(face.count, begin + faces_per_block);
   const std::uint64_t before = face_blocks_[first_block].indices;
   std::uint32_t* out = room.indices + (face_blocks_[block].indices - before);
-  std::uint64_t* ends = room.ends + (begin - first_block * faces_per_block);
+  std::uint64_t* ends = room.ends ? room.ends + (begin - first_block * faces_per_block) : nullptr;
   const char* at = records;
   for (std::uint64_t i = begin; i < end; ++i) {
     for (std::size_t p = 0; p < face.properties.size(); ++p) {
@@ -301,7 +306,7 @@ void binary_body::decode_face_block(std::size_t block, const char* records,
         at += size_of(property.type);
       }
     }
-    *ends++ = room.first_index + static_cast<std::uint64_t>(out - room.indices);
+    if (ends) *ends++ = room.first_index + static_cast<std::uint64_t>(out - room.indices);
   }
 }
 

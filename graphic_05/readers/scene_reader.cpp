@@ -41,6 +41,7 @@ scene_data scene_reader::finish() {
   });
   check_face_indices();
   if (obj_ && data_.faces.size() == 0) add_point_faces();
+  data_.faces.compact();
   return std::move(data_);
 }
 
@@ -89,9 +90,7 @@ void scene_reader::read_face(field_reader& fields) {
     if (index.size() == index.capacity()) grow({0, 0, 1});
     index.push_back(face_index(value, field));
   }
-  auto& offset = data_.faces.offset;
-  if (offset.size() == offset.capacity()) grow({0, 1, 0});
-  offset.push_back(index.size());
+  end_face(count);
   data_.number_of_edges += count;
 }
 
@@ -121,10 +120,29 @@ void scene_reader::add_face(std::initializer_list<std::uint32_t> indices) {
     if (index.size() == index.capacity()) grow({0, 0, 1});
     index.push_back(i);
   }
-  auto& offset = data_.faces.offset;
-  if (offset.size() == offset.capacity()) grow({0, 1, 0});
-  offset.push_back(index.size());
+  end_face(indices.size());
   data_.number_of_edges += indices.size();
+}
+
+void scene_reader::end_face(std::uint64_t corners) {
+  if (data_.faces.implicit_offsets() && corners == 3) {
+    if (implicit_offsets_ == offset_room_) grow({0, 1, 0});
+    ++implicit_offsets_;
+    return;
+  }
+  auto& offset = keep_offsets(corners);
+  if (offset.size() == offset.capacity()) grow({0, 1, 0});
+  offset.push_back(data_.faces.index.size());
+}
+
+// The faces' offsets from now on, written for the faces before the last `corners_after`
+// indices, in the room counted for them.
+std::vector<std::uint64_t>& scene_reader::keep_offsets(std::uint64_t corners_after) {
+  if (!data_.faces.implicit_offsets()) return data_.faces.explicit_offsets();
+  std::vector<std::uint64_t>& offset =
+      data_.faces.explicit_offsets((data_.faces.index.size() - corners_after) / 3, offset_room_);
+  implicit_offsets_ = offset_room_ = 0;
+  return offset;
 }
 
 void scene_reader::read_resolution(field_reader& fields) {
@@ -156,11 +174,13 @@ void scene_reader::complete_patch() {
     fail("a patch at resolution " + std::to_string(r) + " would need " + *reason);
   }
   make_room(extra);
+  if (quadrilaterals_) keep_offsets(0);
   // A patch that fits 32-bit indices has a resolution below 2^16.
   data_.number_of_edges +=
       tessellate_patch(control_points_, static_cast<int>(r), quadrilaterals_ ? 4 : 3,
                        static_cast<std::uint32_t>(v_pointer_), data_.vertices, data_.faces);
   v_pointer_ += extra.vertices;
+  if (data_.faces.implicit_offsets()) implicit_offsets_ = data_.faces.size() + 1;
   b_counter_ = 0;
 }
 
@@ -281,11 +301,16 @@ void scene_reader::report_unnamed_vertex(const pending_index& index) {
 }
 
 storage scene_reader::sizes() const {
-  return {data_.vertices.columns.size(), data_.faces.offset.size(), data_.faces.index.size()};
+  const bool implicit = data_.faces.implicit_offsets();
+  return {data_.vertices.columns.size(),
+          implicit ? implicit_offsets_ : data_.faces.stored_offsets().size(),
+          data_.faces.index.size()};
 }
 
 storage scene_reader::capacities() const {
-  return {data_.vertices.columns.capacity(), data_.faces.offset.capacity(),
+  const bool implicit = data_.faces.implicit_offsets();
+  return {data_.vertices.columns.capacity(),
+          implicit ? offset_room_ : data_.faces.stored_offsets().capacity(),
           data_.faces.index.capacity()};
 }
 
@@ -336,7 +361,10 @@ void scene_reader::grow(const storage& extra) {
 
 void scene_reader::reserve(const storage& capacity) {
   data_.vertices.columns.reserve(capacity.vertices);
-  data_.faces.offset.reserve(capacity.offsets);
+  if (data_.faces.implicit_offsets())
+    offset_room_ = std::max(offset_room_, capacity.offsets);  // as a reserve would
+  else
+    data_.faces.explicit_offsets().reserve(capacity.offsets);
   data_.faces.index.reserve(capacity.indices);
 }
 

@@ -95,6 +95,11 @@ class scene_reader {
   std::size_t line_ = 0;
 
   scene_data data_;
+  // While every face is a triangle the faces keep no offsets: these are the offsets and the
+  // room for them that the budget counts meanwhile, as if they were there.
+  std::uint64_t implicit_offsets_ = 1, offset_room_ = 1;
+  void end_face(std::uint64_t corners);  // of the last `corners` indices
+  std::vector<std::uint64_t>& keep_offsets(std::uint64_t corners_after);
   std::uint64_t v_pointer_ = 0;
   int b_counter_ = 0;
   bool quadrilaterals_ = false;  // the last e record's face kind was 4

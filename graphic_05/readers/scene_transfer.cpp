@@ -39,10 +39,12 @@ template <class T> char* bytes_of(std::vector<T>& v) { return reinterpret_cast<c
 }  // namespace
 
 bool send_scene(int fd, const scene_data& scene) {
-  const std::uint64_t counts[] = {scene.vertices.columns.size(), scene.faces.offset.size(),
+  // no offsets at all when every face has three corners
+  const std::vector<std::uint64_t>& offsets = scene.faces.stored_offsets();
+  const std::uint64_t counts[] = {scene.vertices.columns.size(), offsets.size(),
                                   scene.faces.index.size(), scene.number_of_edges};
   return write_all(fd, &scene_follows, 1) && write_all(fd, counts, sizeof counts) &&
-         write_vector(fd, scene.vertices.columns) && write_vector(fd, scene.faces.offset) &&
+         write_vector(fd, scene.vertices.columns) && write_vector(fd, offsets) &&
          write_vector(fd, scene.faces.index);
 }
 
@@ -90,8 +92,8 @@ void scene_receiver::take(const char* bytes, std::size_t size) {
           begin_next_part();
         break;
       case part::offsets:
-        if (take_into(bytes_of(scene_.faces.offset), counts_.offsets * sizeof(std::uint64_t), bytes,
-                      size) == 0)
+        if (take_into(bytes_of(scene_.faces.explicit_offsets()),
+                      counts_.offsets * sizeof(std::uint64_t), bytes, size) == 0)
           begin_next_part();
         break;
       case part::indices:
@@ -117,7 +119,7 @@ void scene_receiver::begin_next_part() {
     case part::counts:
       check_counts();
       scene_.vertices.columns.resize(counts_.vertices);
-      scene_.faces.offset.resize(counts_.offsets);
+      scene_.faces.explicit_offsets().resize(counts_.offsets);  // none: implicit
       scene_.faces.index.resize(counts_.indices);
       scene_.number_of_edges = counts_.edges;
       part_ = part::vertices;
@@ -143,7 +145,7 @@ void scene_receiver::check_counts() const {
   const counts& c = counts_;
   if (c.vertices > max_vertices)
     refuse(std::to_string(c.vertices) + " vertices, more than 32-bit indices can name");
-  if (c.offsets == 0) refuse("a scene without its first face offset");
+  if (c.offsets == 0 && c.indices % 3 != 0) refuse("a scene without its first face offset");
   if (c.edges != c.indices)
     refuse("a scene of " + std::to_string(c.edges) + " edges and " + std::to_string(c.indices) +
            " face corners, which must be as many");
@@ -154,13 +156,13 @@ void scene_receiver::check_counts() const {
 
 scene_data scene_receiver::finish() {
   if (part_ == part::failure_message) throw failure(message_);
-  const std::vector<std::uint64_t>& offset = scene_.faces.offset;
-  if (offset.front() != 0)
+  const std::vector<std::uint64_t>& offset = scene_.faces.stored_offsets();
+  if (!offset.empty() && offset.front() != 0)
     refuse("a first face offset of " + std::to_string(offset.front()) + ", not 0");
   for (std::size_t f = 1; f < offset.size(); ++f)
     if (offset[f] < offset[f - 1])
       refuse("face offsets that go back at face " + std::to_string(f - 1));
-  if (offset.back() != scene_.faces.index.size())
+  if (!offset.empty() && offset.back() != scene_.faces.index.size())
     refuse("faces that end at corner " + std::to_string(offset.back()) + " of " +
            std::to_string(scene_.faces.index.size()));
   const std::uint64_t vertices = scene_.vertices.size();
@@ -168,5 +170,6 @@ scene_data scene_receiver::finish() {
     if (scene_.faces.index[i] >= vertices)
       refuse("a face corner naming vertex " + std::to_string(scene_.faces.index[i]) + " of " +
              std::to_string(vertices));
+  scene_.faces.compact();
   return std::move(scene_);
 }

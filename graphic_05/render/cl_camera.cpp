@@ -214,7 +214,7 @@ bool cl_camera::use_vertex_pixels(const std::vector<object_span>& spans, std::si
   keep.clear();
   for (const object_span& s : spans) {
     const face_list& faces = s.object->faces;
-    edges.push_back({faces.index.data(), faces.offset.data(), faces.size(), s.first_vertex,
+    edges.push_back({faces.index.data(), faces.offset_data(), faces.size(), s.first_vertex,
                      s.first_edge, s.end_edge, s.first_line});
     keep.push_back(s.object->shared_faces());
   }

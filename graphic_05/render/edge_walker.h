@@ -46,20 +46,21 @@ inline std::vector<object_span> spans_of(const std::vector<std::unique_ptr<cl_ob
   std::size_t next_line = 0, next_vertex = 0;
   for (const auto& object : objects) {
     if (next_line >= pool_size) break;
-    const std::vector<std::uint64_t>& offset = object->faces.offset;
-    const std::size_t face_count = object->faces.size();
+    const face_list& faces = object->faces;
+    const std::size_t face_count = faces.size();
     if (face_count > 0) {
-      const std::uint64_t end = std::min(offset[face_count], offset[0] + (pool_size - next_line));
-      spans.push_back({object.get(), next_vertex, offset[0], end, next_line});
+      const std::uint64_t first = faces.offset(0);
+      const std::uint64_t end = std::min(faces.end_offset(), first + (pool_size - next_line));
+      spans.push_back({object.get(), next_vertex, first, end, next_line});
       next_line = spans.back().end_line();
     }
-    next_vertex += object->vertices.size();
+    next_vertex += object->vertices().size();
   }
   return spans;
 }
 
 inline std::size_t vertices_before(const std::vector<object_span>& spans) {
-  return spans.empty() ? 0 : spans.back().first_vertex + spans.back().object->vertices.size();
+  return spans.empty() ? 0 : spans.back().first_vertex + spans.back().object->vertices().size();
 }
 
 // One rendering's edge walk. Each vertex is transformed once, with its outcode and (inside the
@@ -119,7 +120,7 @@ template <bool perspective> struct edge_walker {
     const double low = narrow() ? -32769.0 : -2147483649.0;
     const double high = narrow() ? 32768.0 : 2147483648.0;
     for (const object_span& span : spans) {
-      const std::vector<hpoint>& vertices = span.object->vertices.columns;
+      const std::vector<hpoint>& vertices = span.object->vertices().columns;
       const std::size_t first = std::max(from, span.first_vertex);
       const std::size_t end = std::min(to, span.first_vertex + vertices.size());
       for (std::size_t j = first; j < end; ++j) {
@@ -178,7 +179,7 @@ template <bool perspective> struct edge_walker {
       const span_marks marks{span, codes + span.first_vertex, pixels + span.first_vertex,
                              static_cast<std::uint32_t>(span.first_vertex)};
       const std::uint32_t* const index = span.object->faces.index.data();
-      const std::uint64_t* const offset = span.object->faces.offset.data();
+      const std::uint64_t* const offset = span.object->faces.offset_data();
       const std::size_t face_count = span.object->faces.size();
       const std::uint64_t k0 =
           span.first_edge + (std::max(from, span.first_line) - span.first_line);
@@ -259,7 +260,7 @@ template <bool perspective> struct edge_walker {
       // An edge across the volume (or on a vertex without a pixel) is clipped here, outside
       // the loop above: with no call inside it, that loop keeps the batch's cursor in
       // registers, where a call would clobber every vector register.
-      const std::vector<hpoint>& vertices = crossing.span->object->vertices.columns;
+      const std::vector<hpoint>& vertices = crossing.span->object->vertices().columns;
       const std::optional<clipped_segment> s = clip(vertices[crossing.a], vertices[crossing.b]);
       std::array<int, 4> p;
       if (!s) {
@@ -288,7 +289,7 @@ template <bool perspective> struct edge_walker {
                  if (kept && !kept->kept(line)) return true;  // hidden, never mapped
                  if ((m.code[a] | m.code[b]) == 0 || (m.code[a] & m.code[b] & outside_bits) != 0)
                    return true;
-                 const std::vector<hpoint>& vertices = m.span.object->vertices.columns;
+                 const std::vector<hpoint>& vertices = m.span.object->vertices().columns;
                  const std::optional<clipped_segment> s = clip(vertices[a], vertices[b]);
                  std::array<int, 4> p;
                  return !s || map(*s, p);

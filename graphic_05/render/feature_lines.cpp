@@ -26,8 +26,8 @@ void face_facing(const viewpoint& view, const face_list& faces, const std::vecto
     const float* n = normals + 3 * f;
     double s = 0;
     if constexpr (perspective) {
-      if (faces.offset[f] < faces.offset[f + 1]) {
-        const hpoint& q = p[faces.index[faces.offset[f]]];
+      if (faces.offset(f) < faces.offset(f + 1)) {
+        const hpoint& q = p[faces.index[faces.offset(f)]];
         s = n[0] * (e.x - q.x) + n[1] * (e.y - q.y) + n[2] * (e.z - q.z);
       }
     } else {
@@ -50,7 +50,7 @@ bool is_feature(std::uint32_t code, std::int8_t own, const std::int8_t* facing) 
 // Keeps the lines of the feature edges among edges [k0, k1); edge k is line line0 + k - k0.
 void keep_features(const face_list& faces, const std::uint32_t* mate, const std::int8_t* facing,
                    std::uint64_t k0, std::uint64_t k1, std::uint64_t line0, line_mask& kept) {
-  for_each_face_edge_in_face(faces.index.data(), faces.offset.data(), faces.size(), k0, k1,
+  for_each_face_edge_in_face(faces.index.data(), faces.offset_data(), faces.size(), k0, k1,
                              [&](std::size_t face, std::uint64_t k, std::uint32_t, std::uint32_t) {
                                if (is_feature(mate[k], facing[face], facing))
                                  kept.keep(line0 + (k - k0));
@@ -101,7 +101,7 @@ void update_normals(const cl_object_3D& object, std::vector<float>& normals,
   normals.resize(3 * count);
   if (faces.index.size() < two_thread_lines) helper = nullptr;
   in_two_parts(helper, [&](std::size_t part) {
-    newell_normals(faces, object.vertices, count * part / 2, count * (part + 1) / 2,
+    newell_normals(faces, object.vertices(), count * part / 2, count * (part + 1) / 2,
                    normals.data());
   });
   in_two_parts(helper, [&](std::size_t part) {
@@ -118,20 +118,20 @@ void feature_line_finder::prepare(const std::vector<std::unique_ptr<cl_object_3D
   for (std::size_t o = 0; o < objects.size(); ++o) {
     object_edges& edges = objects_[o];
     const cl_object_3D& object = *objects[o];
-    if (edges.faces == object.shared_faces() && edges.vertex_count == object.vertices.size()) {
+    if (edges.faces == object.shared_faces() && edges.vertex_count == object.vertices().size()) {
       if (!moved_ && degrees == degrees_) continue;
-      const std::array<std::uint64_t, 2> positions = fingerprint(object.vertices, helper);
+      const std::array<std::uint64_t, 2> positions = fingerprint(object.vertices(), helper);
       if (positions == edges.positions && degrees == degrees_) continue;
       update_normals(object, edges.normals, edges.mate, degrees, helper);
       edges.positions = positions;
       continue;
     }
     edges = {};  // the old codes go first, so that the new ones can take their memory
-    edges.mate = edge_mates(object.faces, object.vertices, helper);
+    edges.mate = edge_mates(object.faces, object.vertices(), helper);
     update_normals(object, edges.normals, edges.mate, degrees, helper);
-    edges.positions = fingerprint(object.vertices, helper);
+    edges.positions = fingerprint(object.vertices(), helper);
     edges.faces = object.shared_faces();
-    edges.vertex_count = object.vertices.size();
+    edges.vertex_count = object.vertices().size();
   }
   moved_ = false;
   degrees_ = degrees;
@@ -149,18 +149,19 @@ const line_mask& feature_line_finder::lines_kept(
   for (std::size_t o = 0; o < objects.size() && first_line < pool_size; ++o) {
     const cl_object_3D& object = *objects[o];
     const face_list& faces = object.faces;
-    const std::uint64_t k0 = faces.offset.front();
+    const std::uint64_t k0 = faces.offset(0);
     const std::uint64_t count =
-        std::min<std::uint64_t>(faces.offset.back() - k0, pool_size - first_line);
+        std::min<std::uint64_t>(faces.end_offset() - k0, pool_size - first_line);
     const std::size_t face_count = faces.size();
     s.facing.resize(face_count);
     const float* normals = objects_[o].normals.data();
     in_two_parts(helper, [&](std::size_t part) {
       const std::size_t from = face_count * part / 2, to = face_count * (part + 1) / 2;
       if (view.perspective)
-        face_facing<true>(view, faces, object.vertices.columns, normals, from, to, s.facing.data());
+        face_facing<true>(view, faces, object.vertices().columns, normals, from, to,
+                          s.facing.data());
       else
-        face_facing<false>(view, faces, object.vertices.columns, normals, from, to,
+        face_facing<false>(view, faces, object.vertices().columns, normals, from, to,
                            s.facing.data());
     });
     const std::uint64_t middle = (count / 2) & ~std::uint64_t{63};
@@ -169,7 +170,7 @@ const line_mask& feature_line_finder::lines_kept(
       keep_features(faces, objects_[o].mate.data(), s.facing.data(), k0 + from, k0 + to,
                     first_line + from, s.kept);
     });
-    first_line += faces.offset.back() - k0;
+    first_line += faces.end_offset() - k0;
   }
   return s.kept;
 }

@@ -31,7 +31,7 @@ template <class Body> void within_memory(const std::string& doing, Body&& body) 
 
 // The two vertices of edge `edge` of the object, in edge order.
 std::pair<std::uint32_t, std::uint32_t> ends_of_edge(const face_list& faces, std::size_t edge) {
-  return face_edge_ends(faces.index.data(), faces.offset.data(), faces.size(), edge);
+  return face_edge_ends(faces.index.data(), faces.offset_data(), faces.size(), edge);
 }
 
 // How far the camera's composite takes the vertex: its largest coordinate, or an infinity for
@@ -115,9 +115,9 @@ void cl_world::read_and_show(const std::string& filename) {
   try {
     const std::size_t budget = static_cast<std::size_t>(
         std::min<std::uint64_t>(scene_memory_budget, address_space_for_a_load()));
-    scene = load_model_file(filename, fields, budget, cost_of_drawing(),
-                            {.time_limit = reader_time_limit, .go_on = while_reading},
-                            workers.get());
+    scene =
+        load_model_file(filename, fields, budget, cost_of_drawing(),
+                        {.time_limit = reader_time_limit, .go_on = while_reading}, workers.get());
   } catch (...) {
     // resolution records read before the failing line keep their effect
     resolution_increment = fields.resolution_increment;
@@ -156,8 +156,9 @@ void cl_world::check_drawing_fits(const std::string& filename, const scene_data&
   if (feature_lines)
     needed = saturating_add(needed, feature_line_bytes(scene.vertices.size(), scene.faces.size(),
                                                        scene.number_of_edges));
+  // counted as if every face kept its offset, so that the figures reported stay as they were
   const std::uint64_t held =
-      scene_bytes(scene.vertices.size(), scene.faces.offset.size(), scene.faces.index.size());
+      scene_bytes(scene.vertices.size(), scene.faces.size() + 1, scene.faces.index.size());
   const std::uint64_t left = std::min<std::uint64_t>(
       scene_memory_budget > held ? scene_memory_budget - held : 0, address_space_for_a_load());
   if (needed <= left) return;
@@ -212,7 +213,7 @@ std::string cl_world::drawing_report(const std::string& filename, std::exception
   } catch (const edge_failure& e) {
     const cl_camera& camera = *e.camera;
     auto [culprit, other] = ends_of_edge(scene.faces, e.edge);
-    const auto& columns = scene.vertices.columns;
+    const auto& columns = scene.vertices().columns;
     if (distance_in_view(camera, columns[other]) > distance_in_view(camera, columns[culprit]))
       std::swap(culprit, other);
     const hpoint& p = columns[culprit];

@@ -67,7 +67,7 @@ template <class Sum, class Add>
 Sum sum_over_vertices(const object_list& objects, worker_pool* workers, Add add) {
   Sum total;
   for (const auto& object : objects) {
-    const std::vector<hpoint>& v = object->vertices.columns;
+    const std::vector<hpoint>& v = object->vertices().columns;
     const std::size_t parts = (v.size() + part_vertices - 1) / part_vertices;
     std::vector<Sum> sums(parts);
     const auto part = [&](std::size_t p) {

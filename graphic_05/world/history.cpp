@@ -14,23 +14,28 @@ template <class T> bool same_bytes(const std::vector<T>& a, const std::vector<T>
 }
 
 bool same_faces(const face_list& a, const face_list& b) {
-  return same_bytes(a.index, b.index) && same_bytes(a.offset, b.offset);
+  return same_bytes(a.index, b.index) && same_bytes(a.stored_offsets(), b.stored_offsets());
 }
 
 std::size_t vertex_bytes(const vertex_matrix& v) { return v.columns.size() * sizeof(hpoint); }
 
 std::size_t face_bytes(const face_list& f) {
-  return f.index.size() * sizeof(f.index[0]) + f.offset.size() * sizeof(f.offset[0]);
+  return f.index.size() * sizeof(f.index[0]) + f.stored_offsets().size() * sizeof(std::uint64_t);
 }
 
-// The object's data, shared with `like` where it holds the same bytes. A copy that could never
-// stay within the budget counts as one there is no memory for.
-std::shared_ptr<const vertex_matrix> kept_vertices(const vertex_matrix& vertices,
+// The object's data, shared with `like` where it holds the same bytes, and otherwise with the
+// object itself, which copies its vertices before it next changes them. Data that could never
+// stay within the budget counts as data there is no memory for.
+std::shared_ptr<const vertex_matrix> kept_vertices(const cl_object_3D& object,
                                                    const world_state* like, std::size_t limit) {
-  if (like && like->vertices && same_bytes(like->vertices->columns, vertices.columns))
+  std::shared_ptr<const vertex_matrix> vertices = object.shared_vertices();
+  if (like && like->vertices && like->vertices == vertices) return like->vertices;
+  if (like && like->vertices && same_bytes(like->vertices->columns, vertices->columns)) {
+    object.adopt_vertices(like->vertices);  // the same bytes held once
     return like->vertices;
-  if (vertex_bytes(vertices) > limit) throw std::bad_alloc();
-  return std::make_shared<const vertex_matrix>(vertices);
+  }
+  if (vertex_bytes(*vertices) > limit) throw std::bad_alloc();
+  return vertices;
 }
 
 // Faces never change once made, so the object's own are kept, shared, without a copy.
@@ -64,7 +69,7 @@ world_state history::capture(const cl_world& world, const world_state* like) con
   world_state state;
   if (!world.objects.empty()) {
     const cl_object_3D& object = *world.objects.front();
-    state.vertices = kept_vertices(object.vertices, like, byte_limit_);
+    state.vertices = kept_vertices(object, like, byte_limit_);
     state.faces = kept_faces(object, like, byte_limit_);
   }
   state.number_of_edges = world.number_of_edges;
@@ -176,10 +181,10 @@ void history::restore(cl_world& world, const world_state& state) const {
     world.del_objects();
   } else if (!world.objects.empty() && (world.objects.front()->shared_faces() == state.faces ||
                                         same_faces(world.objects.front()->faces, *state.faces))) {
-    world.objects.front()->vertices = *state.vertices;
+    world.objects.front()->share_vertices(state.vertices);
   } else {
     world.del_objects();
-    world.objects.push_back(std::make_unique<cl_object_3D>(*state.vertices, state.faces));
+    world.objects.push_back(std::make_unique<cl_object_3D>(state.vertices, state.faces));
     rebuild = true;
   }
   world.number_of_edges = state.number_of_edges;

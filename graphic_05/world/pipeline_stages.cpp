@@ -71,7 +71,7 @@ pipeline_stages::pipeline_stages(const cl_camera& camera, const drawn_scene& sce
       modes_(modes_of(scene)) {
   for (const auto& object : scene.objects) {
     objects_.push_back(std::make_unique<cl_object_3D>(*object));
-    vertex_count_ += object->vertices.size();
+    vertex_count_ += object->vertices().size();
   }
   edge_count_ = edges_of(objects_);
   stages_.push_back(
@@ -136,7 +136,7 @@ bool pipeline_stages::shows(const cl_camera& camera, const drawn_scene& scene) c
   for (std::size_t k = 0; k < objects_.size(); ++k) {
     const cl_object_3D& now = *scene.objects[k];
     if (now.shared_faces() != objects_[k]->shared_faces() ||
-        !same_vertices(now.vertices, objects_[k]->vertices))
+        !same_vertices(now.vertices(), objects_[k]->vertices()))
       return false;
   }
   return true;

@@ -94,7 +94,7 @@ template <class F>
 void for_each_vertex(const std::vector<std::unique_ptr<cl_object_3D>>& objects, F&& f) {
   std::size_t index = 0;
   for (const auto& object : objects)
-    for (const hpoint& v : object->vertices.columns) f(index++, v);
+    for (const hpoint& v : object->vertices().columns) f(index++, v);
 }
 
 // Each edge of `objects` in edge order: f(a, b, vertex a, vertex b) with its ends' vertex
@@ -105,9 +105,9 @@ void for_each_edge(const std::vector<std::unique_ptr<cl_object_3D>>& objects, F&
   std::size_t base = 0;
   for (const auto& object : objects) {
     const face_list& faces = object->faces;
-    const std::vector<hpoint>& v = object->vertices.columns;
+    const std::vector<hpoint>& v = object->vertices().columns;
     for (std::size_t k = 0; k < faces.size(); ++k) {
-      const std::uint64_t first = faces.offset[k], end = faces.offset[k + 1];
+      const std::uint64_t first = faces.offset(k), end = faces.offset(k + 1);
       for (std::uint64_t p = first; p < end; ++p) {
         const std::uint32_t a = faces.index[p], b = faces.index[p + 1 < end ? p + 1 : first];
         f(base + a, base + b, v[a], v[b]);

@@ -63,7 +63,7 @@ double nearest_depth(const camera_values& c, const object_list& objects, double 
   double nearest = 0;
   bool any = false;
   for (const auto& object : objects)
-    for (const hpoint& v : object->vertices.columns) {
+    for (const hpoint& v : object->vertices().columns) {
       const double n = side * turned(r, point{v.x, v.y, v.z} - c.vrp).z;
       if (!std::isfinite(n)) continue;
       nearest = any ? std::max(nearest, n) : n;

@@ -63,12 +63,19 @@ void expect_all_near(const T& actual, const T& expected, const double (&a)[N], c
 
 using faces_t = std::vector<std::vector<std::uint32_t>>;
 
+// Every face's offset and the end's, whether the list keeps them or they are implicit.
+inline std::vector<std::uint64_t> offsets_of(const face_list& faces) {
+  std::vector<std::uint64_t> out;
+  for (std::size_t k = 0; k <= faces.size(); ++k) out.push_back(faces.offset(k));
+  return out;
+}
+
 // Each face's indices as a vector of its own.
 inline faces_t face_vectors(const face_list& faces) {
   faces_t out;
   for (std::size_t k = 0; k < faces.size(); ++k) {
-    out.emplace_back(faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset[k]),
-                     faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset[k + 1]));
+    out.emplace_back(faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset(k)),
+                     faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset(k + 1)));
   }
   return out;
 }

@@ -23,7 +23,7 @@ struct watched_world : world_on_canvas {
   explicit watched_world(const char* scene_text = "v 1 0 0\nf 1\n") : world_on_canvas("c\ni A\n") {
     world.load_file(scene("v.txt", scene_text));
   }
-  hpoint vertex() const { return world.objects[0]->vertices.columns[0]; }
+  hpoint vertex() const { return world.objects[0]->vertices().columns[0]; }
 };
 
 // Every amount field with every kind of non-finite text: the command fails naming the field,

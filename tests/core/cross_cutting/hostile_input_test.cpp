@@ -35,7 +35,7 @@ bool holds_previous_scene(const cl_world& world) {
   const cl_object_3D& o = *world.objects.front();
   const std::vector<hpoint> vertices{{7, 0, 0, 1}, {0, 7, 0, 1}, {0, 0, 7, 1}, {7, 7, 7, 1}};
   const std::vector<std::uint32_t> indices{0, 1, 2, 3, 3};
-  return o.vertices.columns == vertices && o.faces.index == indices && o.faces.size() == 2;
+  return o.vertices().columns == vertices && o.faces.index == indices && o.faces.size() == 2;
 }
 
 // Loads the previous scene, then the file at `path` (by default `text` written to scene.txt),

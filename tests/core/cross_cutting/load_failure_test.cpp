@@ -110,7 +110,7 @@ TEST(LoadFailure, AFailedDrawingLeavesEveryViewportOnThePreviousScene) {
     EXPECT_EQ(w.world.number_of_faces, 6u);
     EXPECT_FALSE(w.world.new_objects_are_loaded_flag);
     ASSERT_EQ(w.world.objects.size(), 1u);
-    EXPECT_EQ(w.world.objects.front()->vertices.size(), 8u);
+    EXPECT_EQ(w.world.objects.front()->vertices().size(), 8u);
     // and the next rendering, a resize, still shows the previous scene in every viewport
     w.world.take_pictures();
     EXPECT_EQ(every_viewport(w), before);
@@ -259,7 +259,7 @@ TEST(LoadFailure, AFailedAllocationIsReportedInWords) {
     refuse_allocations_from = 0;
     o.vertices = w.world.number_of_vertices;
     o.edges = w.world.number_of_edges;
-    o.same_object = w.world.objects.front()->vertices.columns == previous_columns();
+    o.same_object = w.world.objects.front()->vertices().columns == previous_columns();
     return o;
   });
   expect_refused_in_words(load, "not enough memory to load '");

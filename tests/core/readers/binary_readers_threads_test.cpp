@@ -107,7 +107,7 @@ read_result read_on(reader read, const std::string& path, worker_pool* workers) 
   r.failure = failure_message([&] {
     const scene_data scene = read(path, budget, workers);
     r.vertices = scene.vertices.columns;
-    r.offsets = scene.faces.offset;
+    r.offsets = scene.faces.stored_offsets();
     r.indices = scene.faces.index;
   });
   return r;
@@ -178,8 +178,8 @@ TEST(BinaryReadersThreads, APlyGivesTheSameSceneAndFirstFailureOnEveryThreadCoun
     if (*c.failure) continue;
     ASSERT_EQ(r.vertices.size(), g.vertices.size());
     EXPECT_EQ(r.vertices[601], (hpoint{0.01f, 0.01f, 0.05f * std::sin(0.1f), 1}));
-    ASSERT_EQ(r.offsets.size(), g.triangles.size() + 1);
-    EXPECT_EQ(r.offsets.back(), 3 * g.triangles.size());
+    EXPECT_TRUE(r.offsets.empty());  // triangles alone: their offsets are implicit
+    ASSERT_EQ(r.indices.size(), 3 * g.triangles.size());
     EXPECT_EQ((std::vector<std::uint32_t>(r.indices.end() - 3, r.indices.end())),
               (std::vector<std::uint32_t>(g.triangles.back().begin(), g.triangles.back().end())));
   }

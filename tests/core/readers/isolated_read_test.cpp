@@ -38,12 +38,18 @@ std::string failure_of(const std::string& path, const reader_process& process = 
 }
 
 TEST(IsolatedRead, TheChildsSceneComesBackWholeAndItsPrintingStaysItsOwn) {
-  const scene_data sent = stand_in::large_scene();
-  const scene_data got = read_in_child_process("whole.x", budget, stand_in());
-  EXPECT_EQ(got.vertices.columns, sent.vertices.columns);
-  EXPECT_EQ(got.faces.index, sent.faces.index);
-  EXPECT_EQ(got.faces.offset, sent.faces.offset);
-  EXPECT_EQ(got.number_of_edges, sent.number_of_edges);
+  // faces of every length, and triangles alone, whose offsets stay implicit on the way
+  for (const auto& [name, sent] : {std::pair{"whole.x", stand_in::large_scene()},
+                                   std::pair{"triangles.x", stand_in::triangle_scene()}}) {
+    SCOPED_TRACE(name);
+    const scene_data got = read_in_child_process(name, budget, stand_in());
+    EXPECT_EQ(got.vertices.columns, sent.vertices.columns);
+    EXPECT_EQ(got.faces.index, sent.faces.index);
+    EXPECT_TRUE(got.faces == sent.faces);
+    EXPECT_EQ(got.faces.stored_offsets(), sent.faces.stored_offsets());
+    EXPECT_EQ(got.faces.implicit_offsets(), std::string(name) == "triangles.x");
+    EXPECT_EQ(got.number_of_edges, sent.number_of_edges);
+  }
 
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();

@@ -46,7 +46,7 @@ corners_t corners(const scene_data& scene) {
 void expect_well_formed(const scene_data& scene) {
   for (const hpoint& p : scene.vertices.columns) EXPECT_EQ(p.w, 1.0);
   EXPECT_EQ(scene.number_of_edges, scene.faces.index.size());
-  EXPECT_EQ(scene.faces.offset.back(), scene.faces.index.size());
+  EXPECT_EQ(scene.faces.end_offset(), scene.faces.index.size());
 }
 
 // Reads quietly: the library must print nothing of its own.
@@ -285,7 +285,7 @@ TEST(MeshLibraryFile, RefusesAScenePastTheMemoryBudgetBeforeBuildingIt) {
   const std::string path = folder.write("two.off", off_scene);
   const scene_data scene = read_quietly(path);
   const std::size_t needed = scene.vertices.size() * sizeof(hpoint) +
-                             scene.faces.offset.size() * sizeof(std::uint64_t) +
+                             scene.faces.stored_offsets().size() * sizeof(std::uint64_t) +
                              scene.faces.index.size() * sizeof(std::uint32_t);
   const std::size_t file_bytes = std::filesystem::file_size(path);
   ASSERT_GT(needed, file_bytes);

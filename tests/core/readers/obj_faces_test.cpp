@@ -19,8 +19,8 @@ constexpr std::size_t roomy_budget = std::size_t{1} << 30;
 faces_t face_vectors(const face_list& faces) {
   faces_t out;
   for (std::size_t k = 0; k < faces.size(); ++k) {
-    out.emplace_back(faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset[k]),
-                     faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset[k + 1]));
+    out.emplace_back(faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset(k)),
+                     faces.index.begin() + static_cast<std::ptrdiff_t>(faces.offset(k + 1)));
   }
   return out;
 }

@@ -254,18 +254,21 @@ struct object_seen {
   std::vector<hpoint> vertices;
   faces_t faces;
   std::uint64_t edges = 0;
+  bool implicit_offsets = false;  // kept only while every face has three corners
 };
 
 object_seen load(world_on_canvas& w, const std::string& path) {
   w.world.load_file(path);
   const cl_object_3D& object = *w.world.objects.at(0);
-  return {object.vertices.columns, face_vectors(object.faces), w.world.number_of_edges};
+  return {object.vertices().columns, face_vectors(object.faces), w.world.number_of_edges,
+          object.faces.implicit_offsets()};
 }
 
 void expect_same(const object_seen& actual, const object_seen& expected) {
   EXPECT_EQ(actual.vertices, expected.vertices);
   EXPECT_EQ(actual.faces, expected.faces);
   EXPECT_EQ(actual.edges, expected.edges);
+  EXPECT_EQ(actual.implicit_offsets, expected.implicit_offsets);
 }
 
 TEST(PlyStl, EveryFormLoadsTheObjectThatVAndFRecordsMake) {
@@ -282,6 +285,10 @@ TEST(PlyStl, EveryFormLoadsTheObjectThatVAndFRecordsMake) {
       {"little-endian PLY", "mesh.ply", ply_text(pyramid, ply_form::little_endian, little_layout),
        pyramid},
       {"big-endian PLY", "mesh.Ply", ply_text(pyramid, ply_form::big_endian, big_layout), pyramid},
+      {"ascii PLY of triangles", "mesh.ply",
+       ply_text(pyramid_triangles, ply_form::ascii, ascii_layout), pyramid_triangles},
+      {"little-endian PLY of triangles", "mesh.ply",
+       ply_text(pyramid_triangles, ply_form::little_endian, little_layout), pyramid_triangles},
       {"little-endian PLY with real counts and indices", "mesh.ply",
        ply_text(pyramid, ply_form::little_endian, real_counts_layout), pyramid},
       {"ascii STL, two solids", "mesh.stl", stl_ascii_text(pyramid_triangles), pyramid_triangles},
@@ -295,6 +302,7 @@ TEST(PlyStl, EveryFormLoadsTheObjectThatVAndFRecordsMake) {
     world_on_canvas w;
     const object_seen expected = load(w, w.scene("mesh.txt", vf_text(c.as)));
     ASSERT_EQ(expected.vertices.size(), 5u);
+    EXPECT_EQ(expected.implicit_offsets, &c.as == &pyramid_triangles);
     expect_same(load(w, w.scene(c.file, c.text)), expected);
   }
 }
@@ -452,8 +460,9 @@ TEST(PlyStl, BrokenFilesAreRefusedWithThePlaceAndTheOldSceneStays) {
     const std::string path = w.scene(c.file, c.text);
     const std::string report = failure_message([&] { w.world.load_file(path); });
     EXPECT_EQ(report.substr(0, path.size() + c.place.size()), path + c.place);
-    expect_same(object_seen{w.world.objects.at(0)->vertices.columns,
-                            face_vectors(w.world.objects.at(0)->faces), w.world.number_of_edges},
+    const cl_object_3D& kept = *w.world.objects.at(0);
+    expect_same(object_seen{kept.vertices().columns, face_vectors(kept.faces),
+                            w.world.number_of_edges, kept.faces.implicit_offsets()},
                 before);
     EXPECT_EQ(w.world.number_of_vertices, 3u);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -86,7 +87,7 @@ void expect_failures(const std::vector<failure_case>& cases, std::size_t budget 
 
 std::uint64_t sum_of_face_lengths(const face_list& faces) {
   std::uint64_t sum = 0;
-  for (std::size_t k = 0; k < faces.size(); ++k) sum += faces.offset[k + 1] - faces.offset[k];
+  for (std::size_t k = 0; k < faces.size(); ++k) sum += faces.offset(k + 1) - faces.offset(k);
   return sum;
 }
 
@@ -137,7 +138,7 @@ TEST(SceneFile, TextsWithoutRecordsLoadEmpty) {
     const parsed p = parse(text);
     EXPECT_EQ(p.scene.vertices.size(), 0u);
     EXPECT_EQ(p.scene.faces.size(), 0u);
-    EXPECT_EQ(p.scene.faces.offset, (std::vector<std::uint64_t>{0}));
+    EXPECT_EQ(p.scene.faces.end_offset(), 0u);
     EXPECT_EQ(p.scene.number_of_edges, 0u);
   }
 }
@@ -213,6 +214,10 @@ TEST(ScenePatches, FaceKindIsReadWhenThePatchCompletes) {
     const parsed p = parse(c.text);
     EXPECT_EQ(face_vectors(p.scene.faces), c.faces);
     EXPECT_EQ(p.scene.number_of_edges, sum_of_face_lengths(p.scene.faces));
+    // offsets are kept only once a face is not a triangle
+    const bool triangles = std::all_of(c.faces.begin(), c.faces.end(),
+                                       [](const auto& face) { return face.size() == 3; });
+    EXPECT_EQ(p.scene.faces.implicit_offsets(), triangles);
   }
 }
 

@@ -53,7 +53,7 @@ void expect_same_as_whole_text(const std::string& text) {
   EXPECT_EQ(pieces.printed, whole.printed);
   EXPECT_EQ(pieces.scene.vertices.columns, whole.scene.vertices.columns);
   EXPECT_EQ(pieces.scene.faces.index, whole.scene.faces.index);
-  EXPECT_EQ(pieces.scene.faces.offset, whole.scene.faces.offset);
+  EXPECT_TRUE(pieces.scene.faces == whole.scene.faces);
   EXPECT_EQ(pieces.scene.number_of_edges, whole.scene.number_of_edges);
   EXPECT_EQ(piece_fields.resolution, whole_fields.resolution);
 }

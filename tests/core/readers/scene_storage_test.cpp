@@ -52,7 +52,7 @@ TEST(SceneStorage, ArraysAreSizedOnceForMeshesAndPatches) {
     testing::internal::GetCapturedStdout();
     ASSERT_GT(scene.vertices.size(), 0u);
     EXPECT_EQ(scene.vertices.columns.capacity(), scene.vertices.size());
-    EXPECT_EQ(scene.faces.offset.capacity(), scene.faces.offset.size());
+    EXPECT_EQ(scene.faces.stored_offsets().capacity(), scene.faces.stored_offsets().size());
     EXPECT_EQ(scene.faces.index.capacity(), scene.faces.index.size());
   }
 }

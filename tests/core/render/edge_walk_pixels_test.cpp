@@ -67,7 +67,7 @@ TEST(EdgeWalkPixels, EveryLineLandsWhereThePipelinePutsIt) {
         8);
     w.world.load_file(w.scene("random.txt", random_edges(size.edges)));
     EXPECT_EQ(w.world.workers->workers_started(), size.shared ? 7u : 0u);
-    const auto& vertices = w.world.objects[0]->vertices.columns;
+    const auto& vertices = w.world.objects[0]->vertices().columns;
     for (const auto& camera : w.world.cameras) {
       SCOPED_TRACE(camera->camera_name);
       ASSERT_EQ(camera->line_handles.size(), std::size_t(2 * size.edges));
@@ -147,7 +147,7 @@ TEST(EdgeWalkPixels, PolygonsOfSeveralObjectsLandWhereThePipelinePutsThem) {
       std::size_t line = 0;
       int crossing = 0;
       for (const auto& object : w.world.objects) {
-        const auto& v = object->vertices.columns;
+        const auto& v = object->vertices().columns;
         for (int f = 0; f < c.polygons; ++f) {
           for (int j = 0; j < c.sides; ++j, ++line) {
             const hpoint& from = v[f * c.sides + j];
@@ -265,15 +265,15 @@ TEST(EdgeWalkPixels, ARefusedPointStopsALargePoolAtItsEdge) {
       w.world.load_file(w.scene("good.txt", random_edges(segments)));
       const line_range pool_of_b = w.world.cameras[1]->line_handles;
       // the bad segment's two ends
-      w.world.objects[0]->vertices.columns[2 * bad] = {0, 0, 0, 1};
-      w.world.objects[0]->vertices.columns[2 * bad + 1] = {0, std::nan(""), 0, 1};
+      w.world.objects[0]->writable_vertices().columns[2 * bad] = {0, 0, 0, 1};
+      w.world.objects[0]->writable_vertices().columns[2 * bad + 1] = {0, std::nan(""), 0, 1};
       const std::string expected_report = failure_message([&] {
         w.world.cameras[0]->window2viewport_parallel(std::numeric_limits<double>::quiet_NaN(), 0);
       });
       w.world.new_objects_are_loaded_flag = true;  // every rendering makes its pool again
       EXPECT_EQ(failure_message([&] { w.world.take_pictures(); }), expected_report);
       const cl_camera& a = *w.world.cameras[0];
-      const auto& vertices = w.world.objects[0]->vertices.columns;
+      const auto& vertices = w.world.objects[0]->vertices().columns;
       ASSERT_EQ(a.line_handles.size(), std::size_t{2 * segments});
       for (int k = 0; k < 2 * segments; ++k) {
         const auto line = w.canvas.view(a.line_handles[k]);
@@ -306,7 +306,7 @@ TEST(EdgeWalkPixels, AHiddenLineKeepsItsLastPlaceUntilItShowsAgain) {
       world_on_canvas w(cameras);
       w.world.load_file(w.scene("random.txt", random_edges(segments)));
       cl_camera& a = *w.world.cameras[0];
-      const auto& vertices = w.world.objects[0]->vertices.columns;
+      const auto& vertices = w.world.objects[0]->vertices().columns;
       const auto expect_pipeline = [&](std::size_t k) {
         const auto expected =
             expected_line(a, vertices[2 * (k / 2) + k % 2], vertices[2 * (k / 2) + 1 - k % 2]);
@@ -363,7 +363,7 @@ TEST(EdgeWalkPixels, ADeletedPoolLineStopsALargePoolAtItsEdge) {
       a.vrp.x += 0.25;  // every line that is shown moves
       EXPECT_EQ(failure_message([&] { w.world.take_pictures(); }),
                 "no canvas item " + std::to_string(deleted));
-      const auto& vertices = w.world.objects[0]->vertices.columns;
+      const auto& vertices = w.world.objects[0]->vertices().columns;
       for (std::size_t k = 0; k < a.line_handles.size(); ++k) {
         if (k == gone) continue;
         const auto line = w.canvas.view(a.line_handles[k]);

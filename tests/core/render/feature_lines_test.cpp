@@ -61,9 +61,9 @@ struct feature_world : world_on_canvas {
   }
   std::array<position, 2> ends(std::size_t line) const {
     const face_list& f = object().faces;
-    const auto [a, b] = face_edge_ends(f.index.data(), f.offset.data(), f.size(), line);
-    const hpoint& p = object().vertices.columns[a];
-    const hpoint& q = object().vertices.columns[b];
+    const auto [a, b] = face_edge_ends(f.index.data(), f.offset_data(), f.size(), line);
+    const hpoint& p = object().vertices().columns[a];
+    const hpoint& q = object().vertices().columns[b];
     return {position{p.x, p.y, p.z}, position{q.x, q.y, q.z}};
   }
   edge_key key(std::size_t line) const {

@@ -122,7 +122,7 @@ TEST(EdgeRendering, FailureInTheWalkStopsThatPictureAndKeepsTheFlagForRebuilds) 
   world_on_canvas w("c\ni A\nc\ni B\n");
   // the second edge has an infinite end: it cannot be mapped to pixels
   w.world.load_file(w.scene("two.txt", "v 0 0 0\nv 0.5 0 0\nv 0.25 0 0\nf 1 2\nf 1 3\n"));
-  w.world.objects[0]->vertices.columns[2].x = std::numeric_limits<double>::infinity();
+  w.world.objects[0]->writable_vertices().columns[2].x = std::numeric_limits<double>::infinity();
   w.world.new_objects_are_loaded_flag = true;
   const line_range pool_of_b = w.world.cameras[1]->line_handles;
   EXPECT_THROW(w.world.take_pictures(), failure);

@@ -86,7 +86,7 @@ std::vector<observed> session_on(std::size_t threads) {
   });
   // an end without a pixel in the middle of the pool: the first camera fails at that edge
   step([&] {
-    w.world.objects[0]->vertices.columns[2 * segments / 3] = {0, std::nan(""), 0, 1};
+    w.world.objects[0]->writable_vertices().columns[2 * segments / 3] = {0, std::nan(""), 0, 1};
     w.world.take_pictures();
   });
   return steps;

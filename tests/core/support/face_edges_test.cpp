@@ -58,3 +58,29 @@ TEST(FaceEdges, StopsAtTheEdgeThatSaysSoAndReturnsIt) {
                                [](std::uint64_t, std::uint32_t, std::uint32_t) { return true; }),
             10u);
 }
+
+// Without offsets every face has three corners: the same edges, faces and stops as the explicit
+// offsets 0, 3, 6, 9 give, over every range.
+TEST(FaceEdges, NullOffsetsWalkTrianglesAsTheirOffsetsWould) {
+  const std::vector<std::uint32_t> triangles{4, 0, 2, 5, 1, 1, 3, 8, 6};
+  const std::vector<std::uint64_t> triangle_offsets{0, 3, 6, 9};
+  using face_edge = std::array<std::uint64_t, 4>;  // face, k, a, b
+  const auto walk = [&](const std::uint64_t* offsets, std::uint64_t k0, std::uint64_t k1) {
+    std::vector<face_edge> out;
+    const std::uint64_t stopped = for_each_face_edge_in_face(
+        triangles.data(), offsets, 3, k0, k1,
+        [&](std::size_t face, std::uint64_t k, std::uint32_t a, std::uint32_t b) {
+          out.push_back({face, k, a, b});
+          return k != 7;
+        });
+    out.push_back({stopped, 0, 0, 0});
+    return out;
+  };
+  EXPECT_EQ(walk(nullptr, 0, 9).front(), (face_edge{0, 0, 4, 0}));
+  EXPECT_EQ(walk(nullptr, 0, 3).at(2), (face_edge{0, 2, 2, 4}));  // the last corner to the first
+  for (std::uint64_t k0 = 0; k0 <= 9; ++k0)
+    for (std::uint64_t k1 = k0; k1 <= 9; ++k1) {
+      SCOPED_TRACE(testing::Message() << k0 << ".." << k1);
+      EXPECT_EQ(walk(nullptr, k0, k1), walk(triangle_offsets.data(), k0, k1));
+    }
+}

@@ -53,7 +53,7 @@ scene_after_load load_after_triangle(const std::string& name, const std::string&
   w.world.load_file(w.scene("previous.txt", one_triangle));
   scene_after_load after;
   after.failure = test_support::failure_message([&] { w.world.load_file(w.scene(name, bytes)); });
-  after.columns = w.world.objects.front()->vertices.columns;
+  after.columns = w.world.objects.front()->vertices().columns;
   after.indices = w.world.objects.front()->faces.index;
   return after;
 }

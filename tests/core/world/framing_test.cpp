@@ -101,7 +101,7 @@ TEST(FrameScene, EveryVertexInsideEveryViewportAndTheSceneFillsIt) {
                           nullptr);
       const auto shape = shape_of(c), old_shape = shape_of(old);
       for (int i = 0; i < 4; ++i) EXPECT_NEAR(shape[i], old_shape[i], 1e-9) << "shape " << i;
-      const pixel_box box = expect_every_vertex_inside(c, w.world.objects[0]->vertices);
+      const pixel_box box = expect_every_vertex_inside(c, w.world.objects[0]->vertices());
       EXPECT_TRUE(every_line_shown(c));
       const int width = c.viewportRight - c.viewportLeft;
       const int height = c.viewportBottom - c.viewportTop;
@@ -155,7 +155,7 @@ TEST(FrameScene, ACameraWithoutAShapeIsNamedAndLeftAsItWas) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(w.world.cameras[0]->values().vrp, two_sided.vrp);
   EXPECT_EQ(w.world.cameras[0]->values().w, two_sided.w);
-  expect_every_vertex_inside(*w.world.cameras[1], w.world.objects[0]->vertices);
+  expect_every_vertex_inside(*w.world.cameras[1], w.world.objects[0]->vertices());
 }
 
 // One rule far from the origin, where rounding decides: a camera takes its framing only when
@@ -181,7 +181,7 @@ TEST(FrameScene, FarFromTheOriginACameraTakesAFramingOnlyIfTheSceneLandsInIt) {
         continue;
       }
       ++framed;
-      expect_every_vertex_inside(c, w.world.objects[0]->vertices);
+      expect_every_vertex_inside(c, w.world.objects[0]->vertices());
       EXPECT_TRUE(every_line_shown(c));
     }
     if (x <= 1e14) EXPECT_EQ(framed, 4) << report;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +34,7 @@ std::string grid(int n) {
 
 struct loaded_world : world_on_canvas {
   explicit loaded_world(int n = 8) { world.load_file(scene("grid.txt", grid(n))); }
-  const std::vector<hpoint>& vertices() const { return world.objects.front()->vertices.columns; }
+  const std::vector<hpoint>& vertices() const { return world.objects.front()->vertices().columns; }
   std::size_t vertex_bytes() const { return vertices().size() * sizeof(hpoint); }
 };
 
@@ -158,6 +160,83 @@ TEST(History, ALoadsFacesAreSharedWithTheHistoryNotCopied) {
   h.redo(w.world);
   EXPECT_EQ(w.world.objects.front()->faces.index.data(), small);
   EXPECT_EQ(w.world.number_of_faces, 16u);
+}
+
+// The loaded vertices are kept once, shared by the object and the history, until the first
+// change: the command copies them once, at its first step, into a buffer of the object's own,
+// and leaves the shared one as it was; undo and redo give back the very buffers, bit for bit.
+TEST(History, ALoadsVerticesAreSharedUntilTheFirstChangeCopiesThemOnce) {
+  world_on_canvas w;
+  history h;
+  h.record(w.world, "Load", [&] { w.world.load_file(w.scene("grid.txt", grid(30))); });
+  const cl_object_3D& loaded_object = *w.world.objects.front();
+  const std::shared_ptr<const vertex_matrix> shared = loaded_object.shared_vertices();
+  const std::vector<hpoint> loaded = shared->columns;
+  const std::size_t vertex_bytes = loaded.size() * sizeof(hpoint);
+  // the object, the history and `shared`: no copy of its own
+  EXPECT_EQ(shared.use_count(), 3);
+
+  std::vector<const hpoint*> buffers;  // the object's after each step
+  w.world.between_steps = [&](std::uint64_t, std::uint64_t) {
+    buffers.push_back(w.world.objects.front()->vertices().columns.data());
+    return true;
+  };
+  h.record(w.world, "Rotate", [&] { w.world.rotate_around_axis(30, 3, "y"); });
+  buffers.push_back(w.world.objects.front()->vertices().columns.data());
+  ASSERT_EQ(buffers.size(), 3u);
+  EXPECT_NE(buffers[0], shared->columns.data());
+  EXPECT_EQ(buffers[1], buffers[0]) << "a later step copied again";
+  EXPECT_EQ(buffers[2], buffers[0]);
+  ASSERT_EQ(shared->columns.size(), loaded.size());
+  EXPECT_EQ(std::memcmp(shared->columns.data(), loaded.data(), vertex_bytes), 0);
+  const std::vector<hpoint> turned = w.world.objects.front()->vertices().columns;
+  EXPECT_NE(turned, loaded);
+
+  h.undo(w.world);
+  EXPECT_EQ(w.world.objects.front()->vertices().columns.data(), shared->columns.data());
+  EXPECT_EQ(
+      std::memcmp(w.world.objects.front()->vertices().columns.data(), loaded.data(), vertex_bytes),
+      0);
+  h.redo(w.world);
+  EXPECT_EQ(w.world.objects.front()->vertices().columns.data(), buffers[0]);
+  EXPECT_EQ(std::memcmp(buffers[0], turned.data(), vertex_bytes), 0);
+
+  // undone again, a new change copies the shared buffer once more and still leaves it alone
+  h.undo(w.world);
+  h.record(w.world, "Translate", [&] { w.world.translate(0.5, 0, 0, 1); });
+  EXPECT_NE(w.world.objects.front()->vertices().columns.data(), shared->columns.data());
+  EXPECT_EQ(std::memcmp(shared->columns.data(), loaded.data(), vertex_bytes), 0);
+  h.undo(w.world);
+  EXPECT_EQ(w.world.objects.front()->vertices().columns, loaded);
+}
+
+// Without a holder beside it the object changes its vertices in place; a copy of the object
+// shares them, and each side's change leaves the other's as it was.
+TEST(History, ObjectsShareVerticesAndWriteOnlyTheirOwn) {
+  face_list faces;
+  const std::uint32_t triangle[] = {0, 1, 2};
+  faces.add_face(triangle, 3);
+  cl_object_3D object(vertex_matrix{{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}}, faces);
+  const hpoint* const own = object.vertices().columns.data();
+  object.translate(1, 0, 0);
+  EXPECT_EQ(object.vertices().columns.data(), own) << "a sole owner copied";
+  const cl_object_3D copy(object);
+  EXPECT_EQ(copy.vertices().columns.data(), own);
+  object.scale(2, 2, 2);
+  EXPECT_NE(object.vertices().columns.data(), own);
+  EXPECT_EQ(copy.vertices().columns[0], (hpoint{2, 0, 0, 1}));
+  EXPECT_EQ(object.vertices().columns[0], (hpoint{4, 0, 0, 1}));
+  // a buffer handed in is never written: the next change copies it
+  const auto handed = std::make_shared<const vertex_matrix>(copy.vertices());
+  object.share_vertices(handed);
+  object.translate(0, 1, 0);
+  EXPECT_EQ(handed->columns[0], (hpoint{2, 0, 0, 1}));
+  EXPECT_EQ(object.vertices().columns[0], (hpoint{2, 1, 0, 1}));
+  // a step refused as beyond the range of reals leaves the shared buffer and the object alone
+  object.share_vertices(handed);
+  EXPECT_THROW(object.scale(1e308, 1, 1), failure);
+  EXPECT_EQ(object.vertices().columns.data(), handed->columns.data());
+  EXPECT_EQ(handed->columns[0], (hpoint{2, 0, 0, 1}));
 }
 
 // A command that fails part-way, or a nested one, is still one step with what it did.

@@ -234,7 +234,7 @@ TEST(PipelineStages, KnowWhetherTheyStillShowTheCameraAndScene) {
   w.world.translate(0.0, 0.5, 0.0, 1);
   testing::internal::GetCapturedStdout();
   EXPECT_FALSE(s.shows(camera, w.world));
-  EXPECT_EQ(s.objects().front()->vertices.columns[8].y, 0.0) << "the stages keep their copy";
+  EXPECT_EQ(s.objects().front()->vertices().columns[8].y, 0.0) << "the stages keep their copy";
 }
 
 TEST(PipelineStages, ACameraThatCannotFormItsCompositeShowsTheWorldAlone) {

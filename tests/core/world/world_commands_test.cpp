@@ -17,7 +17,7 @@ struct one_vertex_world : world_on_canvas {
       : world_on_canvas(cameras) {
     world.load_file(scene("v.txt", v));
   }
-  hpoint vertex() const { return world.objects[0]->vertices.columns[0]; }
+  hpoint vertex() const { return world.objects[0]->vertices().columns[0]; }
 };
 
 TEST(WorldCommands, ObjectCommandsStepAndRedrawAfterEachStep) {

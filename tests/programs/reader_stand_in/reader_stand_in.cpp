@@ -1,8 +1,9 @@
 // A reader program for the tests of reads in a child process: it speaks the reader's side as
 // the mesh library's reader does, and behaves as the model's file name says (the file need not
-// exist): "whole" sends stand_in::large_scene, "prints" prints before it sends a triangle,
-// "fails", "crashes", "exits" (without sending), "grows" (past any budget) and "sleeps" (for
-// ever) do what they say, and "broken_<kind>" sends stand_in::broken_scene(kind).
+// exist): "whole" sends stand_in::large_scene, "triangles" stand_in::triangle_scene, "prints"
+// prints before it sends a triangle, "fails", "crashes", "exits" (without sending), "grows" (past
+// any budget) and "sleeps" (for ever) do what they say, and "broken_<kind>" sends
+// stand_in::broken_scene(kind).
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@ namespace {
 scene_data act(const std::string& path, std::size_t memory_budget) {
   const std::string name = std::filesystem::path(path).stem().string();
   if (name == "whole") return stand_in::large_scene();
+  if (name == "triangles") return stand_in::triangle_scene();
   if (name == "prints") {
     std::printf("out\n");
     std::fprintf(stderr, "err\n");

@@ -48,7 +48,7 @@ struct key_fixture : ::testing::Test, file_folder {
     QTest::keyClick(window.windowHandle(), k, m);
   }
   void key(char c, Qt::KeyboardModifiers m = {}) { QTest::keyClick(window.windowHandle(), c, m); }
-  const hpoint& vertex(std::size_t i) { return world.objects.at(0)->vertices.columns.at(i); }
+  const hpoint& vertex(std::size_t i) { return world.objects.at(0)->vertices().columns.at(i); }
 };
 
 using CanvasKeyCommands = key_fixture;

@@ -166,7 +166,7 @@ TEST_F(FileBar, ButtonsLeaveTheKeyboardFocusOnTheCanvas) {
   ASSERT_EQ(world.objects.size(), 1u);
   EXPECT_TRUE(area->widget->hasFocus());
   QTest::keyClick(window.windowHandle(), Qt::Key_Right, Qt::ShiftModifier);
-  EXPECT_DOUBLE_EQ(world.objects[0]->vertices.columns[0].x, 0.1);
+  EXPECT_DOUBLE_EQ(world.objects[0]->vertices().columns[0].x, 0.1);
 }
 
 const char* square_off = "OFF\n4 1 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n";

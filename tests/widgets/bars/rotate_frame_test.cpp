@@ -31,7 +31,7 @@ class rotate_bar : public testing::Test {
         std::make_unique<cl_object_3D>(vertex_matrix{{hpoint{x, y, z, 1}}}, face_list{}));
   }
   void add_camera() { ::add_camera(world, canvas); }
-  hpoint vertex() const { return world.objects.front()->vertices.columns.front(); }
+  hpoint vertex() const { return world.objects.front()->vertices().columns.front(); }
   void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   console_output press_rotate() {
     return capture([this] { click(bar->button_rotate); });

@@ -32,7 +32,7 @@ class object_bars : public testing::Test {
     world.del_objects();
     world.objects.push_back(std::make_unique<cl_object_3D>(vertex_matrix{{p}}, face_list{}));
   }
-  hpoint vertex() const { return world.objects.front()->vertices.columns.front(); }
+  hpoint vertex() const { return world.objects.front()->vertices().columns.front(); }
   static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   // Runs the action and counts the redraws it made.
   console_output counting_redraws(const std::function<void()>& action, unsigned& redraws) {

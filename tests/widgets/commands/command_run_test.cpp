@@ -63,6 +63,7 @@ bool same_point(const point& a, const point& b) { return a.x == b.x && a.y == b.
 struct snapshot {
   bool has_object = false;
   std::vector<hpoint> vertices;
+  const hpoint* vertex_buffer = nullptr;  // the object's, which the history shares
   std::vector<std::uint32_t> face_index;
   std::vector<std::uint64_t> face_offset;
   std::uint64_t edges = 0;
@@ -117,9 +118,11 @@ struct command_fixture : assembled_window {
     snapshot s;
     s.has_object = !world.objects.empty();
     if (s.has_object) {
-      s.vertices = world.objects.front()->vertices.columns;
+      s.vertices = world.objects.front()->vertices().columns;
+      s.vertex_buffer =
+          s.vertices.empty() ? nullptr : world.objects.front()->vertices().columns.data();
       s.face_index = world.objects.front()->faces.index;
-      s.face_offset = world.objects.front()->faces.offset;
+      s.face_offset = world.objects.front()->faces.stored_offsets();
     }
     s.edges = world.number_of_edges;
     s.increment = world.resolution_increment;
@@ -212,7 +215,7 @@ TEST_F(CommandRun, ALongCommandStopsAfterItsCurrentStepAndKeepsTheStepsDone) {
     EXPECT_TRUE(held);
     cl_object_3D expected = start;
     for (int k = 0; k < 3; ++k) expected.rotate_around_axis(360.0 / 100000, "y");
-    EXPECT_EQ(world.objects.front()->vertices.columns, expected.vertices.columns);
+    EXPECT_EQ(world.objects.front()->vertices().columns, expected.vertices().columns);
     EXPECT_TRUE(same_point(world.cameras.front()->vrp, vrp_before));
     EXPECT_EQ(status_text(), "Rotating stopped after step 3 of 100,000");
     EXPECT_FALSE(runner().running());
@@ -223,7 +226,7 @@ TEST_F(CommandRun, ALongCommandStopsAfterItsCurrentStepAndKeepsTheStepsDone) {
     }
     EXPECT_EQ(undo_text(), "Undo Rotate");
     trigger_edit(0);
-    EXPECT_EQ(world.objects.front()->vertices.columns, start.vertices.columns);
+    EXPECT_EQ(world.objects.front()->vertices().columns, start.vertices().columns);
   }
 }
 
@@ -237,7 +240,7 @@ TEST_F(CommandRun, ACloseRequestDuringACommandAsksAtOnce) {
     int step_now = 0, asked_at = 0;
     on_question = [&] { asked_at = step_now; };
     rotate_about_y("30", "20");
-    const std::vector<hpoint> before = world.objects.front()->vertices.columns;
+    const std::vector<hpoint> before = world.objects.front()->vertices().columns;
     with_steps(
         [&](int step) {
           step_now = step;
@@ -249,7 +252,7 @@ TEST_F(CommandRun, ACloseRequestDuringACommandAsksAtOnce) {
     EXPECT_EQ(window.isVisible(), !ok);
     cl_object_3D expected({before}, {});
     for (int k = 0; k < (ok ? 2 : 20); ++k) expected.rotate_around_axis(30.0 / 20, "y");
-    EXPECT_EQ(world.objects.front()->vertices.columns, expected.vertices.columns);
+    EXPECT_EQ(world.objects.front()->vertices().columns, expected.vertices().columns);
   }
 }
 
@@ -359,7 +362,10 @@ TEST_F(CommandRun, UndoAndRedoGiveBackEachKindOfStepExactly) {
     EXPECT_EQ(redo_text(), "Redo");
     EXPECT_FALSE(contents->edit_menu->actions().at(1)->isEnabled());
     capture([&] { trigger_edit(0); });
-    expect_same(take(), before);
+    const snapshot undone = take();
+    expect_same(undone, before);
+    // given back without a copy: the vertices the history kept are the ones the object held
+    EXPECT_EQ(undone.vertex_buffer, before.vertex_buffer);
     EXPECT_EQ(redo_text(), "Redo " + c.undo_name);
     capture([&] { trigger_edit(1); });
     expect_same(take(), after);

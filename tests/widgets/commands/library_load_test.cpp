@@ -63,7 +63,7 @@ TEST_F(LibraryLoad, EscapeOrStopKillsTheReaderAndKeepsTheSceneThatWasThere) {
   for (const auto& [name, stop] : stops) {
     SCOPED_TRACE(name);
     capture([&] { contents->ob_loadfile_frame->load_named_file(QString::fromStdString(scene)); });
-    const std::vector<hpoint> vertices = world.objects.front()->vertices.columns;
+    const std::vector<hpoint> vertices = world.objects.front()->vertices().columns;
     const point vrp = world.cameras.front()->vrp;
     const std::size_t steps = runner().steps.size();
     bool answered = false, held = false;
@@ -89,7 +89,7 @@ TEST_F(LibraryLoad, EscapeOrStopKillsTheReaderAndKeepsTheSceneThatWasThere) {
     EXPECT_EQ(status_text(), "Loading stopped; the scene that was there stays");
     EXPECT_EQ(printed.err, "");
     EXPECT_FALSE(contents->ob_status_line->shows_failure());
-    EXPECT_EQ(world.objects.front()->vertices.columns, vertices);
+    EXPECT_EQ(world.objects.front()->vertices().columns, vertices);
     EXPECT_EQ(world.cameras.front()->vrp.z, vrp.z);
     EXPECT_EQ(runner().steps.size(), steps);
     EXPECT_TRUE(reader_processes::naming(model).empty()) << "the reader still runs";

@@ -22,7 +22,7 @@ struct FiniteAmountsInTheBars : assembled_window {
     assembled_window::SetUp();
     world.load_file(write("v.txt", "v 1 0 0\nf 1\n"));
   }
-  hpoint vertex() const { return world.objects[0]->vertices.columns[0]; }
+  hpoint vertex() const { return world.objects[0]->vertices().columns[0]; }
   static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 };
 

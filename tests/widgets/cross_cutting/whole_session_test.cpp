@@ -40,7 +40,7 @@ TEST(WholeSession, StartLoadAnimateFlyReloadAndQuit) {
   QTest::mouseClick(contents->ob_loadfile_frame->load_button, Qt::LeftButton);
   ASSERT_EQ(world.objects.size(), 1u);
   ASSERT_GT(world.number_of_edges, 0u);
-  const hpoint before = world.objects.front()->vertices.columns.at(7);
+  const hpoint before = world.objects.front()->vertices().columns.at(7);
 
   canvas_widget* canvas = contents->ob_canvas_frame->widget;
   QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(canvas->width() - 3, canvas->height() - 3));
@@ -48,7 +48,7 @@ TEST(WholeSession, StartLoadAnimateFlyReloadAndQuit) {
     QTest::keyClick(canvas, k);
   QTest::keyClick(canvas, Qt::Key_Up, Qt::ShiftModifier);
   QTest::mouseClick(contents->ob_rotate_frame->button_rotate, Qt::LeftButton);
-  EXPECT_NE(world.objects.front()->vertices.columns.at(7), before);
+  EXPECT_NE(world.objects.front()->vertices().columns.at(7), before);
 
   QTest::mouseClick(contents->ob_fly_frame->button, Qt::LeftButton);
   ASSERT_NE(contents->ob_fly_frame->top, nullptr);
