@@ -2,7 +2,8 @@
 // the cell's centre and its change per pixel; a triangle fills the cells whose centres it holds,
 // row span by row span, passing by the squares of cells it cannot change, and a point passes
 // where it is no farther than the face there, within a tolerance. Also the clipping of a
-// triangle to a camera's view volume. Used by hidden_lines.cpp alone.
+// triangle to a camera's view volume. Used by the finder (hidden_lines.cpp) and its parts
+// (face_bands, edge_sampling).
 #pragma once
 
 #include <algorithm>
