@@ -17,6 +17,9 @@ struct visible_segment {
   std::int32_t x1, y1, x2, y2;
   screen_point a, b;
   std::int8_t seen_a = -1, seen_b = -1;  // whether the ends pass, when already known
+  // Both ends known to pass, kept on its own: a test of the two bytes above at once would wait
+  // on their two stores.
+  bool ends_pass = false;
 };
 
 // Samples the segment at every pixel of its line and adds the runs that no face covers.
@@ -31,7 +34,7 @@ __attribute__((always_inline)) inline void add_pieces(const depth_buffer& buffer
                                                       const visible_segment& s, piece_list& out) {
   const std::int64_t dx = std::int64_t{s.x2} - s.x1, dy = std::int64_t{s.y2} - s.y1;
   const std::int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-  if (s.seen_a == 1 && s.seen_b == 1 && n <= 2) {
+  if (s.ends_pass && n <= 2) {
     // the middle sample exactly as the full sampling finds it: the pixel halfway, halves away
     // from zero, and the point a half of the way along
     const auto sign = [](std::int64_t d) { return std::int64_t{d > 0} - std::int64_t{d < 0}; };
