@@ -48,8 +48,8 @@ class line_steps {
 
 }  // namespace
 
-void add_pieces(const depth_buffer& buffer, const pixel_rect& area, const visible_segment& s,
-                piece_list& out) {
+void sample_pieces(const depth_buffer& buffer, const pixel_rect& area, const visible_segment& s,
+                   piece_list& out) {
   const std::int64_t dx = std::int64_t{s.x2} - s.x1, dy = std::int64_t{s.y2} - s.y1;
   const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
   double step = 0;  // 1 / n, worked out at the first inner sample: most edges have none

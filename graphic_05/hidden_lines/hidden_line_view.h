@@ -40,18 +40,14 @@ class piece_list {
     narrow_.swap(other.narrow_);
     wide_.swap(other.wide_);
   }
-  void push_back(const line_piece& p) {
-    if (wide_.empty() && fits(p)) {
+  // Inlined where pieces are found, one call an edge; the change to 32 bits is kept apart.
+  __attribute__((always_inline)) void push_back(const line_piece& p) {
+    if (wide_.empty() && fits(p)) [[likely]] {
       narrow_.push_back(
           {std::int16_t(p.x1), std::int16_t(p.y1), std::int16_t(p.x2), std::int16_t(p.y2)});
       return;
     }
-    if (wide_.empty()) {
-      wide_.reserve(narrow_.size() + 1);
-      for (const narrow& n : narrow_) wide_.push_back({n.x1, n.y1, n.x2, n.y2});
-      narrow_.clear();
-    }
-    wide_.push_back(p);
+    push_back_wide(p);
   }
   // f(piece) for each piece in order, while f returns true; false when it stopped.
   template <class F> bool for_each(F&& f) const {
@@ -66,6 +62,14 @@ class piece_list {
   }
 
  private:
+  __attribute__((noinline)) void push_back_wide(const line_piece& p) {
+    if (wide_.empty()) {
+      wide_.reserve(narrow_.size() + 1);
+      for (const narrow& n : narrow_) wide_.push_back({n.x1, n.y1, n.x2, n.y2});
+      narrow_.clear();
+    }
+    wide_.push_back(p);
+  }
   struct narrow {
     std::int16_t x1, y1, x2, y2;
   };

@@ -80,8 +80,10 @@ bool segment_of(const view_math& m, const cl_object_3D& object, const vertex_mar
     s.a = screen_of(m, p);
     s.b = screen_of(m, q);
     s.seen_a = seen[a], s.seen_b = seen[b];
+    s.ends_pass = seen[a] == 1 && seen[b] == 1;
   } else {
     s.seen_a = s.seen_b = -1;
+    s.ends_pass = false;
     if ((p.code & q.code) != 0) return false;
     const hpoint from = m.view.c * object.vertices().columns[a];
     const hpoint to = m.view.c * object.vertices().columns[b];
